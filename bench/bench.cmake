@@ -1,0 +1,1 @@
+# quarvel_bench(name ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)

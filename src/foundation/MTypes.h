@@ -1,0 +1,35 @@
+// Screen geometry shared by the whole game: rectangles, points and colours.
+#pragma once
+
+#include <cstdint>
+
+// A screen rectangle; bottom and right are outside it.
+struct MRect {
+  short top;
+  short left;
+  short bottom;
+  short right;
+};
+
+// A screen point: v is the row, h the column.
+struct MPoint {
+  short v;
+  short h;
+};
+
+// Named in the fades' signatures only; nothing reads it.
+struct MRGBColor {
+  unsigned short red;
+  unsigned short green;
+  unsigned short blue;
+};
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+void UnionMRect(const MRect* a, const MRect* b, MRect* out);
+void OffsetMRect(MRect* r, int h, int v);
+bool MPointInMRect(MPoint p, const MRect* r);
+short min(short a, short b);
+short max(short a, short b);
+void CenterRectOnScreen(MRect* r, double fx, double fy);

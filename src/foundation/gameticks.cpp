@@ -1,0 +1,37 @@
+#include "foundation/gameticks.h"
+
+#include "video/SDLU.h"
+
+int baseTickCount = 0;
+int freezeTickCount = 0;
+int freezeLevel = 0;
+
+unsigned int MTickCount() {
+  // The factor is a single-precision constant, a hair below 0.06: 1000 ms is 59 ticks.
+  const float kTicksPerMillisecond = 0.06f;
+  return static_cast<unsigned int>(static_cast<double>(SDLU_GetTicks()) * kTicksPerMillisecond);
+}
+
+void InitGameTickCount() {
+  baseTickCount = 0;
+  freezeTickCount = 0;
+  freezeLevel = 0;
+}
+
+int GameTickCount() {
+  if (freezeLevel < 0) return freezeTickCount - baseTickCount;
+  return static_cast<int>(MTickCount()) - baseTickCount;
+}
+
+void FreezeGameTickCount() {
+  if (freezeLevel == 0) freezeTickCount = static_cast<int>(MTickCount());
+  freezeLevel--;
+}
+
+void UnfreezeGameTickCount() {
+  freezeLevel++;
+  if (freezeLevel >= 0) {
+    freezeLevel = 0;
+    baseTickCount += static_cast<int>(MTickCount()) - freezeTickCount;
+  }
+}

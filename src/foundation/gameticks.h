@@ -1,0 +1,14 @@
+// The 60-per-second tick counter and the freezable game clock.
+#pragma once
+
+#include <cstdint>
+
+extern int baseTickCount;    // ticks during which the game clock stood still
+extern int freezeTickCount;  // tick count when the clock was frozen
+extern int freezeLevel;      // 0 running, -1 frozen once, -2 frozen twice ...
+
+unsigned int MTickCount();  // milliseconds x 0.06f, truncated
+void InitGameTickCount();
+int GameTickCount();
+void FreezeGameTickCount();
+void UnfreezeGameTickCount();

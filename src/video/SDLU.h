@@ -1,0 +1,73 @@
+// The surface layer: off-screen surfaces, depth conversion, the drawing-surface
+// stack, brightness, event pumping, mouse and typing. Everything the game reads
+// of time and input comes through here, so scenario tests can drive it.
+#pragma once
+
+#include <SDL.h>
+
+#include "foundation/MTypes.h"
+
+// ---- Surfaces and copies -----------------------------------------------------------
+SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth);  // depth 16 (15-bit), 8 or 1
+void SDLU_ChangeSurfaceDepth(SDL_Surface** surface, int depth);
+int SDLU_BlitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+int SDLU_BlitSurfaceHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLU_BlitFrontSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Rect* dstRect);
+void SDLU_GetPixel(SDL_Surface* s, int x, int y, SDL_Color* out);
+SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out);
+MRect* SDLU_SDLRectToMRect(const SDL_Rect* in, MRect* out);
+
+// The converters behind SDLU_BlitSurface and SDLU_BlitSurfaceHQ.
+void SDLUi_Blit8BitTo1Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLUi_Blit16BitTo15Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+
+// ---- Drawing-surface stack ---------------------------------------------------------
+void SDLU_AcquireSurface(SDL_Surface* s);
+SDL_Surface* SDLU_GetCurrentSurface();
+void SDLU_ReleaseSurface(SDL_Surface* s);
+int SDLU_AcquireDepth();  // entries on the stack (0 between frames)
+
+// ---- The screen --------------------------------------------------------------------
+// Opens the 640 x 480 display and returns the game's own 16-bit screen surface
+// (`frontSurface`); the layer presents it, applying the brightness ramp in software.
+SDL_Surface* SDLU_OpenScreen(bool fullScreen);
+void SDLU_UpdateRect(SDL_Surface* screen, int x, int y, int w, int h);  // present one area
+void SDLU_Present();                                                    // present the whole screen
+void SDLU_SetBrightness(float b);
+float SDLU_GetBrightness();
+const Uint16* SDLU_GetGammaRamp();    // the 256-entry ramp last built
+SDL_Surface* SDLU_GetDisplaySurface();  // what the player sees (tests read it)
+
+// ---- Time --------------------------------------------------------------------------
+Uint32 SDLU_GetTicks();     // SDL's millisecond counter, or the virtual clock
+void SDLU_Delay(Uint32 ms);  // sleeps, or moves the virtual clock on
+
+// ---- Input and time slicing --------------------------------------------------------
+void SDLU_PumpEvents();
+void SDLU_Yield();
+void SDLU_GetMouse(MPoint* out);
+bool SDLU_Button();
+bool SDLU_IsForeground();
+void SDLU_StartWatchingTyping();
+void SDLU_StopWatchingTyping();
+bool SDLU_CheckTyping(char* ascii, SDLKey* key);
+int SDLU_EventFilter(const SDL_Event* e);
+Uint8* SDLU_GetKeyState(int* numkeys);  // SDL's key array, or the scripted one
+const char* SDLU_GetKeyName(SDLKey key);
+
+// ---- Seams for scenario tests ------------------------------------------------------
+// The virtual clock: while on, SDLU_GetTicks reads it, SDLU_Delay advances it, and
+// SDLU_Yield moves it on by its 2 ms.
+void SDLU_UseVirtualClock(bool on);
+void SDLU_AdvanceVirtualClock(Uint32 ms);
+void SDLU_SetVirtualTicks(Uint32 ms);
+// Scripted input: while on, the key state comes from the scripted array.
+void SDLU_UseScriptedInput(bool on);
+void SDLU_ScriptKey(SDLKey key, bool down);
+void SDLU_ScriptReleaseAllKeys();
+void SDLU_ScriptMouse(int x, int y, bool buttonDown);
+void SDLU_InjectEvent(const SDL_Event* e);  // runs the event filter on e
+// Called on every SDLU_Yield and every real event poll; tests script input over time with it.
+void SDLU_SetTickHook(void (*hook)());

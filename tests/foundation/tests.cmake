@@ -1,0 +1,1 @@
+# Tests of foundation: quarvel_test(name ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)

@@ -1,0 +1,3 @@
+# Extra sources of the shared test support library.
+list(APPEND QUARVEL_TEST_SUPPORT_SOURCES
+)

@@ -1,0 +1,3 @@
+# Sources of the picture and font generator.
+list(APPEND QUARVEL_ART_SOURCES
+)

@@ -1,0 +1,3 @@
+# Sources of the effect and song generator.
+list(APPEND QUARVEL_SOUND_SOURCES
+)
