@@ -1,1 +1,0 @@
-# Tests of control: quarvel_test(name ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)

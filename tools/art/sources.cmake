@@ -1,3 +1,0 @@
-# Sources of the picture and font generator.
-list(APPEND QUARVEL_ART_SOURCES
-)
