@@ -1,0 +1,19 @@
+// The per-board state machine driven once a frame, fetching each new pair, the
+// falling state and the three landed states.
+#pragma once
+
+#include "foundation/MTypes.h"
+
+extern int shadowDepth[2];  // pixel depth of the falling pair's shadow: 6 falling, down to 0 landed
+extern int emotions[2];     // 0 neutral, 1 sad, 2 happy, 3 panic
+extern MRect playerWindowZRect;  // a board window at the origin: 288 tall, 144 wide
+
+void InitPlayers();
+void HandlePlayers();
+
+// State handlers, called from HandlePlayers.
+void RetrieveBlobs(int p);
+void Falling(int p);
+void JiggleBlobs(int p);
+void FastJiggleBlobs(int p);
+void LockdownBlobs(int p);

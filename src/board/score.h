@@ -1,0 +1,25 @@
+// Each player's score and the window under the board that shows it, counting
+// the shown number up toward the real one.
+#pragma once
+
+#include <SDL.h>
+
+#include "foundation/MTypes.h"
+
+extern int score[2];
+extern int displayedScore[2];
+extern int roundStartScore[2];  // score when the round began, to restart a continued round
+extern int scoreTime[2];        // game time of the next counting step
+
+extern MRect scoreWindowZRect;    // 32 tall, 144 wide, at the origin
+extern MRect scoreWindowRect[2];  // on screen
+extern bool scoreWindowVisible[2];
+extern SDL_Surface* scoreSurface;
+extern SDL_Surface* numberSurface;      // score font, picture 203
+extern SDL_Surface* numberMaskSurface;  // its mask, picture 204
+extern const char characterList[];      // glyph order of the score font, 41 glyphs
+
+void InitScore();
+void UpdateScore(int p);
+void ShowScore(int p);
+void DrawCharacter(char c, const MRect* r);
