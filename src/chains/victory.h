@@ -1,0 +1,21 @@
+// The end of a round: the losing board's columns fall away, the winner's
+// candies are swept off for points and the time and bonus are tallied.
+#pragma once
+
+struct VuzodovuRove;
+
+extern int loseTime;
+extern int loseStage;
+extern float last[6];  // how far each column of the losing board has fallen
+extern int winTime;
+extern int winStage;
+extern VuzodovuRove* victoryFont;
+
+void InitVictory();
+void EndRound(int player);
+void BeginVictory(int player);
+void Lose(int player);
+void DropLosers(int player, int step);
+void Win(int player);
+void DrawTimerCount(int player);
+void DrawTimerBonus(int player);
