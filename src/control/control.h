@@ -1,0 +1,28 @@
+// The computer opponent: where each pair should go, and steering it there.
+// The scratch-board evaluation also picks the colour of a landing magic candy.
+#pragma once
+
+#include "foundation/main.h"
+
+extern int destinationX[2];  // target column of the pivot candy
+extern int destinationR[2];  // target rotation (kBlobRight ... kBlobAbove)
+extern int timeAI[2];        // game tick of the next steering step
+extern bool moveQuick[2];    // steer at the character's quick pace
+extern signed char tempGrid[kGridAcross][kGridDown];  // the shared scratch board
+
+// Lowest empty row of a column (12 when empty; 0 when full).
+int GetRowHeight(int player, int column);
+// Fixes the target of the pair just fetched.
+void ChooseAIDestination(int player);
+// One steering step of a falling computer pair, when due.
+void AIControl(int player);
+// Value of landing the pair at column / rotation.
+int TestAIDestination(int player, int column, int rotation);
+// Runs the chain on tempGrid; returns its number of links.
+int TestTemporaryGrid();
+// Empties the group of `colour` at (x, y) and the grays touching it.
+void QuickRemove(signed char grid[kGridAcross][kGridDown], int x, int y, int colour);
+// Static value of tempGrid.
+int ScoreTemporaryGrid();
+// Best colour 1..7 for a magic candy landing at (x, y).
+int BestColor(int player, int x, int y);

@@ -1,0 +1,36 @@
+// The opponent's portrait between the boards, and the moods that drive it.
+#pragma once
+
+#include <SDL.h>
+
+#include "foundation/MTypes.h"
+
+enum { kEmotionNeutral = 0, kEmotionSad = 1, kEmotionHappy = 2, kEmotionPanic = 3 };
+constexpr int kGlowPhases = 30;
+constexpr int kOpponentFrames = 15;
+constexpr int kOpponentSize = 64;
+
+extern int emotions[2];  // per player; the portrait shows player 1's
+
+extern SDL_Surface* opponentSurface;      // 15 faces, 64 x 64, side by side
+extern SDL_Surface* opponentMaskSurface;  // 3 rows of 15 masks: panic glow, glow 1, glow 2
+extern SDL_Surface* opponentDrawSurface;  // where the shown face is composed
+extern MRect opponentWindowZRect;
+extern MRect opponentWindowRect;
+extern int opponentMood;   // animation state 0..7
+extern int opponentFrame;  // face shown, 0..14
+extern int opponentTime;   // tick of the next change of state
+extern int glowTime[2], glowFrame[2];
+extern int panicTime, panicFrame;
+extern int heavyGlowArray[kGlowPhases], glowArray[kGlowPhases], lightGlowArray[kGlowPhases];
+
+// Mood of a player from the two boards.
+int DetermineEmotion(int player);
+void InitOpponent();
+void BeginOpponent(int stage);
+void UpdateOpponent();
+void DrawFrozenOpponent();
+// Grays landed on the opponent's board: the angry face for a second.
+void OpponentPissed();
+// 1: start talking; 0: stop; other values are ignored.
+void OpponentChatter(unsigned char on);

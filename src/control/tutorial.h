@@ -1,0 +1,56 @@
+// The self-playing tutorial and its speech balloon; the same script machinery
+// replays the best combo.
+#pragma once
+
+#include <SDL.h>
+
+#include "foundation/MTypes.h"
+
+struct VuzodovuRove;
+
+enum {
+  kTutorialSay = 0,
+  kTutorialWait = 1,
+  kTutorialPair = 2,
+  kTutorialMove = 3,
+  kTutorialRotate = 4,
+  kTutorialLand = 5,
+  kTutorialDrop = 6,
+  kTutorialGrays = 7,
+  kTutorialEnd = 8,
+  kTutorialReady = 9
+};
+
+struct AutoPattern {
+  int command;
+  int a;
+  int b;
+  const char* message;
+};
+
+constexpr int kTutorialSteps = 286;
+constexpr int kHiScoreSteps = 5;
+constexpr int kBalloonMsgSize = 256;
+
+extern const AutoPattern tutorialPattern[kTutorialSteps];
+extern const AutoPattern hiScorePattern[kHiScoreSteps];
+extern const AutoPattern* autoPattern;  // next step to run, or null
+extern int tutorialTime;                // end of the running wait; 0 when none
+
+extern VuzodovuRove* balloonFont;
+extern SDL_Surface* balloonSurface;
+extern MRect balloonRect;
+extern char balloonMsg[kBalloonMsgSize];
+extern char* balloonChar;  // next character to type, or null once complete
+extern MPoint balloonPt;
+extern int balloonTime;    // tick of the next character; INT32_MAX when idle
+
+void InitTutorial();
+// Runs at most one script step for a board under kAutoControl.
+void AutoControl(int player);
+void EndTutorial();
+void StartBalloon(const char* message);
+void UpdateBalloon();
+void StopBalloon();
+int CalculateBalloonWidth(const char* message);
+int CalculateBalloonHeight(const char* message);
