@@ -8,7 +8,14 @@
 #include "foundation/MTypes.h"
 
 // ---- Surfaces and copies -----------------------------------------------------------
-SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth);  // depth 16 (15-bit), 8 or 1
+// Depth 16 gives a 15-bit surface (red 0x7C00, green 0x03E0, blue 0x001F), its rectangle
+// filled white; depth 8 an 8-bit surface with the inverted gray palette (entry i is
+// 255 - i), its rectangle filled with entry 0 (white); depth 1 a mask.
+// Masks: format->BitsPerPixel is 1; row y starts at pixels + y * pitch and holds one bit
+// per pixel, leftmost pixel in the most significant bit (pixel x is bit 7 - (x & 7) of
+// byte x >> 3); 1 = black = in the mask. All bits start 0. Never hand a mask to SDL's own
+// blits or fills.
+SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth);
 void SDLU_ChangeSurfaceDepth(SDL_Surface** surface, int depth);
 int SDLU_BlitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 int SDLU_BlitSurfaceHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
