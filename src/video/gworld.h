@@ -1,0 +1,65 @@
+// Pictures and the game's drawing surfaces: picture files by number, loading
+// them at a chosen depth, the candy sheet and its masks, the board backgrounds,
+// the two layers of each board and the full-screen backdrop.
+#pragma once
+
+#include <SDL.h>
+
+// ---- The picture catalogue ---------------------------------------------------------
+enum {
+  picBlob = 200,          // candy sheet, 24 x 24 cells
+  picBlobMask = 201,      // its masks for sprites and shadows
+  picCharMask = 202,      // its masks for tints and the burn overlay
+  picNumber = 203,        // score glyphs, one row of 16 x 32 cells
+  picNumberMask = 204,
+  picBlast = 205,         // vaporize graphics
+  picBlastMask = 206,     // their alpha
+  picTitle = 300,
+  picCreditsRoll = 301,
+  picStartMenu = 302,
+  picGameOver = 303,
+  picEnding = 304,        // 304 + page, pages 0..6
+  picLogo = 500,
+  picLogoAlpha = 501,
+  picLogoMask = 502,
+  picVossbergsCredits = 666,
+  picStory = 1313,
+  picOpponent = 5000,     // + stage
+  picOpponentMask = 5100, // + stage
+  picIcon = 10000,
+  picIconMask = 10001
+};
+
+// Stage pictures: add the stage's base (100 x stage, kept in `backgroundID`).
+enum {
+  picBoard = 1000,
+  picBackdrop = 1001,
+  picNextWindow = 1002,
+  picDifficultyBoard = 1004,
+  picBoardRight = 1005
+};
+
+// ---- Surfaces (created once while resources load) ----------------------------------
+extern SDL_Surface* blobSurface;             // candy sheet (15-bit)
+extern SDL_Surface* maskSurface;             // sheet masks for sprites and shadows (1-bit)
+extern SDL_Surface* charMaskSurface;         // sheet masks for tints and burns (1-bit)
+extern SDL_Surface* boardSurface[2];         // board backgrounds, 144 x 288
+extern SDL_Surface* blastSurface;            // vaporize graphics
+extern SDL_Surface* blastMaskSurface;        // their alpha (15-bit)
+extern SDL_Surface* playerSurface[2];        // board layer, 144 x 312
+extern SDL_Surface* playerSpriteSurface[2];  // board layer plus the falling pair, 144 x 312
+extern SDL_Surface* backdropSurface;         // full-screen backdrop, 640 x 480
+
+// ---- Picture files -----------------------------------------------------------------
+bool PICTExists(int id);
+// Loads picture id and converts it to depth 16, 8 or 1 (0 keeps the file's format).
+// Null when the picture is missing or unreadable; the caller owns the surface.
+SDL_Surface* LoadPICTAsSurface(int id, int depth);
+// Copies picture id into dest, top-left corners together; silent when missing.
+void DrawPICTInSurface(SDL_Surface* dest, int id);
+
+// ---- Start-up ----------------------------------------------------------------------
+void GetBlobGraphics();
+void InitPlayerWorlds();
+void InitBackdrop();
+void DrawBackdrop();
