@@ -1,0 +1,2 @@
+# The surface layer.
+list(APPEND QUARVEL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/SDLU.cpp)

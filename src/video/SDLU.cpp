@@ -1,0 +1,562 @@
+// The surface layer. The game draws into 15-bit off-screen surfaces and its own
+// 640 x 480 16-bit screen (`frontSurface`); this layer converts between depths,
+// presents the screen on the real display through the brightness ramp, pumps
+// events into the game's own state and gives the game its time and keys.
+#include "video/SDLU.h"
+
+#include <cstring>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+
+namespace {
+
+constexpr int k_acquireMax = 10;
+constexpr int kKeyBufferSize = 16;
+
+SDL_Surface* s_acquireList[k_acquireMax];
+int s_acquireHead = -1;
+
+bool s_isForeground = true;
+int s_mouseButton = 0;
+MPoint s_mousePosition = {0, 0};
+
+bool s_interestedInTyping = false;
+char s_keyBufferASCII[kKeyBufferSize];
+SDLKey s_keyBufferSDL[kKeyBufferSize];
+int s_keyBufferPullFrom = 0;
+int s_keyBufferPutAt = 0;
+int s_keyBufferFilled = 0;
+
+// The real display and the brightness ramp applied when the screen is presented.
+SDL_Surface* s_display = nullptr;
+float s_brightness = 1.0f;
+Uint16 s_gammaRamp[256];
+Uint16 s_redLookup[32], s_greenLookup[64], s_blueLookup[32];
+
+// Scenario-test seams.
+bool s_virtualClock = false;
+Uint32 s_virtualMs = 0;
+bool s_scriptedInput = false;
+Uint8 s_scriptedKeys[SDLK_LAST];
+void (*s_tickHook)() = nullptr;
+
+inline Uint16* RowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+}
+
+bool IsMask(const SDL_Surface* s) { return s->format->BitsPerPixel == 1; }
+
+// Clipping shared by the 15-to-16, 16-to-15 and dithering converters. Returns false
+// (and empties the destination rectangle) when nothing is to be copied; otherwise gives
+// the source origin, the destination origin and the size, and leaves the destination
+// rectangle as the area written.
+struct ClippedCopy {
+  int sx, sy, dx, dy, w, h;
+};
+
+bool ClipConversion(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect, ClippedCopy* out) {
+  int sx = srcRect ? srcRect->x : 0, sy = srcRect ? srcRect->y : 0;
+  int sw = srcRect ? srcRect->w : src->w, sh = srcRect ? srcRect->h : src->h;
+  int dx = dstRect ? dstRect->x : 0, dy = dstRect ? dstRect->y : 0;
+  int dw = dstRect ? dstRect->w : dst->w, dh = dstRect ? dstRect->h : dst->h;
+
+  if (sx < 0) { sw += sx; dw += sx; dx -= sx; sx = 0; }
+  if (sy < 0) { sh += sy; dh += sy; dy -= sy; sy = 0; }
+  if (sx + sw > src->w) sw = src->w - sx;
+  if (sy + sh > src->h) sh = src->h - sy;
+  if (dx < 0) { dw += dx; sw += dx; sx -= dx; dx = 0; }
+  if (dy < 0) { dh += dy; sh += dy; sy -= dy; dy = 0; }
+  if (dx + dw > dst->w) dw = dst->w - dx;
+  if (dy + dh > dst->h) dh = dst->h - dy;
+
+  const int w = dw < sw ? dw : sw;
+  const int h = dh < sh ? dh : sh;
+  if (w <= 0 || h <= 0) {
+    if (dstRect) dstRect->w = dstRect->h = 0;
+    return false;
+  }
+  if (dstRect) {
+    dstRect->x = static_cast<Sint16>(dx);
+    dstRect->y = static_cast<Sint16>(dy);
+    dstRect->w = static_cast<Uint16>(w);
+    dstRect->h = static_cast<Uint16>(h);
+  }
+  *out = {sx, sy, dx, dy, w, h};
+  return true;
+}
+
+void BuildPresentLookups() {
+  for (int v = 0; v < 32; v++) {
+    const int v8 = (v << 3) | (v >> 2);
+    s_redLookup[v] = static_cast<Uint16>(((s_gammaRamp[v8] >> 8) >> 3) << 11);
+    s_blueLookup[v] = static_cast<Uint16>((s_gammaRamp[v8] >> 8) >> 3);
+  }
+  for (int v = 0; v < 64; v++) {
+    const int v8 = (v << 2) | (v >> 4);
+    s_greenLookup[v] = static_cast<Uint16>(((s_gammaRamp[v8] >> 8) >> 2) << 5);
+  }
+}
+
+// Copies an area of the game's screen to the display, through the brightness ramp.
+void PresentArea(int x, int y, int w, int h) {
+  if (!s_display || !frontSurface || s_display == frontSurface) return;
+  if (x < 0) { w += x; x = 0; }
+  if (y < 0) { h += y; y = 0; }
+  if (x + w > frontSurface->w) w = frontSurface->w - x;
+  if (y + h > frontSurface->h) h = frontSurface->h - y;
+  if (w <= 0 || h <= 0) return;
+
+  const bool identity = s_brightness >= 1.0f;
+  if (SDL_MUSTLOCK(s_display)) SDL_LockSurface(s_display);
+  if (s_display->format->BitsPerPixel == 16 && s_display->format->Gmask == 0x07E0) {
+    for (int row = y; row < y + h; row++) {
+      const Uint16* from = RowOf(frontSurface, row) + x;
+      Uint16* to = RowOf(s_display, row) + x;
+      if (identity) {
+        std::memcpy(to, from, static_cast<size_t>(w) * 2);
+      } else {
+        for (int i = 0; i < w; i++) {
+          const Uint16 c = from[i];
+          to[i] = s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F];
+        }
+      }
+    }
+  } else {
+    // Any other display format: convert pixel by pixel through SDL's mapping.
+    const SDL_PixelFormat* f = s_display->format;
+    for (int row = y; row < y + h; row++) {
+      const Uint16* from = RowOf(frontSurface, row) + x;
+      Uint8* to = static_cast<Uint8*>(s_display->pixels) + row * s_display->pitch + x * f->BytesPerPixel;
+      for (int i = 0; i < w; i++, to += f->BytesPerPixel) {
+        const Uint16 c = from[i];
+        int r = ((c >> 11) << 3) | (c >> 13), g = (((c >> 5) & 0x3F) << 2) | ((c >> 9) & 3),
+            b = ((c & 0x1F) << 3) | ((c >> 2) & 7);
+        r = s_gammaRamp[r] >> 8;
+        g = s_gammaRamp[g] >> 8;
+        b = s_gammaRamp[b] >> 8;
+        const Uint32 pixel = SDL_MapRGB(s_display->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                                        static_cast<Uint8>(b));
+        switch (f->BytesPerPixel) {
+          case 2: *reinterpret_cast<Uint16*>(to) = static_cast<Uint16>(pixel); break;
+          case 4: *reinterpret_cast<Uint32*>(to) = pixel; break;
+          case 3: std::memcpy(to, &pixel, 3); break;
+          default: *to = static_cast<Uint8>(pixel); break;
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(s_display)) SDL_UnlockSurface(s_display);
+  SDL_UpdateRect(s_display, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+}
+
+void PollSDL() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  if (s_tickHook) s_tickHook();
+}
+
+}  // namespace
+
+// ---- Surfaces and copies -----------------------------------------------------------
+
+SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth) {
+  SDL_Surface* surface = nullptr;
+  switch (depth) {
+    case 16:
+      surface = SDL_CreateRGBSurface(SDL_SWSURFACE, rect->w, rect->h, 15, 0x7C00, 0x03E0, 0x001F, 0);
+      if (surface) {
+        SDL_Rect fill = *rect;
+        SDL_FillRect(surface, &fill, 0x7FFF);
+      }
+      break;
+    case 8:
+      surface = SDL_CreateRGBSurface(SDL_SWSURFACE, rect->w, rect->h, 8, 0, 0, 0, 0);
+      if (surface) {
+        SDL_Color grays[256];
+        for (int i = 0; i < 256; i++) {
+          grays[i].r = grays[i].g = grays[i].b = static_cast<Uint8>(255 - i);
+          grays[i].unused = 0;
+        }
+        SDL_SetColors(surface, grays, 0, 256);
+        SDL_Rect fill = *rect;
+        SDL_FillRect(surface, &fill, 0);
+      }
+      break;
+    case 1:
+      // A mask: one bit per pixel packed into rows of an 8-bit allocation (see SDLU.h).
+      surface = SDL_CreateRGBSurface(SDL_SWSURFACE, rect->w, rect->h, 8, 0, 0, 0, 0);
+      if (surface) {
+        SDL_Color bw[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+        SDL_SetColors(surface, bw, 0, 2);
+        std::memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * surface->h);
+        surface->format->BitsPerPixel = 1;
+      }
+      break;
+    default:
+      break;
+  }
+  if (!surface) Error("SDLU_InitSurface: SDL_CreateRGBSurface");
+  return surface;
+}
+
+void SDLU_ChangeSurfaceDepth(SDL_Surface** surface, int depth) {
+  SDL_Rect rect = (*surface)->clip_rect;
+  SDL_Surface* fresh = SDLU_InitSurface(&rect, depth);
+  SDL_Rect from = rect, to = rect;
+  SDLU_BlitSurfaceHQ(*surface, &from, fresh, &to);
+  SDL_FreeSurface(*surface);
+  *surface = fresh;
+}
+
+int SDLU_BlitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  const int from = src->format->BitsPerPixel, to = dst->format->BitsPerPixel;
+  if (from == 8 && to == 1) {
+    SDLUi_Blit8BitTo1Bit(src, srcRect, dst, dstRect);
+    return 0;
+  }
+  if (from == 15 && to == 16) {
+    SDLUi_Blit15BitTo16Bit(src, srcRect, dst, dstRect);
+    return 0;
+  }
+  if (from == 16 && to == 15) {
+    SDLUi_Blit16BitTo15Bit(src, srcRect, dst, dstRect);
+    return 0;
+  }
+  if (IsMask(src) || IsMask(dst)) return -1;  // masks never go through SDL's blitter
+  return SDL_UpperBlit(src, srcRect, dst, dstRect);
+}
+
+int SDLU_BlitSurfaceHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  if (src->format->BitsPerPixel == 24 && dst->format->BitsPerPixel == 15) {
+    SDLUi_Blit24BitTo15BitHQ(src, srcRect, dst, dstRect);
+    return 0;
+  }
+  return SDLU_BlitSurface(src, srcRect, dst, dstRect);
+}
+
+void SDLU_BlitFrontSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Rect* dstRect) {
+  SDL_Rect dest = *dstRect;
+  SDLU_BlitSurface(src, srcRect, frontSurface, &dest);
+  *dstRect = dest;
+  SDLU_UpdateRect(frontSurface, dest.x, dest.y, dest.w, dest.h);
+}
+
+void SDLU_GetPixel(SDL_Surface* s, int x, int y, SDL_Color* out) {
+  Uint32 pixel = 0;
+  const Uint8* at = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  switch (s->format->BytesPerPixel) {
+    case 1: pixel = *at; break;
+    case 2: pixel = *reinterpret_cast<const Uint16*>(at); break;
+    case 4: pixel = *reinterpret_cast<const Uint32*>(at); break;
+    default: pixel = 0; break;
+  }
+  SDL_GetRGB(pixel, s->format, &out->r, &out->g, &out->b);
+}
+
+SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out) {
+  out->x = in->left;
+  out->y = in->top;
+  out->w = static_cast<Uint16>(in->right - in->left);
+  out->h = static_cast<Uint16>(in->bottom - in->top);
+  return out;
+}
+
+MRect* SDLU_SDLRectToMRect(const SDL_Rect* in, MRect* out) {
+  out->top = in->y;
+  out->left = in->x;
+  out->bottom = static_cast<short>(in->y + in->h);
+  out->right = static_cast<short>(in->x + in->w);
+  return out;
+}
+
+void SDLUi_Blit8BitTo1Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  (void)srcRect;
+  // Rows from the top-left of both surfaces; the destination rectangle gives the area.
+  int w = dstRect ? dstRect->w : dst->w;
+  int h = dstRect ? dstRect->h : dst->h;
+  if (w > src->w) w = src->w;
+  if (w > dst->w) w = dst->w;
+  if (h > src->h) h = src->h;
+  if (h > dst->h) h = dst->h;
+  const SDL_Palette* palette = src->format->palette;
+  bool inMask[256];
+  for (int i = 0; i < 256; i++) inMask[i] = palette && i < palette->ncolors && palette->colors[i].r == 0;
+  const int bytes = (w + 7) / 8;
+  for (int y = 0; y < h; y++) {
+    const Uint8* from = static_cast<const Uint8*>(src->pixels) + y * src->pitch;
+    Uint8* to = static_cast<Uint8*>(dst->pixels) + y * dst->pitch;
+    for (int b = 0; b < bytes; b++) {
+      Uint8 bits = 0;
+      for (int i = 0; i < 8; i++) {
+        const int x = b * 8 + i;
+        // Pixels past the source's width carry no meaning; leave them clear.
+        if (x < src->w && inMask[from[x]]) bits |= static_cast<Uint8>(0x80 >> i);
+      }
+      to[b] = bits;
+    }
+  }
+}
+
+void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  ClippedCopy clip;
+  if (!ClipConversion(src, srcRect, dst, dstRect, &clip)) return;
+  const int sx = clip.sx, sy = clip.sy, dx = clip.dx, dy = clip.dy, w = clip.w, h = clip.h;
+  for (int row = 0; row < h; row++) {
+    const Uint16* from = RowOf(src, sy + row) + sx;
+    Uint16* to = RowOf(dst, dy + row) + dx;
+    for (int i = 0; i < w; i++) {
+      const Uint16 c = from[i];
+      to[i] = static_cast<Uint16>(((c << 1) & ~0x3F) | ((c >> 4) & 0x20) | (c & 0x1F));
+    }
+  }
+}
+
+void SDLUi_Blit16BitTo15Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  ClippedCopy clip;
+  if (!ClipConversion(src, srcRect, dst, dstRect, &clip)) return;
+  const int sx = clip.sx, sy = clip.sy, dx = clip.dx, dy = clip.dy, w = clip.w, h = clip.h;
+  for (int row = 0; row < h; row++) {
+    const Uint16* from = RowOf(src, sy + row) + sx;
+    Uint16* to = RowOf(dst, dy + row) + dx;
+    for (int i = 0; i < w; i++) {
+      const Uint16 c = from[i];
+      to[i] = static_cast<Uint16>((c & 0x1F) | ((c >> 1) & 0x7FE0));
+    }
+  }
+}
+
+void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  ClippedCopy clip;
+  if (!ClipConversion(src, srcRect, dst, dstRect, &clip)) return;
+  const int sx = clip.sx, sy = clip.sy, dx = clip.dx, dy = clip.dy, w = clip.w, h = clip.h;
+  static Uint8 truncating[256], rounding[256];
+  static bool tablesReady = false;
+  if (!tablesReady) {
+    for (int v = 0; v < 256; v++) {
+      truncating[v] = static_cast<Uint8>(v / 8);
+      rounding[v] = static_cast<Uint8>((v + 4) / 8 > 31 ? 31 : (v + 4) / 8);
+    }
+    tablesReady = true;
+  }
+  for (int i = 0; i < h; i++) {
+    const Uint8* from = static_cast<const Uint8*>(src->pixels) + (sy + i) * src->pitch + sx * 3;
+    Uint16* to = RowOf(dst, dy + i) + dx;
+    for (int j = 0; j < w; j++, from += 3) {
+      const Uint8* table = ((i + j) & 1) == 0 ? rounding : truncating;
+      to[j] = static_cast<Uint16>((table[from[0]] << 10) | (table[from[1]] << 5) | table[from[2]]);
+    }
+  }
+}
+
+// ---- Drawing-surface stack ---------------------------------------------------------
+
+void SDLU_AcquireSurface(SDL_Surface* s) {
+  if (s_acquireHead >= k_acquireMax - 1) Error("SDLU_AcquireSurface: overflow");
+  s_acquireList[++s_acquireHead] = s;
+}
+
+SDL_Surface* SDLU_GetCurrentSurface() { return s_acquireHead >= 0 ? s_acquireList[s_acquireHead] : nullptr; }
+
+void SDLU_ReleaseSurface(SDL_Surface* s) {
+  if (s_acquireHead < 0) Error("SDLU_ReleaseSurface: underflow");
+  if (s_acquireList[s_acquireHead] != s) Error("SDLU_ReleaseSurface: out of order");
+  s_acquireHead--;
+}
+
+int SDLU_AcquireDepth() { return s_acquireHead + 1; }
+
+// ---- The screen --------------------------------------------------------------------
+
+SDL_Surface* SDLU_OpenScreen(bool fullScreen) {
+  s_display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
+  if (!s_display) return nullptr;
+  SDL_Rect all = {0, 0, kScreenWidth, kScreenHeight};
+  SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, all.w, all.h, 16, 0xF800, 0x07E0, 0x001F, 0);
+  if (!screen) Error("SDLU_OpenScreen: SDL_CreateRGBSurface");
+  SDL_FillRect(screen, &all, 0);
+  SDLU_SetBrightness(s_brightness);
+  return screen;
+}
+
+void SDLU_UpdateRect(SDL_Surface* screen, int x, int y, int w, int h) {
+  if (screen != frontSurface) return;
+  if (w == 0 && h == 0 && x == 0 && y == 0) {
+    w = screen->w;
+    h = screen->h;
+  }
+  PresentArea(x, y, w, h);
+}
+
+void SDLU_Present() {
+  if (frontSurface) PresentArea(0, 0, frontSurface->w, frontSurface->h);
+}
+
+void SDLU_SetBrightness(float b) {
+  for (int i = 0; i < 256; i++) {
+    const float value = static_cast<float>(i) * b * 257.0f;
+    s_gammaRamp[i] = static_cast<Uint16>(value < 0.0f ? 0.0f : (value > 65535.0f ? 65535.0f : value));
+  }
+  s_brightness = b;
+  BuildPresentLookups();
+  SDLU_Present();
+}
+
+float SDLU_GetBrightness() { return s_brightness; }
+const Uint16* SDLU_GetGammaRamp() { return s_gammaRamp; }
+SDL_Surface* SDLU_GetDisplaySurface() { return s_display; }
+
+// ---- Time --------------------------------------------------------------------------
+
+Uint32 SDLU_GetTicks() { return s_virtualClock ? s_virtualMs : SDL_GetTicks(); }
+
+void SDLU_Delay(Uint32 ms) {
+  if (s_virtualClock) {
+    s_virtualMs += ms;
+  } else {
+    SDL_Delay(ms);
+  }
+}
+
+// ---- Input and time slicing --------------------------------------------------------
+
+void SDLU_PumpEvents() {
+  static unsigned int lastPump = 0;
+  const unsigned int now = MTickCount();
+  if (now == lastPump) return;
+  PollSDL();
+  lastPump = now;
+}
+
+void SDLU_Yield() {
+  SDLU_Delay(2);
+  SDL_PumpEvents();
+  if (s_tickHook) s_tickHook();
+}
+
+void SDLU_GetMouse(MPoint* out) {
+  SDLU_PumpEvents();
+  *out = s_mousePosition;
+}
+
+bool SDLU_Button() {
+  SDLU_PumpEvents();
+  return s_mouseButton != 0;
+}
+
+bool SDLU_IsForeground() { return s_isForeground; }
+
+void SDLU_StartWatchingTyping() {
+  s_interestedInTyping = true;
+  s_keyBufferPullFrom = s_keyBufferPutAt = s_keyBufferFilled = 0;
+  SDL_EnableUNICODE(1);
+  SDL_EnableKeyRepeat(500, 30);
+}
+
+void SDLU_StopWatchingTyping() {
+  s_interestedInTyping = false;
+  SDL_EnableUNICODE(0);
+  SDL_EnableKeyRepeat(0, 0);
+}
+
+bool SDLU_CheckTyping(char* ascii, SDLKey* key) {
+  if (s_keyBufferFilled == 0) {
+    *ascii = 0;
+    *key = SDLK_UNKNOWN;
+    return false;
+  }
+  *ascii = s_keyBufferASCII[s_keyBufferPullFrom];
+  *key = s_keyBufferSDL[s_keyBufferPullFrom];
+  s_keyBufferPullFrom = (s_keyBufferPullFrom + 1) % kKeyBufferSize;
+  s_keyBufferFilled--;
+  return true;
+}
+
+int SDLU_EventFilter(const SDL_Event* e) {
+  switch (e->type) {
+    case SDL_KEYDOWN:
+      if (s_interestedInTyping && e->key.keysym.unicode < 128 && s_keyBufferFilled < kKeyBufferSize) {
+        s_keyBufferFilled++;
+        s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(e->key.keysym.unicode);
+        s_keyBufferSDL[s_keyBufferPutAt] = e->key.keysym.sym;
+        s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
+      }
+      if (e->key.keysym.sym == SDLK_F4 && (e->key.keysym.mod & (KMOD_LALT | KMOD_RALT))) finished = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e->button.button == SDL_BUTTON_LEFT) s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+      s_mousePosition.v = static_cast<short>(e->button.y);
+      s_mousePosition.h = static_cast<short>(e->button.x);
+      break;
+    case SDL_MOUSEMOTION:
+      s_mousePosition.v = static_cast<short>(e->motion.y);
+      s_mousePosition.h = static_cast<short>(e->motion.x);
+      s_mouseButton = (e->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) ? 1 : 0;
+      break;
+    case SDL_QUIT:
+      finished = true;
+      break;
+    case SDL_ACTIVEEVENT:
+      if (e->active.state & SDL_APPINPUTFOCUS) {
+        if (!e->active.gain && s_isForeground) {
+          FreezeGameTickCount();
+          EnableMusic(false);
+          s_isForeground = false;
+        } else if (e->active.gain && !s_isForeground) {
+          UnfreezeGameTickCount();
+          EnableMusic(musicOn);
+          s_isForeground = true;
+          DoFullRepaint();
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+Uint8* SDLU_GetKeyState(int* numkeys) {
+  if (s_scriptedInput) {
+    if (numkeys) *numkeys = SDLK_LAST;
+    return s_scriptedKeys;
+  }
+  return SDL_GetKeyState(numkeys);
+}
+
+const char* SDLU_GetKeyName(SDLKey key) { return SDL_GetKeyName(key); }
+
+// ---- Seams for scenario tests ------------------------------------------------------
+
+void SDLU_UseVirtualClock(bool on) {
+  if (on && !s_virtualClock) s_virtualMs = SDL_GetTicks();
+  s_virtualClock = on;
+}
+
+void SDLU_AdvanceVirtualClock(Uint32 ms) { s_virtualMs += ms; }
+void SDLU_SetVirtualTicks(Uint32 ms) { s_virtualMs = ms; }
+
+void SDLU_UseScriptedInput(bool on) {
+  s_scriptedInput = on;
+  if (on) SDLU_ScriptReleaseAllKeys();
+}
+
+void SDLU_ScriptKey(SDLKey key, bool down) {
+  if (key > SDLK_UNKNOWN && key < SDLK_LAST) s_scriptedKeys[key] = down ? 1 : 0;
+}
+
+void SDLU_ScriptReleaseAllKeys() { std::memset(s_scriptedKeys, 0, sizeof s_scriptedKeys); }
+
+void SDLU_ScriptMouse(int x, int y, bool buttonDown) {
+  s_mousePosition.h = static_cast<short>(x);
+  s_mousePosition.v = static_cast<short>(y);
+  s_mouseButton = buttonDown ? 1 : 0;
+}
+
+void SDLU_InjectEvent(const SDL_Event* e) { SDLU_EventFilter(e); }
+
+void SDLU_SetTickHook(void (*hook)()) { s_tickHook = hook; }
