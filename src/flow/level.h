@@ -33,6 +33,8 @@ extern int credits;        // plays left in a one-player game
 extern int difficulty[2];  // 50, 70, 90 or 110, chosen in the two-player game
 extern Character character[2];
 extern MRect stageWindowZRect, stageWindowRect;
+extern int startTime;    // game tick at which the round began
+extern int messageTime;  // game tick of the round's last message
 
 void InitGame(int control0, int control1);
 bool InitCharacter(int p, int row);
