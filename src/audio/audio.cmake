@@ -1,0 +1,4 @@
+list(APPEND QUARVEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/mixer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fmodsoundfx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fmodmusic.cpp)

@@ -1,0 +1,37 @@
+// Sound effects on top of our sound layer.
+
+#include "audio/fmodsoundfx.h"
+
+#include "audio/mixer.h"
+#include "foundation/main.h"
+
+bool soundOn = true;
+
+static MixerSample* sound[kNumSounds];
+
+void InitSound() {
+  // No device: the game runs silent, and the player's switches stay as saved.
+  if (!MixerOpen()) return;
+  for (int index = 0; index < kNumSounds; index++) {
+    sound[index] = MixerLoadSample(QuickResourceName("snd", 128 + index, ".wav"));
+    if (!sound[index]) Error("InitSound: files are missing");
+  }
+}
+
+void PlayMono(short which) {
+  if (!soundOn || which < 0 || which >= kNumSounds) return;
+  MixerPlaySample(sound[which], false);
+}
+
+void PlayStereo(short player, short which) { PlayStereoFrequency(player, which, 0); }
+
+void PlayStereoFrequency(short player, short which, short freq) {
+  if (!soundOn || which < 0 || which >= kNumSounds) return;
+  int channel = MixerPlaySample(sound[which], true);
+  if (channel < 0) return;
+  MixerSetPan(channel, player != 0 ? kPanRight : kPanLeft);
+  MixerSetFrequency(channel, MixerGetFrequency(channel) * (16 + freq) / 16);
+  MixerSetPaused(channel, false);
+}
+
+void UpdateSound() {}

@@ -1,0 +1,407 @@
+// The sound layer: effect voices resampled with linear interpolation and one
+// libopenmpt song, summed in 32-bit integers and saturated to 16 bits.
+
+#include "audio/mixer.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+struct MixerSample {
+  Sint16* frames;
+  int count;
+  int frequency;
+};
+
+namespace {
+
+struct Voice {
+  MixerSample* sample;
+  Uint64 position;  // 32.32 fixed point, in frames of the sample
+  Uint64 step;      // sample frames per output frame, 32.32
+  int frequency;
+  int gainLeft, gainRight;  // 0 .. 256
+  bool active;
+  bool paused;
+  int generation;
+  Uint32 started;  // order of starting, to find the oldest voice
+};
+
+bool deviceOpen = false;
+bool deviceHeld = false;
+int bufferFrames = kMixBufferFrames;
+Voice voices[kMixVoices];
+int nextGeneration = 1;
+Uint32 startCounter = 0;
+int panLeftGain[256], panRightGain[256];
+bool panTableReady = false;
+
+openmpt_module* music = nullptr;
+bool musicPlaying = false;
+bool musicPaused = false;
+int musicVolume = kMusicFullVolume;
+
+constexpr int kChunk = 1024;
+Sint32 accumulator[kChunk * 2];
+Sint16 musicBuffer[kChunk * 2];
+
+void BuildPanTable() {
+  if (panTableReady) return;
+  const double quarter = 3.14159265358979323846 / 2.0;
+  for (int p = 0; p < 256; p++) {
+    double a = quarter * p / 255.0;
+    panLeftGain[p] = (int)std::lround(256.0 * std::cos(a));
+    panRightGain[p] = (int)std::lround(256.0 * std::sin(a));
+  }
+  panTableReady = true;
+}
+
+void Lock() {
+  if (deviceOpen) SDL_LockAudio();
+}
+void Unlock() {
+  if (deviceOpen) SDL_UnlockAudio();
+}
+
+Uint64 StepFor(int hertz) { return ((Uint64)hertz << 32) / (Uint64)kMixRate; }
+
+// The voice a handle names, or null when it has finished or been reused.
+Voice* VoiceFor(int channel) {
+  if (channel < 0) return nullptr;
+  int index = channel % kMixVoices;
+  int generation = channel / kMixVoices;
+  Voice* v = &voices[index];
+  if (!v->active || v->generation != generation) return nullptr;
+  return v;
+}
+
+void MixVoice(Voice* v, Sint32* acc, int frames) {
+  const Sint16* data = v->sample->frames;
+  const Uint64 count = (Uint64)v->sample->count;
+  Uint64 pos = v->position;
+  const Uint64 step = v->step;
+  const int gl = v->gainLeft, gr = v->gainRight;
+  for (int i = 0; i < frames; i++) {
+    Uint64 index = pos >> 32;
+    if (index >= count) {
+      v->active = false;
+      v->sample = nullptr;
+      return;
+    }
+    int s0 = data[index];
+    int s1 = index + 1 < count ? data[index + 1] : 0;
+    int frac = (int)((pos >> 16) & 0xFFFF);
+    int s = s0 + (((s1 - s0) * frac) >> 16);
+    acc[2 * i] += s * gl;
+    acc[2 * i + 1] += s * gr;
+    pos += step;
+  }
+  v->position = pos;
+}
+
+void MixChunk(Sint16* out, int frames) {
+  std::memset(accumulator, 0, sizeof(Sint32) * 2 * frames);
+  if (music && musicPlaying && !musicPaused) {
+    size_t got = openmpt_module_read_interleaved_stereo(music, kMixRate, (size_t)frames, musicBuffer);
+    if (got < (size_t)frames) std::memset(musicBuffer + 2 * got, 0, sizeof(Sint16) * 2 * (frames - got));
+    if (musicVolume > 0)
+      for (int i = 0; i < 2 * frames; i++) accumulator[i] = musicBuffer[i] * musicVolume;
+  }
+  for (Voice& v : voices)
+    if (v.active && !v.paused) MixVoice(&v, accumulator, frames);
+  for (int i = 0; i < 2 * frames; i++) {
+    Sint32 s = accumulator[i] >> 8;
+    if (s > 32767) s = 32767;
+    if (s < -32768) s = -32768;
+    out[i] = (Sint16)s;
+  }
+}
+
+void AudioCallback(void*, Uint8* stream, int len) {
+  if (deviceHeld) {
+    std::memset(stream, 0, (size_t)len);
+    return;
+  }
+  MixerRender((Sint16*)stream, len / 4);
+}
+
+void QuietLog(const char*, void*) {}
+
+}  // namespace
+
+bool MixerOpen() {
+  BuildPanTable();
+  if (deviceOpen) return true;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
+  SDL_AudioSpec want;
+  std::memset(&want, 0, sizeof want);
+  want.freq = kMixRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kMixBufferFrames;
+  want.callback = AudioCallback;
+  // Without an "obtained" spec SDL converts to whatever the hardware wants, so the
+  // callback always sees exactly this format.
+  if (SDL_OpenAudio(&want, nullptr) < 0) return false;
+  bufferFrames = want.samples > 0 ? want.samples : kMixBufferFrames;
+  deviceOpen = true;
+  SDL_PauseAudio(0);
+  return true;
+}
+
+bool MixerIsOpen() { return deviceOpen; }
+int MixerBufferFrames() { return bufferFrames; }
+
+void MixerClose() {
+  if (deviceOpen) {
+    SDL_CloseAudio();
+    deviceOpen = false;
+  }
+  for (Voice& v : voices) {
+    v.active = false;
+    v.sample = nullptr;
+  }
+  MixerFreeMusic();
+  deviceHeld = false;
+}
+
+MixerSample* MixerLoadSample(const char* path) {
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(path, &spec, &data, &length)) return nullptr;
+  if (spec.freq <= 0 || spec.freq > 8 * kMixRate || spec.channels < 1 || length == 0) {
+    SDL_FreeWAV(data);
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq) < 0) {
+    SDL_FreeWAV(data);
+    return nullptr;
+  }
+  Uint8* work = (Uint8*)std::malloc((size_t)length * (size_t)(cvt.len_mult > 0 ? cvt.len_mult : 1));
+  if (!work) {
+    SDL_FreeWAV(data);
+    return nullptr;
+  }
+  std::memcpy(work, data, length);
+  SDL_FreeWAV(data);
+  int converted = (int)length;
+  if (cvt.needed) {
+    cvt.buf = work;
+    cvt.len = (int)length;
+    if (SDL_ConvertAudio(&cvt) < 0) {
+      std::free(work);
+      return nullptr;
+    }
+    converted = cvt.len_cvt;
+  }
+  if (converted < 2) {
+    std::free(work);
+    return nullptr;
+  }
+  MixerSample* s = new MixerSample;
+  s->frames = (Sint16*)work;
+  s->count = converted / 2;
+  s->frequency = spec.freq;
+  return s;
+}
+
+void MixerFreeSample(MixerSample* sample) {
+  if (!sample) return;
+  Lock();
+  for (Voice& v : voices)
+    if (v.sample == sample) {
+      v.active = false;
+      v.sample = nullptr;
+    }
+  Unlock();
+  std::free(sample->frames);
+  delete sample;
+}
+
+int MixerSampleFrequency(const MixerSample* sample) { return sample ? sample->frequency : 0; }
+int MixerSampleFrames(const MixerSample* sample) { return sample ? sample->count : 0; }
+
+int MixerPlaySample(MixerSample* sample, bool paused) {
+  if (!sample) return -1;
+  BuildPanTable();
+  Lock();
+  int chosen = -1;
+  for (int i = 0; i < kMixVoices; i++)
+    if (!voices[i].active) {
+      chosen = i;
+      break;
+    }
+  if (chosen < 0) {  // every voice busy: the one that has played longest gives way
+    chosen = 0;
+    for (int i = 1; i < kMixVoices; i++)
+      if ((Sint32)(voices[i].started - voices[chosen].started) < 0) chosen = i;
+  }
+  Voice& v = voices[chosen];
+  v.sample = sample;
+  v.position = 0;
+  v.frequency = sample->frequency;
+  v.step = StepFor(sample->frequency);
+  v.gainLeft = panLeftGain[kPanCentre];
+  v.gainRight = panRightGain[kPanCentre];
+  v.paused = paused;
+  v.active = true;
+  v.generation = nextGeneration;
+  nextGeneration = nextGeneration >= (1 << 23) ? 1 : nextGeneration + 1;
+  v.started = startCounter++;
+  int handle = v.generation * kMixVoices + chosen;
+  Unlock();
+  return handle;
+}
+
+void MixerSetPan(int channel, int pan) {
+  if (pan < 0) pan = 0;
+  if (pan > 255) pan = 255;
+  Lock();
+  if (Voice* v = VoiceFor(channel)) {
+    v->gainLeft = panLeftGain[pan];
+    v->gainRight = panRightGain[pan];
+  }
+  Unlock();
+}
+
+int MixerGetFrequency(int channel) {
+  Lock();
+  Voice* v = VoiceFor(channel);
+  int f = v ? v->frequency : 0;
+  Unlock();
+  return f;
+}
+
+void MixerSetFrequency(int channel, int hertz) {
+  if (hertz < 1) hertz = 1;
+  if (hertz > 16 * kMixRate) hertz = 16 * kMixRate;
+  Lock();
+  if (Voice* v = VoiceFor(channel)) {
+    v->frequency = hertz;
+    v->step = StepFor(hertz);
+  }
+  Unlock();
+}
+
+void MixerSetPaused(int channel, bool paused) {
+  Lock();
+  if (Voice* v = VoiceFor(channel)) v->paused = paused;
+  Unlock();
+}
+
+bool MixerIsPlaying(int channel) {
+  Lock();
+  bool on = VoiceFor(channel) != nullptr;
+  Unlock();
+  return on;
+}
+
+int MixerActiveVoices() {
+  Lock();
+  int n = 0;
+  for (const Voice& v : voices) n += v.active;
+  Unlock();
+  return n;
+}
+
+bool MixerLoadMusic(const char* path) {
+  MixerFreeMusic();
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::vector<unsigned char> bytes;
+  unsigned char block[65536];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
+    bytes.insert(bytes.end(), block, block + n);
+    if (bytes.size() > (64u << 20)) break;  // no song is this large: not a module
+  }
+  std::fclose(f);
+  if (bytes.empty() || bytes.size() > (64u << 20)) return false;
+  openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), QuietLog, nullptr,
+                                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (!m) return false;
+  openmpt_module_set_repeat_count(m, -1);
+  Lock();
+  music = m;
+  musicPlaying = false;
+  musicPaused = false;
+  Unlock();
+  return true;
+}
+
+void MixerFreeMusic() {
+  Lock();
+  openmpt_module* old = music;
+  music = nullptr;
+  musicPlaying = false;
+  musicPaused = false;
+  Unlock();
+  if (old) openmpt_module_destroy(old);
+}
+
+bool MixerHasMusic() { return music != nullptr; }
+
+void MixerPlayMusic() {
+  Lock();
+  if (music) {
+    openmpt_module_set_position_seconds(music, 0.0);
+    musicPlaying = true;
+    musicPaused = false;
+  }
+  Unlock();
+}
+
+void MixerStopMusic() {
+  Lock();
+  musicPlaying = false;
+  Unlock();
+}
+
+void MixerSetMusicVolume(int volume) {
+  if (volume < 0) volume = 0;
+  if (volume > kMusicFullVolume) volume = kMusicFullVolume;
+  Lock();
+  musicVolume = volume;
+  Unlock();
+}
+
+void MixerSetMusicSpeed(double factor) {
+  if (!(factor > 0.0)) return;
+  Lock();
+  if (music) openmpt_module_ctl_set_floatingpoint(music, "play.tempo_factor", factor);
+  Unlock();
+}
+
+void MixerSetMusicPaused(bool paused) {
+  Lock();
+  musicPaused = paused;
+  Unlock();
+}
+
+double MixerMusicPosition() {
+  Lock();
+  double s = music ? openmpt_module_get_position_seconds(music) : 0.0;
+  Unlock();
+  return s;
+}
+
+void MixerRender(Sint16* out, int frames) {
+  while (frames > 0) {
+    int n = frames < kChunk ? frames : kChunk;
+    MixChunk(out, n);
+    out += 2 * n;
+    frames -= n;
+  }
+}
+
+void MixerHoldDevice(bool hold) {
+  Lock();
+  deviceHeld = hold;
+  Unlock();
+}
