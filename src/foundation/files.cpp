@@ -1,0 +1,38 @@
+// File naming: every data file and the preferences file are found through these.
+#include <cstdio>
+
+#include "foundation/main.h"
+
+namespace {
+
+const char* BuildName(char* buffer, const char* prefix, const char* name, int number, const char* extension) {
+  const int written = number != 0
+                          ? std::snprintf(buffer, kPathBufferSize, "%s%s_%d%s", prefix, name, number, extension)
+                          : std::snprintf(buffer, kPathBufferSize, "%s%s%s", prefix, name, extension);
+  if (written < 0 || written >= kPathBufferSize) {
+    char message[160];
+    std::snprintf(message, sizeof message, "The path of the file \"%.40s\" is longer than %d characters.", name,
+                  kPathBufferSize - 1);
+    Error(message);
+  }
+  return buffer;
+}
+
+}  // namespace
+
+const char* QuickResourceName(const char* name, int number, const char* extension) {
+  static char buffer[kPathBufferSize];
+  return BuildName(buffer, QuarvelResources, name, number, extension);
+}
+
+const char* PreferenceData(const char* name, int number, const char* extension) {
+  static char buffer[kPathBufferSize];
+  return BuildName(buffer, PreferenceResource, name, number, extension);
+}
+
+bool FileExists(const char* path) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
