@@ -10,7 +10,6 @@ extern float last[6];  // how far each column of the losing board has fallen
 extern int winTime;
 extern int winStage;
 extern VuzodovuRove* victoryFont;
-extern int startTime;  // game tick at which the round began (set by BeginRound)
 extern int endTime;    // game tick at which the winner's sweep began
 
 void InitVictory();
