@@ -1,0 +1,379 @@
+// The start menu. The item under the pointer lights up slowly while the others
+// dim; candies fall down both margins and can be caught at the bottom of the
+// screen, where a long streak shows "COMBO" and breaking it shows "MISS".
+#include "flow/menu.h"
+
+#include <cstdio>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "chains/zap.h"
+#include "control/tutorial.h"
+#include "flow/hiscore.h"
+#include "flow/level.h"
+#include "flow/pause.h"
+#include "flow/pictures.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "foundation/random.h"
+#include "video/SDLU.h"
+#include "video/blitter.h"
+#include "video/font.h"
+#include "video/graphics.h"
+#include "video/gworld.h"
+
+namespace {
+
+enum {
+  kItemTutorial = 0,
+  kItemOnePlayer = 1,
+  kItemTwoPlayers = 2,
+  kItemOneBoard = 3,
+  kItemHighScores = 4,
+  kItemQuit = 5,
+  kItemControlsPage = 6,
+  kMenuItems = 7
+};
+
+constexpr int kSplats = 16;
+constexpr int kSplatFree = -2;
+constexpr int kSplatFalling = -1;
+constexpr int kDimmed = 24;
+
+const MRect titleRect[kMenuItems] = {
+    {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
+    {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280},
+};
+
+// The text areas under each margin: x, y, width, height.
+const int kSideArea[2][4] = {{30, 360, 110, 20}, {530, 360, 110, 20}};
+
+int titleGlow[kMenuItems];
+int glowUpdate;
+unsigned int startMenuTime;
+bool shouldFullRepaint;
+int splatState[kSplats], splatColor[kSplats], splatSide[kSplats];
+MRect splatBlob[kSplats];
+
+// A dirty rectangle that starts empty and grows by union.
+struct Dirty {
+  bool used;
+  MRect r;
+};
+
+void AddDirty(Dirty* d, const MRect& r) {
+  if (!d->used) {
+    d->r = r;
+    d->used = true;
+  } else {
+    UnionMRect(&d->r, &r, &d->r);
+  }
+}
+
+void FillBlack(SDL_Surface* s, const MRect& r) {
+  SDL_Rect sr;
+  SDLU_MRectToSDLRect(&r, &sr);
+  if (r.top < 0) {
+    sr.y = 0;
+    sr.h = (Uint16)((r.bottom > 0) ? r.bottom : 0);
+  }
+  if (sr.w > 0 && sr.h > 0) SDL_FillRect(s, &sr, 0);
+}
+
+// Copies r of the menu to the screen, cut to the screen.
+void PresentArea(SDL_Surface* menu, MRect r) {
+  if (r.top < 0) r.top = 0;
+  if (r.left < 0) r.left = 0;
+  if (r.bottom > kScreenHeight) r.bottom = kScreenHeight;
+  if (r.right > kScreenWidth) r.right = kScreenWidth;
+  if (r.bottom <= r.top || r.right <= r.left) return;
+  SDL_Rect src, dst;
+  SDLU_MRectToSDLRect(&r, &src);
+  dst = src;
+  SDLU_BlitFrontSurface(menu, &src, &dst);
+}
+
+void DarkenItem(SDL_Surface* picture, SDL_Surface* menu, int item) {
+  SurfaceBlitColorOver(picture, menu, &titleRect[item], &titleRect[item], 0, 0, 0, titleGlow[item]);
+}
+
+void DrawMenuText(VuzodovuRove* font, const char* text, MPoint* at, int r, int g, int b) {
+  for (const unsigned char* c = (const unsigned char*)text; *c; c++) SurfaceBlitCharacter(font, *c, at, r, g, b, 1);
+}
+
+// Runs the menu until an item is chosen; returns the item.
+int RunMenu() {
+  int catchCount[2] = {0, 0}, comboGlow[2] = {0, 0}, missGlow[2] = {0, 0};
+  int increment = 1;
+  int hovered = -1;
+  MPoint cursor = {0, 0};
+
+  if (musicSelection != kMenuMusic) ChooseMusic(kMenuMusic);
+  for (int& g : titleGlow) g = kDimmed;
+  for (int& s : splatState) s = kSplatFree;
+
+  SDL_Rect full = {0, 0, (Uint16)kScreenWidth, (Uint16)kScreenHeight};
+  SDL_Surface* picture = LoadPICTAsSurface(picStartMenu, 16);
+  if (!picture) {
+    picture = SDLU_InitSurface(&full, 16);
+    SDL_FillRect(picture, nullptr, 0);
+  }
+  SDL_Rect cursorSize = {0, 0, (Uint16)kCursorWidth, (Uint16)kCursorHeight};
+  SDL_Surface* backup = SDLU_InitSurface(&cursorSize, 16);
+  SDL_FillRect(backup, nullptr, 0);
+
+  SDL_Surface* menu = SDLU_InitSurface(&full, 16);
+  SDL_Rect from = full, to = full;
+  SDLU_BlitSurface(picture, &from, menu, &to);
+  for (int i = 0; i < kMenuItems; i++) DarkenItem(picture, menu, i);
+
+  const MRect screenRect = {0, 0, (short)kScreenHeight, (short)kScreenWidth};
+  PresentArea(menu, screenRect);
+  WaitForRelease();
+  QuickFadeIn(nullptr);
+  DoFullRepaint = GameStartMenuRepaint;
+  startMenuTime = MTickCount();
+
+  VuzodovuRove* textFont = GetFont(picFont);
+  VuzodovuRove* comboFont = GetFont(picTinyFont);
+
+  while ((hovered == -1 || !SDLU_Button()) && !finished) {
+    startMenuTime += increment;
+
+    if (glowUpdate == 0) {
+      for (int j = 0; j < kSplats; j++) {
+        if (splatState[j] != kSplatFree) continue;
+        splatSide[j] = RandomBefore(2);
+        MRect& b = splatBlob[j];
+        b.top = (short)(-24 - RandomBefore(15));
+        b.left = (short)((splatSide[j] == 0) ? RandomBefore(110) : 616 - RandomBefore(110));
+        b.bottom = (short)(b.top + 24);
+        b.right = (short)(b.left + 24);
+        splatColor[j] = (int)((startMenuTime >> 2) % 7) + 1;
+        splatState[j] = kSplatFalling;
+        break;
+      }
+    }
+
+    SDLU_AcquireSurface(menu);
+    RemoveCursor(cursor, backup, menu);
+    Dirty side[2] = {{false, {0, 0, 0, 0}}, {false, {0, 0, 0, 0}}};
+    Dirty glowArea = {false, {0, 0, 0, 0}};
+    Dirty cursorArea = {true, {cursor.v, cursor.h, (short)(cursor.v + kCursorHeight), (short)(cursor.h + kCursorWidth)}};
+    SDLU_GetMouse(&cursor);
+    if (cursor.v > 460) cursor.v = 460;
+
+    // Erase pass.
+    for (int j = 0; j < kSplats; j++) {
+      if (splatState[j] == kSplatFalling) {
+        FillBlack(menu, splatBlob[j]);
+        AddDirty(&side[splatSide[j]], splatBlob[j]);
+        OffsetMRect(&splatBlob[j], 0, splatBlob[j].bottom / 20 + 6);
+      } else if (splatState[j] > 1) {
+        for (int k = -3; k <= 3; k++) {
+          if (k == 0) continue;
+          MRect piece = splatBlob[j];
+          int colour = splatColor[j], frame = 0;
+          GetZapStyle(0, &piece, &colour, &frame, k, splatState[j] - 2, 4);
+          FillBlack(menu, piece);
+          AddDirty(&side[splatSide[j]], piece);
+        }
+        FillBlack(menu, splatBlob[j]);
+        AddDirty(&side[splatSide[j]], splatBlob[j]);
+      }
+    }
+
+    // Streak and miss texts.
+    for (int s = 0; s < 2; s++) {
+      if (comboGlow[s] == 0 && missGlow[s] == 0) continue;
+      MRect area = {(short)kSideArea[s][1], (short)kSideArea[s][0], (short)(kSideArea[s][1] + kSideArea[s][3]),
+                    (short)(kSideArea[s][0] + kSideArea[s][2])};
+      FillBlack(menu, area);
+      AddDirty(&side[s], area);
+      if (missGlow[s] > 1) {
+        int m = missGlow[s];
+        MPoint at = {360, (short)(kSideArea[s][0] + 10)};
+        DrawMenuText(textFont, "MISS", &at, m, m / 4, m / 4);
+        missGlow[s] -= 1;
+      } else if (catchCount[s] > 9 && comboGlow[s] > 1) {
+        int c = comboGlow[s];
+        MPoint at = {363, (short)kSideArea[s][0]};
+        DrawMenuText(comboFont, "COMBO ", &at, c, c, c);
+        at.v = 360;
+        char count[16];
+        snprintf(count, sizeof(count), "%d", catchCount[s]);
+        DrawMenuText(textFont, count, &at, c / 4, c / 4, c);
+        comboGlow[s] -= 2;
+      } else {
+        comboGlow[s] = 0;
+      }
+    }
+
+    // Draw pass.
+    for (int j = 0; j < kSplats; j++) {
+      int s = splatSide[j];
+      if (splatState[j] == kSplatFalling) {
+        MRect& b = splatBlob[j];
+        if (b.bottom > 479) {
+          b.top = 456;
+          b.bottom = 480;
+          splatState[j] = 1;
+          if (cursor.v > 420 && cursor.h >= b.left - 30 && cursor.h <= b.right + 10) {
+            catchCount[s] += 1;
+            comboGlow[s] = 31;
+          } else {
+            if (catchCount[s] > 9) missGlow[s] = 31;
+            catchCount[s] = 0;
+            comboGlow[s] = 0;
+          }
+        } else {
+          SurfaceDrawSprite(&b, splatColor[j], 0);
+          AddDirty(&side[s], b);
+        }
+      }
+      if (splatState[j] >= 0 && splatState[j] <= 20) {
+        if (splatState[j] <= 18) {
+          int frame = 0;
+          for (int k = -3; k <= 3; k++) {
+            if (k == 0) continue;
+            MRect piece = splatBlob[j];
+            int colour = splatColor[j];
+            GetZapStyle(0, &piece, &colour, &frame, k, splatState[j], 4);
+            SurfaceDrawSprite(&piece, colour, frame);
+            AddDirty(&side[s], piece);
+          }
+          SurfaceDrawSprite(&splatBlob[j], splatColor[j], frame);
+          AddDirty(&side[s], splatBlob[j]);
+        }
+        splatState[j] += 2;
+        if (splatState[j] > 20) splatState[j] = kSplatFree;
+      }
+    }
+
+    hovered = -1;
+    for (int i = 0; i < kMenuItems; i++) {
+      if (MPointInMRect(cursor, &titleRect[i])) {
+        hovered = i;
+        break;
+      }
+    }
+
+    glowUpdate = (glowUpdate + 1) % kMenuItems;
+    int g = glowUpdate;
+    int before = titleGlow[g];
+    if (g == hovered) {
+      titleGlow[g] = (titleGlow[g] - 4 < 0) ? 0 : titleGlow[g] - 4;
+    } else {
+      titleGlow[g] = (titleGlow[g] + 4 > kDimmed) ? kDimmed : titleGlow[g] + 4;
+    }
+    if (titleGlow[g] != before) {
+      DarkenItem(picture, menu, g);
+      AddDirty(&glowArea, titleRect[g]);
+    }
+
+    InsertCursor(cursor, backup, menu);
+    MRect newCursor = {cursor.v, cursor.h, (short)(cursor.v + kCursorHeight), (short)(cursor.h + kCursorWidth)};
+    AddDirty(&cursorArea, newCursor);
+    SDLU_ReleaseSurface(menu);
+
+    if (shouldFullRepaint) {
+      PresentArea(menu, screenRect);
+      shouldFullRepaint = false;
+    } else {
+      const Dirty* all[4] = {&side[0], &side[1], &glowArea, &cursorArea};
+      for (const Dirty* d : all) {
+        if (d->used) PresentArea(menu, d->r);
+      }
+    }
+
+    if (MTickCount() >= startMenuTime) {
+      startMenuTime = MTickCount();
+      increment = 2;
+    } else {
+      increment = 1;
+      while (MTickCount() < startMenuTime) SDLU_Yield();
+    }
+  }
+
+  DoFullRepaint = NoPaint;
+  int item = finished ? kItemQuit : hovered;
+  if (item >= kItemTutorial && item <= kItemOneBoard) PlayMono(kGameStartSound);
+
+  SDL_FreeSurface(picture);
+  SDL_FreeSurface(backup);
+  SDL_FreeSurface(menu);
+  QuickFadeOut(nullptr);
+  return item;
+}
+
+}  // namespace
+
+void GameStartMenuRepaint() { shouldFullRepaint = true; }
+
+void InsertCursor(MPoint at, SDL_Surface* backup, SDL_Surface* menu) {
+  SDL_Rect src = {at.h, at.v, (Uint16)kCursorWidth, (Uint16)kCursorHeight};
+  SDL_Rect dst = {0, 0, (Uint16)kCursorWidth, (Uint16)kCursorHeight};
+  SDLU_BlitSurface(menu, &src, backup, &dst);
+
+  VuzodovuRove* font = GetFont(picFont);
+  SDLU_AcquireSurface(menu);
+  MPoint pen = at;
+  SurfaceBlitCharacter(font, 0xB0, &pen, 0, 0, 0, 0);
+  pen = at;
+  SurfaceBlitCharacter(font, 0xA2, &pen, 31, 31, 31, 0);
+  SDLU_ReleaseSurface(menu);
+}
+
+void RemoveCursor(MPoint at, SDL_Surface* backup, SDL_Surface* menu) {
+  SDL_Rect src = {0, 0, (Uint16)kCursorWidth, (Uint16)kCursorHeight};
+  SDL_Rect dst = {at.h, at.v, (Uint16)kCursorWidth, (Uint16)kCursorHeight};
+  SDLU_BlitSurface(backup, &src, menu, &dst);
+}
+
+void GameStartMenu() {
+  for (;;) {
+    if (finished) return;
+    int item = RunMenu();
+    switch (item) {
+      case kItemTutorial:
+        InitGame(kAutoControl, kNobodyControl);
+        level = 14;
+        BeginRound(true);
+        InitTutorial();
+        QuickFadeIn(nullptr);
+        return;
+      case kItemOnePlayer:
+      case kItemTwoPlayers:
+      case kItemOneBoard: {
+        const int opponent[4] = {0, kAIControl, kPlayerControl, kNobodyControl};
+        InitGame(kPlayerControl, opponent[item]);
+        BeginRound(true);
+        QuickFadeIn(nullptr);
+        return;
+      }
+      case kItemHighScores:
+        ShowHiscore();
+        ShowBestCombo();
+        // A best combo that cannot be replayed sends the player straight back here.
+        if (!showStartMenu || finished) return;
+        showStartMenu = false;
+        break;
+      case kItemQuit:
+        NewCreditVictory();
+        finished = true;
+        return;
+      case kItemControlsPage: {
+        int stage = RandomBefore(12);
+        DrawPICTInSurface(boardSurface[0], picBoard + 100 * stage);
+        DrawPICTInSurface(frontSurface, picBackdrop + 100 * stage);
+        SDLU_Present();
+        QuickFadeIn(nullptr);
+        HandleDialog(kControlsDialog);
+        QuickFadeOut(nullptr);
+        break;
+      }
+      default:
+        return;
+    }
+  }
+}
