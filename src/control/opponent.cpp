@@ -14,7 +14,7 @@
 #include "video/blitter.h"
 #include "video/gworld.h"
 
-int emotions[2];
+// `emotions` itself is stored with the player cycle (board/players.cpp).
 
 SDL_Surface* opponentSurface;
 SDL_Surface* opponentMaskSurface;
