@@ -1,6 +1,21 @@
 #include "support/testsupport.h"
 
-#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "video/SDLU.h"
+
+namespace {
+
+std::string scratchFolder;
+
+}  // namespace
 
 void StartHeadlessSDL() {
   static bool started = false;
@@ -8,5 +23,45 @@ void StartHeadlessSDL() {
   started = true;
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    std::abort();
+  }
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  SDL_SetEventFilter(SDLU_EventFilter);
+
+  const char* data = std::getenv("QUARVEL_TEST_DATA");
+  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", data ? data : "");
+
+  char folder[] = "/tmp/quarvel-test-XXXXXX";
+  if (mkdtemp(folder)) scratchFolder = std::string(folder) + "/";
+  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", scratchFolder.c_str());
+
+  SDLU_UseVirtualClock(true);
+  SDLU_SetVirtualTicks(100000);
+  SDLU_UseScriptedInput(true);
+}
+
+void OpenHeadlessScreen() {
+  StartHeadlessSDL();
+  if (!frontSurface) frontSurface = SDLU_OpenScreen(false);
+}
+
+const std::string& ScratchFolder() { return scratchFolder; }
+
+void SetTickCount(unsigned int tick) {
+  Uint32 ms = static_cast<Uint32>(tick / 0.06) - 2;
+  if (static_cast<int>(ms) < 0) ms = 0;
+  SDLU_SetVirtualTicks(ms);
+  while (MTickCount() < tick) SDLU_AdvanceVirtualClock(1);
+}
+
+void AdvanceTicks(unsigned int ticks) {
+  const unsigned int target = MTickCount() + ticks;
+  while (MTickCount() < target) SDLU_AdvanceVirtualClock(1);
+}
+
+bool SaveScreenshot(const std::string& path) {
+  SDL_Surface* display = SDLU_GetDisplaySurface();
+  return display && SDL_SaveBMP(display, path.c_str()) == 0;
 }

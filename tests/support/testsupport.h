@@ -1,7 +1,31 @@
-// Support shared by the tests: headless SDL on the virtual clock, scripted input.
+// Support shared by the tests: headless SDL on the virtual clock, scripted input,
+// the generated data and a scratch configuration folder.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-// Starts SDL on the dummy drivers once per test binary.
+#include <string>
+
+// Starts SDL once per test binary on the dummy drivers, installs the game's event
+// filter, points the data prefix at the generated data (QUARVEL_TEST_DATA) and the
+// configuration prefix at a fresh scratch folder, and turns the virtual clock and
+// scripted input on.
 void StartHeadlessSDL();
+
+// Opens the headless display and the game's own screen (`frontSurface`) once.
+void OpenHeadlessScreen();
+
+// Loads every resource of the game from the generated data, once per test binary.
+void LoadGameResources();
+
+// The scratch configuration folder (ends with '/').
+const std::string& ScratchFolder();
+
+// Sets the virtual clock to the first millisecond at which MTickCount() reads `tick`.
+void SetTickCount(unsigned int tick);
+// Moves the virtual clock on until MTickCount() has advanced by `ticks`.
+void AdvanceTicks(unsigned int ticks);
+
+// Writes what the player sees (the display surface) to a BMP file.
+bool SaveScreenshot(const std::string& path);

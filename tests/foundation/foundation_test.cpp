@@ -1,0 +1,145 @@
+// Geometry, the game clock, the random source and file naming.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/MTypes.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "foundation/random.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessSDL();
+    InitGameTickCount();
+  }
+};
+
+}  // namespace
+
+TEST(Random, FirstDrawFromTheInitialSeedAndOneDrawPerCall) {
+  internalRandomSeed = 1;
+  EXPECT_EQ(internalRandom(), 16838);
+  EXPECT_EQ(internalRandomSeed, 1103527590u);
+
+  // RandomBefore(1) is always 0 and still moves the generator on by one step.
+  internalRandomSeed = 1;
+  EXPECT_EQ(RandomBefore(1), 0);
+  EXPECT_EQ(internalRandomSeed, 1103527590u);
+}
+
+TEST(Random, RangeStaysInsideItsBoundsAndReachesBoth) {
+  internalRandomSeed = 12345;
+  bool seen[7] = {};
+  for (int i = 0; i < 2000; i++) {
+    const int value = RandomBefore(7);
+    ASSERT_GE(value, 0);
+    ASSERT_LT(value, 7);
+    seen[value] = true;
+  }
+  for (bool s : seen) EXPECT_TRUE(s);
+  // 16838 / 32768 of the way through 3..9 is 3 + 7 x 0.5138 = 6.6, truncated to 6.
+  internalRandomSeed = 1;
+  EXPECT_EQ(RandomRange(3, 9), 6);
+}
+
+TEST(Geometry, PointsOnTheFarEdgesAreOutside) {
+  const MRect r = {10, 20, 30, 40};
+  EXPECT_TRUE(MPointInMRect(MPoint{10, 20}, &r));
+  EXPECT_FALSE(MPointInMRect(MPoint{30, 20}, &r));
+  EXPECT_FALSE(MPointInMRect(MPoint{10, 40}, &r));
+  EXPECT_TRUE(MPointInMRect(MPoint{29, 39}, &r));
+}
+
+TEST(Geometry, UnionGrowsInPlaceAndOffsetWrapsAt16Bits) {
+  MRect a = {10, 10, 20, 20};
+  const MRect b = {5, 15, 25, 18};
+  UnionMRect(&a, &b, &a);
+  EXPECT_EQ(a.top, 5);
+  EXPECT_EQ(a.left, 10);
+  EXPECT_EQ(a.bottom, 25);
+  EXPECT_EQ(a.right, 20);
+
+  MRect r = {0, 32767, 1, 32767};
+  OffsetMRect(&r, 1, 2);  // horizontal first
+  EXPECT_EQ(r.left, -32768);
+  EXPECT_EQ(r.top, 2);
+}
+
+TEST(Geometry, CenterRectOnScreenPlacesTheBoardsOnFourPixelColumns) {
+  MRect left = {0, 0, 288, 144}, right = left;
+  CenterRectOnScreen(&left, 0.16, 0.5);
+  CenterRectOnScreen(&right, 0.84, 0.5);
+  EXPECT_EQ(left.left, 76);  // 79.36 truncated to 79, then down to a multiple of 4
+  EXPECT_EQ(left.top, 96);
+  EXPECT_EQ(left.right, 220);
+  EXPECT_EQ(right.left, 416);
+  EXPECT_EQ(right.bottom, 384);
+}
+
+TEST_F(ClockTest, TickCountUsesTheSinglePrecisionFactor) {
+  struct {
+    Uint32 ms;
+    unsigned int ticks;
+  } cases[] = {{0, 0}, {50, 2}, {1000, 59}, {1017, 61}, {60000, 3599}};
+  for (const auto& c : cases) {
+    SDLU_SetVirtualTicks(c.ms);
+    EXPECT_EQ(MTickCount(), c.ticks) << c.ms << " ms";
+  }
+}
+
+TEST_F(ClockTest, NestedFreezesStopTheClockOnceAndRestartItAtTheLastUnfreeze) {
+  SetTickCount(1000);
+  InitGameTickCount();
+  FreezeGameTickCount();
+  const int frozenAt = GameTickCount();
+  AdvanceTicks(30);
+  FreezeGameTickCount();
+  AdvanceTicks(30);
+  UnfreezeGameTickCount();
+  AdvanceTicks(60);
+  EXPECT_EQ(GameTickCount(), frozenAt);  // still frozen after one unfreeze
+  UnfreezeGameTickCount();
+  EXPECT_EQ(GameTickCount(), frozenAt);
+  EXPECT_EQ(baseTickCount, 120);
+  AdvanceTicks(5);
+  EXPECT_EQ(GameTickCount(), frozenAt + 5);
+  EXPECT_EQ(freezeLevel, 0);
+}
+
+TEST(FileNames, ResourceAndPreferenceNamesFollowTheirFormats) {
+  std::snprintf(QuarvelResources, sizeof QuarvelResources, "/games/quarvel/Quarvel-Data/");
+  std::snprintf(PreferenceResource, sizeof PreferenceResource, "/games/quarvel/Configuration/");
+  EXPECT_STREQ(QuickResourceName("PICT", 300, ".png"), "/games/quarvel/Quarvel-Data/PICT_300.png");
+  EXPECT_STREQ(QuickResourceName("PICT", 0, ".png"), "/games/quarvel/Quarvel-Data/PICT.png");
+  EXPECT_STREQ(QuickResourceName("mod", 141, ""), "/games/quarvel/Quarvel-Data/mod_141");
+  EXPECT_STREQ(PreferenceData("Preferences", 0, ".ini"), "/games/quarvel/Configuration/Preferences.ini");
+
+  // Without a known folder the bare names are used.
+  QuarvelResources[0] = '\0';
+  EXPECT_STREQ(QuickResourceName("snd", 130, ".wav"), "snd_130.wav");
+}
+
+TEST(FileNames, ANameThatDoesNotFitIsAFatalErrorNotAnOverflow) {
+  std::string longName(600, 'x');
+  QuarvelResources[0] = '\0';
+  EXPECT_EXIT(QuickResourceName(longName.c_str(), 1, ".png"), ::testing::ExitedWithCode(1),
+              "Sorry, a critical error has occurred. Please report the following error message:\n    The path");
+  EXPECT_EXIT(PreferenceData(longName.c_str(), 0, ".ini"), ::testing::ExitedWithCode(1), "longer than 511");
+}
+
+TEST(FileNames, FileExistsOpensForReading) {
+  StartHeadlessSDL();
+  const std::string path = ScratchFolder() + "exists.txt";
+  EXPECT_FALSE(FileExists(path.c_str()));
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(FileExists(path.c_str()));
+}

@@ -1,0 +1,360 @@
+// The surface layer: conversions and their clipping, masks, the drawing stack,
+// brightness, typing and the event filter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+
+namespace {
+
+Uint16* Pixel16(SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+SDL_Surface* Make565(int w, int h) {
+  return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+SDL_Surface* Make24(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      Uint8* at = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 3;
+      at[0] = r;
+      at[1] = g;
+      at[2] = b;
+    }
+  return s;
+}
+
+class SurfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHeadlessSDL(); }
+};
+
+int repaints = 0;
+void CountRepaint() { repaints++; }
+
+SDL_Event KeyDown(SDLKey sym, Uint16 unicode, SDLMod mod = KMOD_NONE) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.unicode = unicode;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event Focus(bool gain) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_ACTIVEEVENT;
+  e.active.gain = gain ? 1 : 0;
+  e.active.state = SDL_APPINPUTFOCUS;
+  return e;
+}
+
+}  // namespace
+
+TEST_F(SurfaceTest, SurfaceKindsHaveTheirFormatsPalettesAndFills) {
+  SDL_Rect all = {0, 0, 20, 4};
+  SDL_Surface* s16 = SDLU_InitSurface(&all, 16);
+  EXPECT_EQ(s16->format->BitsPerPixel, 15);
+  EXPECT_EQ(*Pixel16(s16, 19, 3), 0x7FFF);
+  SDL_FreeSurface(s16);
+
+  SDL_Rect part = {2, 1, 3, 2};
+  SDL_Surface* s8 = SDLU_InitSurface(&part, 8);
+  EXPECT_EQ(s8->format->palette->colors[0].r, 255);
+  EXPECT_EQ(s8->format->palette->colors[255].r, 0);
+  EXPECT_EQ(s8->format->palette->colors[10].g, 245);
+  SDL_FreeSurface(s8);
+
+  SDL_Surface* s1 = SDLU_InitSurface(&all, 1);
+  EXPECT_EQ(s1->format->BitsPerPixel, 1);
+  for (int y = 0; y < 4; y++) EXPECT_EQ(static_cast<Uint8*>(s1->pixels)[y * s1->pitch], 0);
+  SDL_FreeSurface(s1);
+
+  EXPECT_EXIT(SDLU_InitSurface(&all, 24), ::testing::ExitedWithCode(1), "SDLU_InitSurface: SDL_CreateRGBSurface");
+}
+
+TEST_F(SurfaceTest, FifteenAndSixteenBitPixelsConvertExactly) {
+  SDL_Rect one = {0, 0, 1, 1};
+  SDL_Surface* s15 = SDLU_InitSurface(&one, 16);
+  SDL_Surface* s16 = Make565(1, 1);
+  struct {
+    Uint16 from, to;
+  } up[] = {{0x7FFF, 0xFFFF}, {0x0200, 0x0420}, {0x001F, 0x001F}, {0x7C00, 0xF800}, {0, 0}};
+  for (const auto& c : up) {
+    *Pixel16(s15, 0, 0) = c.from;
+    SDL_Rect from = one, to = one;
+    EXPECT_EQ(SDLU_BlitSurface(s15, &from, s16, &to), 0);
+    EXPECT_EQ(*Pixel16(s16, 0, 0), c.to) << std::hex << c.from;
+  }
+  struct {
+    Uint16 from, to;
+  } down[] = {{0xFFFF, 0x7FFF}, {0x0020, 0x0000}, {0x07E0, 0x03E0}, {0xF81F, 0x7C1F}};
+  for (const auto& c : down) {
+    *Pixel16(s16, 0, 0) = c.from;
+    SDL_Rect from = one, to = one;
+    SDLU_BlitSurface(s16, &from, s15, &to);
+    EXPECT_EQ(*Pixel16(s15, 0, 0), c.to) << std::hex << c.from;
+  }
+  SDL_FreeSurface(s15);
+  SDL_FreeSurface(s16);
+}
+
+TEST_F(SurfaceTest, ConversionClipsADestinationLeftOfTheSurfaceAndSkipsOneOutside) {
+  SDL_Rect area = {0, 0, 10, 2};
+  SDL_Surface* src = SDLU_InitSurface(&area, 16);
+  SDL_Surface* dst = Make565(10, 2);
+  for (int x = 0; x < 10; x++) *Pixel16(src, x, 0) = static_cast<Uint16>(x + 1);
+  std::memset(dst->pixels, 0, static_cast<size_t>(dst->pitch) * 2);
+
+  SDL_Rect from = {0, 0, 10, 1}, to = {-5, 0, 10, 1};
+  SDLU_BlitSurface(src, &from, dst, &to);
+  EXPECT_EQ(to.x, 0);
+  EXPECT_EQ(to.w, 5);
+  EXPECT_EQ(*Pixel16(dst, 0, 0), 6);  // source x + 5 lands at destination x 0
+  EXPECT_EQ(*Pixel16(dst, 4, 0), 10);
+  EXPECT_EQ(*Pixel16(dst, 5, 0), 0);
+
+  SDL_Rect outside = {20, 0, 4, 1};
+  from = {0, 0, 4, 1};
+  SDLU_BlitSurface(src, &from, dst, &outside);
+  EXPECT_EQ(outside.w, 0);
+  EXPECT_EQ(outside.h, 0);
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+TEST_F(SurfaceTest, DitheredConversionAlternatesRoundingAndTruncating) {
+  SDL_Surface* four = Make24(2, 2, 4, 4, 4);
+  SDL_Rect area = {0, 0, 2, 2};
+  SDL_Surface* out = SDLU_InitSurface(&area, 16);
+  SDL_Rect from = area, to = area;
+  EXPECT_EQ(SDLU_BlitSurfaceHQ(four, &from, out, &to), 0);
+  EXPECT_EQ(*Pixel16(out, 0, 0), (1 << 10) | (1 << 5) | 1);
+  EXPECT_EQ(*Pixel16(out, 1, 0), 0);
+  EXPECT_EQ(*Pixel16(out, 0, 1), 0);
+  EXPECT_EQ(*Pixel16(out, 1, 1), (1 << 10) | (1 << 5) | 1);
+  for (Uint8 v : {252, 255}) {
+    SDL_Surface* bright = Make24(2, 2, v, v, v);
+    from = area;
+    to = area;
+    SDLU_BlitSurfaceHQ(bright, &from, out, &to);
+    EXPECT_EQ(*Pixel16(out, 0, 0), 0x7FFF);
+    EXPECT_EQ(*Pixel16(out, 1, 0), 0x7FFF);
+    SDL_FreeSurface(bright);
+  }
+  // Red, green and blue in memory order.
+  SDL_Surface* red = Make24(1, 1, 255, 0, 8);
+  from = to = {0, 0, 1, 1};
+  SDLU_BlitSurfaceHQ(red, &from, out, &to);
+  EXPECT_EQ(*Pixel16(out, 0, 0), (31 << 10) | 1);
+  SDL_FreeSurface(red);
+  SDL_FreeSurface(four);
+  SDL_FreeSurface(out);
+}
+
+TEST_F(SurfaceTest, EightBitPicturesBecomeMasksWhereTheColourHasNoRed) {
+  SDL_Rect area = {0, 0, 12, 1};
+  SDL_Surface* gray = SDLU_InitSurface(&area, 8);
+  const Uint8 values[12] = {255, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0};
+  std::memcpy(gray->pixels, values, sizeof values);
+  SDL_Surface* mask = SDLU_InitSurface(&area, 1);
+  SDL_Rect from = area, to = area;
+  SDLU_BlitSurface(gray, &from, mask, &to);
+  const Uint8* bits = static_cast<Uint8*>(mask->pixels);
+  EXPECT_EQ(bits[0], 0xA1);
+  EXPECT_EQ(bits[1] & 0xF0, 0x40);
+  SDL_FreeSurface(gray);
+  SDL_FreeSurface(mask);
+}
+
+TEST_F(SurfaceTest, TheDrawingStackNestsAndRefusesMisuse) {
+  SDL_Rect one = {0, 0, 1, 1};
+  SDL_Surface* a = SDLU_InitSurface(&one, 16);
+  SDL_Surface* b = SDLU_InitSurface(&one, 16);
+  SDLU_AcquireSurface(a);
+  SDLU_AcquireSurface(b);
+  EXPECT_EQ(SDLU_GetCurrentSurface(), b);
+  EXPECT_EXIT(SDLU_ReleaseSurface(a), ::testing::ExitedWithCode(1), "SDLU_ReleaseSurface: out of order");
+  SDLU_ReleaseSurface(b);
+  EXPECT_EQ(SDLU_GetCurrentSurface(), a);
+  SDLU_ReleaseSurface(a);
+  EXPECT_EQ(SDLU_AcquireDepth(), 0);
+  EXPECT_EXIT(SDLU_ReleaseSurface(a), ::testing::ExitedWithCode(1), "SDLU_ReleaseSurface: underflow");
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 11; i++) SDLU_AcquireSurface(a);
+      },
+      ::testing::ExitedWithCode(1), "SDLU_AcquireSurface: overflow");
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
+}
+
+TEST_F(SurfaceTest, BrightnessRampScalesEveryLevel) {
+  SDLU_SetBrightness(0.5f);
+  EXPECT_EQ(SDLU_GetGammaRamp()[255], 32767);
+  EXPECT_EQ(SDLU_GetGammaRamp()[1], 128);
+  SDLU_SetBrightness(1.0f);
+  EXPECT_EQ(SDLU_GetGammaRamp()[255], 65535);
+  SDLU_SetBrightness(0.0f);
+  EXPECT_EQ(SDLU_GetGammaRamp()[255], 0);
+  SDLU_SetBrightness(1.0f);
+}
+
+TEST_F(SurfaceTest, TypingBufferHoldsSixteenKeys) {
+  SDLU_StartWatchingTyping();
+  for (int i = 0; i < 17; i++) {
+    SDL_Event e = KeyDown(static_cast<SDLKey>(SDLK_a + i), static_cast<Uint16>('a' + i));
+    SDLU_InjectEvent(&e);
+  }
+  SDL_Event high = KeyDown(SDLK_WORLD_0, 0xE9);
+  char ascii;
+  SDLKey key;
+  ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+  EXPECT_EQ(ascii, 'a');
+  EXPECT_EQ(key, SDLK_a);
+  SDLU_InjectEvent(&high);  // not buffered: above 127
+  SDL_Event last = KeyDown(SDLK_z, 'z');
+  SDLU_InjectEvent(&last);  // takes the freed slot
+  int count = 1;
+  char lastTyped = 0;
+  while (SDLU_CheckTyping(&ascii, &key)) {
+    count++;
+    lastTyped = ascii;
+  }
+  EXPECT_EQ(count, 17);  // sixteen held; the seventeenth ('q') was lost
+  EXPECT_EQ(lastTyped, 'z');
+  EXPECT_FALSE(SDLU_CheckTyping(&ascii, &key));
+  EXPECT_EQ(ascii, 0);
+  SDLU_StopWatchingTyping();
+}
+
+TEST_F(SurfaceTest, AltF4AndClosingEndTheGameEvenWhileTyping) {
+  finished = false;
+  SDLU_StartWatchingTyping();
+  SDL_Event f4 = KeyDown(SDLK_F4, 0);
+  SDLU_InjectEvent(&f4);
+  EXPECT_FALSE(finished);
+  SDL_Event altF4 = KeyDown(SDLK_F4, 0, KMOD_RALT);
+  SDLU_InjectEvent(&altF4);
+  EXPECT_TRUE(finished);
+  SDLU_StopWatchingTyping();
+  finished = false;
+  SDL_Event quit;
+  std::memset(&quit, 0, sizeof quit);
+  quit.type = SDL_QUIT;
+  SDLU_InjectEvent(&quit);
+  EXPECT_TRUE(finished);
+  finished = false;
+}
+
+TEST_F(SurfaceTest, LosingFocusFreezesOnceAndRegainingRepaintsOnce) {
+  InitGameTickCount();
+  repaints = 0;
+  DoFullRepaint = CountRepaint;
+  SDL_Event lose = Focus(false), gain = Focus(true);
+  SDLU_InjectEvent(&lose);
+  SDLU_InjectEvent(&lose);
+  EXPECT_EQ(freezeLevel, -1);
+  EXPECT_FALSE(SDLU_IsForeground());
+  SDLU_InjectEvent(&gain);
+  SDLU_InjectEvent(&gain);
+  EXPECT_EQ(freezeLevel, 0);
+  EXPECT_EQ(repaints, 1);
+  EXPECT_TRUE(SDLU_IsForeground());
+  DoFullRepaint = NoPaint;
+}
+
+TEST_F(SurfaceTest, MouseFollowsButtonAndMotionEvents) {
+  SDLU_UseScriptedInput(false);
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 300;
+  e.button.y = 200;
+  SDLU_InjectEvent(&e);
+  MPoint at;
+  AdvanceTicks(1);
+  SDLU_GetMouse(&at);
+  EXPECT_EQ(at.h, 300);
+  EXPECT_EQ(at.v, 200);
+  EXPECT_TRUE(SDLU_Button());
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_RIGHT;  // another button: position only
+  e.button.x = 310;
+  SDLU_InjectEvent(&e);
+  EXPECT_TRUE(SDLU_Button());
+  e.type = SDL_MOUSEMOTION;
+  e.motion.state = 0;
+  e.motion.x = 10;
+  e.motion.y = 20;
+  SDLU_InjectEvent(&e);
+  EXPECT_FALSE(SDLU_Button());
+  SDLU_GetMouse(&at);
+  EXPECT_EQ(at.h, 10);
+  SDLU_UseScriptedInput(true);
+}
+
+TEST_F(SurfaceTest, ArrowKeysDoNotCountAsAnyKey) {
+  SDLU_ScriptReleaseAllKeys();
+  SDLU_ScriptKey(SDLK_LEFT, true);
+  SDLU_ScriptKey(SDLK_LSHIFT, true);
+  EXPECT_FALSE(AnyKeyIsPressed());
+  SDLU_ScriptKey(SDLK_a, true);
+  EXPECT_TRUE(AnyKeyIsPressed());
+  SDLU_ScriptReleaseAllKeys();
+  SDLU_ScriptKey(SDLK_LCTRL, true);
+  EXPECT_TRUE(ControlKeyIsPressed());
+  EXPECT_FALSE(OptionKeyIsPressed());
+  SDLU_ScriptReleaseAllKeys();
+}
+
+namespace {
+
+float brightnessSeen[64];
+Uint16 presentedSeen[64];
+int stepsSeen = 0;
+
+void RecordPresentedScreen() {
+  const float b = SDLU_GetBrightness();
+  if (stepsSeen > 0 && brightnessSeen[stepsSeen - 1] == b) return;
+  if (stepsSeen >= 64) return;
+  brightnessSeen[stepsSeen] = b;
+  presentedSeen[stepsSeen] = *Pixel16(SDLU_GetDisplaySurface(), 100, 100);
+  stepsSeen++;
+}
+
+}  // namespace
+
+TEST_F(SurfaceTest, AFadeInPresentsTheScreenThroughTheRampOneStepPerTick) {
+  OpenHeadlessScreen();
+  SDL_Surface* display = SDLU_GetDisplaySurface();
+  ASSERT_NE(display, nullptr);
+  ASSERT_EQ(display->format->Gmask, 0x07E0u);
+  SDL_Rect all = {0, 0, 640, 480};
+  SDL_FillRect(frontSurface, &all, 0xFFFF);
+  stepsSeen = 0;
+  const unsigned int start = MTickCount();
+  SDLU_SetTickHook(RecordPresentedScreen);
+  QuickFadeIn(nullptr);
+  SDLU_SetTickHook(nullptr);
+
+  EXPECT_EQ(MTickCount() - start, 25u);  // 25 steps, one tick each
+  ASSERT_GE(stepsSeen, 20);
+  EXPECT_EQ(presentedSeen[0], 0);  // black at brightness 0
+  const int half = 12;             // brightness 0.48
+  EXPECT_NEAR(brightnessSeen[half], 0.48f, 1e-5f);
+  const Uint16 expectedRed = static_cast<Uint16>(((static_cast<Uint16>(255 * brightnessSeen[half] * 257.0f) >> 8) >> 3));
+  EXPECT_EQ(presentedSeen[half] >> 11, expectedRed);
+  EXPECT_LT(presentedSeen[half], *Pixel16(display, 100, 100));
+  EXPECT_EQ(*Pixel16(display, 100, 100), 0xFFFF);  // fully bright at the end
+}
