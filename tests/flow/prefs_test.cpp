@@ -1,0 +1,291 @@
+// The preferences file: its exact text, loading what is valid and nothing else,
+// and saving so that the file is never left half written.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/keyselect.h"
+#include "flow/hiscore.h"
+#include "flow/prefs.h"
+#include "foundation/main.h"
+#include "support/testsupport.h"
+
+namespace {
+
+struct Saved {
+  bool musicOn, soundOn;
+  SDLKey keys[2][kKeySlots];
+  HighScore scores[kHighScores];
+  Combo best;
+};
+
+// What the variables hold at program start, taken once main has run.
+const Saved& Defaults() {
+  static Saved d = [] {
+    Saved s;
+    s.musicOn = musicOn;
+    s.soundOn = soundOn;
+    memcpy(s.keys, playerKeys, sizeof(s.keys));
+    memcpy(s.scores, scores, sizeof(s.scores));
+    s.best = best;
+    return s;
+  }();
+  return d;
+}
+
+class Prefs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Defaults();
+    char pattern[] = "/tmp/quarvel-prefs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    snprintf(PreferenceResource, sizeof(PreferenceResource), "%s/", dir.c_str());
+    path = dir + "/Preferences.ini";
+  }
+  void TearDown() override {
+    const Saved& d = Defaults();
+    musicOn = d.musicOn;
+    soundOn = d.soundOn;
+    memcpy(playerKeys, d.keys, sizeof(playerKeys));
+    memcpy(scores, d.scores, sizeof(scores));
+    best = d.best;
+    unlink(path.c_str());
+    unlink((path + ".new").c_str());
+    rmdir(dir.c_str());
+  }
+  void Write(const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+  }
+  std::string Read() {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    std::stringstream s(Read());
+    for (std::string line; std::getline(s, line);) lines.push_back(line);
+    return lines;
+  }
+  static std::string Hex(const void* data, size_t size) {
+    std::string out;
+    char pair[3];
+    for (size_t i = 0; i < size; i++) {
+      snprintf(pair, sizeof(pair), "%02X", ((const unsigned char*)data)[i]);
+      out += pair;
+    }
+    return out;
+  }
+  std::string dir, path;
+};
+
+TEST_F(Prefs, DefaultFileHasTheFiveLinesInOrder) {
+  SavePrefs();
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "mod : 01");
+  EXPECT_EQ(lines[1], "sfx : 01");
+  EXPECT_EQ(lines[2], "keys: 6100000064000000780000007300000014010000130100001201000011010000");
+  EXPECT_EQ(lines[3], "high: " + Hex(scores, sizeof(scores)));
+  EXPECT_EQ(lines[4], "cmbx: " + Hex(&defaultBest, sizeof(defaultBest)));
+  // The combo's value sits after two zero padding bytes: 490 = 0x1EA, little-endian.
+  EXPECT_EQ(lines[4].substr(6 + 2 * 86, 12), "0000EA010000");
+}
+
+TEST_F(Prefs, SavingAfterLoadingReproducesTheFile) {
+  musicOn = false;
+  playerKeys[1][kRotateKey] = SDLK_q;
+  scores[3].score = 123456;
+  strcpy(scores[3].name, "Round Trip");
+  best.value = 777;
+  best.board[4][12] = kGray;
+  SavePrefs();
+  const std::string written = Read();
+
+  TearDown();
+  SetUp();
+  // Reordered, with foreign lines and blank lines among the entries.
+  std::stringstream in(written);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u);
+  Write("wind: 0102\r\n" + lines[4] + "\r\n\r\n" + lines[2] + "\nfoo \n" + lines[0] + "\n" + lines[3] + "\n" +
+        lines[1] + "\n");
+  LoadPrefs();
+  EXPECT_FALSE(musicOn);
+  EXPECT_EQ(playerKeys[1][kRotateKey], SDLK_q);
+  EXPECT_EQ(scores[3].score, 123456);
+  EXPECT_STREQ(scores[3].name, "Round Trip");
+  EXPECT_EQ(best.value, 777);
+  SavePrefs();
+  EXPECT_EQ(Read(), written);
+}
+
+TEST_F(Prefs, EmptyAndPartialFilesKeepWhatIsMissing) {
+  Write("");
+  LoadPrefs();
+  EXPECT_TRUE(musicOn);
+  EXPECT_TRUE(soundOn);
+  EXPECT_EQ(memcmp(playerKeys, Defaults().keys, sizeof(playerKeys)), 0);
+  EXPECT_EQ(memcmp(&best, &defaultBest, sizeof(best)), 0);
+
+  Write("sfx : 00\n");
+  LoadPrefs();
+  EXPECT_TRUE(musicOn);
+  EXPECT_FALSE(soundOn);
+  EXPECT_EQ(memcmp(scores, Defaults().scores, sizeof(scores)), 0);
+
+  // No file at all leaves everything as it is.
+  unlink(path.c_str());
+  soundOn = true;
+  LoadPrefs();
+  EXPECT_TRUE(soundOn);
+}
+
+TEST_F(Prefs, MusicEntryMustBeExactlyTwoUpperCaseDigits) {
+  struct Case {
+    const char* text;
+    bool accepted;
+  } cases[] = {
+      {"mod : 01\n", true},    {"mod : 01", true},        // at the very end of the file
+      {"mod : 1\n", false},    {"mod : 010\n", false},    // one digit, three digits
+      {"mod : 0a\n", false},   {"mod : 0A\n", true},      // lower case is not hexadecimal here
+      {"mod ! 01\n", true},    {"mod : 0", false},        // the separator is skipped; cut short
+      {"mod : zz\nmod : 01\n", false},                    // only the first occurrence counts
+      {"sfx : 01 mod : 01\n", true},                      // entries can share a line
+  };
+  for (const Case& c : cases) {
+    musicOn = false;
+    Write(c.text);
+    LoadPrefs();
+    EXPECT_EQ(musicOn, c.accepted) << c.text;
+  }
+}
+
+TEST_F(Prefs, FindPrefsLinePointsAtTheDigits) {
+  const unsigned char text[] = "xx keys: 00112233\n";
+  const long key = ('k' << 24) | ('e' << 16) | ('y' << 8) | 's';
+  EXPECT_EQ(FindPrefsLine(text, sizeof(text) - 1, key, 4), text + 9);
+  EXPECT_EQ(FindPrefsLine(text, sizeof(text) - 1, key, 5), nullptr);  // past the end
+  EXPECT_EQ(FindPrefsLine(text, sizeof(text) - 1, key, 3), nullptr);  // longer than the variable
+  EXPECT_EQ(FindPrefsLine(text, 4, key, 0), nullptr);                  // key cut by the length
+}
+
+TEST_F(Prefs, OutsideValuesAreCheckedBeforeUse) {
+  // A key code past SDL's table falls back to that slot's default; the others load.
+  uint32_t keys[2][kKeySlots];
+  memcpy(keys, Defaults().keys, sizeof(keys));
+  keys[0][kLeftKey] = SDLK_j;
+  keys[1][kDropKey] = 0x7FFFFFFF;
+  // A name without a terminator is cut at its 40th byte.
+  HighScore table[kHighScores];
+  memcpy(table, Defaults().scores, sizeof(table));
+  memset(table[0].name, 'N', sizeof(table[0].name));
+  Write("keys: " + Hex(keys, sizeof(keys)) + "\nhigh: " + Hex(table, sizeof(table)) + "\n");
+  LoadPrefs();
+  EXPECT_EQ(playerKeys[0][kLeftKey], SDLK_j);
+  EXPECT_EQ(playerKeys[1][kDropKey], defaultPlayerKeys[1][kDropKey]);
+  EXPECT_EQ(strlen(scores[0].name), 39u);
+  EXPECT_EQ(scores[1].score, Defaults().scores[1].score);
+
+  // Damaged combos are replaced by the factory combo.
+  struct Damage {
+    const char* what;
+    void (*apply)(Combo*);
+  } damages[] = {
+      {"cell code 11", [](Combo* c) { c->board[2][3] = 11; }},
+      {"negative cell", [](Combo* c) { c->board[0][0] = -1; }},
+      {"bomb half on the board", [](Combo* c) { c->board[5][12] = kGrenadeTop; }},
+      {"colour 0", [](Combo* c) { c->colorA = 0; }},
+      {"colour 12", [](Combo* c) { c->colorB = 12; }},
+      {"column 6", [](Combo* c) { c->blobX = 6; }},
+      {"rotation 4", [](Combo* c) { c->blobR = 4; }},
+      {"second candy off the right edge", [](Combo* c) { c->blobX = 5, c->blobR = kBlobRight; }},
+      {"second candy off the left edge", [](Combo* c) { c->blobX = 0, c->blobR = kBlobLeft; }},
+  };
+  for (const Damage& d : damages) {
+    Combo c = defaultBest;
+    c.value = 999;
+    d.apply(&c);
+    best.value = 1;
+    Write("cmbx: " + Hex(&c, sizeof(c)) + "\n");
+    LoadPrefs();
+    EXPECT_EQ(memcmp(&best, &defaultBest, sizeof(best)), 0) << d.what;
+  }
+  // A sound combo loads, its name cut and terminated.
+  Combo good = defaultBest;
+  good.value = 999;
+  good.board[0][12] = kGray;
+  memset(good.name, 'Z', sizeof(good.name));
+  Write("cmbx: " + Hex(&good, sizeof(good)) + "\n");
+  LoadPrefs();
+  EXPECT_EQ(best.value, 999);
+  EXPECT_EQ(best.board[0][12], kGray);
+  EXPECT_EQ(strlen(best.name), 39u);
+}
+
+TEST_F(Prefs, UnchangedPreferencesAreNotRewritten) {
+  SavePrefs();
+  struct stat first, again, changed;
+  ASSERT_EQ(stat(path.c_str(), &first), 0);
+  SavePrefs();
+  ASSERT_EQ(stat(path.c_str(), &again), 0);
+  EXPECT_EQ(first.st_ino, again.st_ino);  // a rewrite renames a fresh file over it
+  soundOn = !soundOn;
+  SavePrefs();
+  ASSERT_EQ(stat(path.c_str(), &changed), 0);
+  EXPECT_NE(first.st_ino, changed.st_ino);
+  EXPECT_EQ(Lines()[1], soundOn ? "sfx : 01" : "sfx : 00");
+}
+
+// The process is killed at random moments while it saves over and over; the file
+// found afterwards is always one of the two whole versions.
+TEST_F(Prefs, KilledWhileSavingLeavesOldOrNewFile) {
+  SavePrefs();
+  const std::string versionA = Read();
+  scores[0].score = 999999;
+  best.value = 123;
+  SavePrefs();
+  const std::string versionB = Read();
+  ASSERT_NE(versionA, versionB);
+
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<int> delay(0, 3000);
+  int kills = 0;
+  for (int round = 0; round < 150; round++) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; i++) {
+        scores[0].score = (i & 1) ? Defaults().scores[0].score : 999999;
+        best.value = (i & 1) ? defaultBest.value : 123;
+        SavePrefs();
+      }
+    }
+    usleep(delay(rng));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) kills++;
+    const std::string now = Read();
+    ASSERT_TRUE(now == versionA || now == versionB) << "round " << round << ": " << now.size() << " bytes";
+  }
+  EXPECT_EQ(kills, 150);
+}
+
+}  // namespace
