@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# End-to-end helpers: the real game under its own Xvfb, driven with xdotool, seen
+# through screenshots. Every wait has a deadline and polls; nothing sleeps longer
+# than the game needs.
+set -euo pipefail
+
+: "${QUARVEL_BUILD:?the build folder}"
+E2E_TMP=$(mktemp -d /tmp/quarvel-e2e-XXXXXX)
+XVFB_PID=""
+GAME_PID=""
+
+cleanup() {
+  [[ -n "$GAME_PID" ]] && kill "$GAME_PID" 2>/dev/null || true
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -n "${DISPLAY:-}" ]] && command -v import >/dev/null; then
+    import -display "$DISPLAY" -window root "${QUARVEL_BUILD}/e2e-failure-$(basename "$0" .sh).png" 2>/dev/null || true
+  fi
+  [[ -f "$E2E_TMP/game.err" ]] && sed 's/^/  game: /' "$E2E_TMP/game.err" >&2
+  exit 1
+}
+
+# start_xvfb: a private X server of 640 x 480 on a free display number.
+start_xvfb() {
+  local n
+  for n in $(seq $((100 + RANDOM % 400)) 600); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    local deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "no Xvfb display could be started"
+}
+
+# install_game [data-folder]: a private copy of the game, so its Configuration is ours.
+install_game() {
+  local data="${1:-$QUARVEL_BUILD/Quarvel-Data}"
+  mkdir -p "$E2E_TMP/game"
+  cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/game/quarvel"
+  ln -s "$data" "$E2E_TMP/game/Quarvel-Data"
+  GAME_DIR="$E2E_TMP/game"
+}
+
+# start_game: runs the installed copy in the background.
+start_game() {
+  (cd "$E2E_TMP" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ASAN_OPTIONS=detect_leaks=0 \
+    exec "$GAME_DIR/quarvel" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+  GAME_PID=$!
+}
+
+# wait_game_exit SECONDS: waits for the game to end and sets GAME_STATUS.
+wait_game_exit() {
+  local deadline=$((SECONDS + $1))
+  while ((SECONDS < deadline)); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      set +e
+      wait "$GAME_PID"
+      GAME_STATUS=$?
+      set -e
+      GAME_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the game did not end within $1 seconds"
+}
+
+# wait_window NAME SECONDS: waits for a window of that name; prints its id.
+wait_window() {
+  local deadline=$((SECONDS + $2)) id
+  while ((SECONDS < deadline)); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for the window '$1'"
+    sleep 0.05
+  done
+  fail "no window '$1' within $2 seconds"
+}
+
+# wait_no_window NAME SECONDS
+wait_no_window() {
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "the window '$1' was still there after $2 seconds"
+}
+
+# screenshot FILE: what the X server shows.
+screenshot() { import -display "$DISPLAY" -window root "$1"; }
+
+# pixel FILE X Y: the colour there as "r,g,b" (0..255).
+pixel() {
+  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+# mean_brightness FILE [GEOMETRY]: the mean gray level 0..255 of the picture or of an area.
+mean_brightness() {
+  if [[ -n "${2:-}" ]]; then
+    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:
+  else
+    convert "$1" -colorspace Gray -format '%[fx:int(255*mean)]' info:
+  fi
+}
+
+# difference A B [GEOMETRY]: the share (0..100) of pixels that differ by more than 12 %.
+difference() {
+  local a="$1" b="$2"
+  if [[ -n "${3:-}" ]]; then
+    convert "$a" -crop "$3" +repage "$E2E_TMP/da.png"
+    convert "$b" -crop "$3" +repage "$E2E_TMP/db.png"
+    a="$E2E_TMP/da.png"
+    b="$E2E_TMP/db.png"
+  fi
+  local total ae
+  total=$(convert "$a" -format '%[fx:w*h]' info:)
+  ae=$(compare -metric AE -fuzz 12% "$a" "$b" null: 2>&1 || true)
+  awk -v ae="${ae%% *}" -v total="$total" 'BEGIN { printf "%d\n", (ae + 0) * 100 / total }'
+}
+
+# wait_screen_like PICTURE GEOMETRY MAXDIFF SECONDS: polls screenshots until the area
+# differs from PICTURE in at most MAXDIFF percent of its pixels.
+wait_screen_like() {
+  local deadline=$((SECONDS + $4)) d=100
+  while ((SECONDS < deadline)); do
+    screenshot "$E2E_TMP/now.png"
+    d=$(difference "$E2E_TMP/now.png" "$1" "$2")
+    ((d <= $3)) && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $(basename "$1")"
+    sleep 0.2
+  done
+  fail "the screen did not come to look like $(basename "$1") within $4 seconds (last difference $d %)"
+}
+
+click() { xdotool mousemove "$1" "$2" click 1; }
