@@ -1,0 +1,3 @@
+# Tests of chains: groups and links, vaporizing, grays, bonus pieces, hints, round end.
+set(CHAINS_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/boardfixture.cpp)
+quarvel_test(chains_zap ${CMAKE_CURRENT_LIST_DIR}/zap_test.cpp ${CHAINS_FIXTURE})
