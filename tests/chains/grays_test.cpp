@@ -1,0 +1,236 @@
+// Gray debt, locking, spreading over the columns, dropping and the monitor.
+#include <cstring>
+#include <numeric>
+
+#include "boardfixture.h"
+#include "chains/graymonitor.h"
+#include "chains/grays.h"
+#include "chains/zap.h"
+#include "foundation/gameticks.h"
+#include "foundation/random.h"
+#include "video/SDLU.h"
+#include "video/gworld.h"
+
+namespace {
+
+using GraysTest = ChainsTest;
+
+struct DebtCase {
+  int senderDebt, senderLocked, amount;
+  int senderDebtAfter, senderLockedAfter, targetGets;
+};
+
+TEST_F(GraysTest, ALinkPaysOffItsOwnDebtBeforeSendingAnything) {
+  const DebtCase cases[] = {
+      {8, 8, 5, 3, 3, 0},    // keeps owing 3, sends nothing
+      {8, 2, 5, 3, 0, 0},    // the locked part never drops below 0
+      {8, 8, 8, 0, 0, 0},    // exactly the debt: cleared, nothing sent
+      {8, 8, 11, 0, 0, 3},   // the rest goes over
+      {0, 0, 4, 0, 0, 4},
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const DebtCase& c : cases) {
+    unallocatedGrays[0] = c.senderDebt;
+    lockGrays[0] = c.senderLocked;
+    unallocatedGrays[1] = 2;
+    CalculateGrays(1, c.amount);
+    EXPECT_EQ(unallocatedGrays[0], c.senderDebtAfter) << c.senderDebt << " - " << c.amount;
+    EXPECT_EQ(lockGrays[0], c.senderLockedAfter) << c.senderDebt << " - " << c.amount;
+    EXPECT_EQ(unallocatedGrays[1], 2 + c.targetGets) << c.senderDebt << " - " << c.amount;
+  }
+}
+
+int TotalGrays(int p) { return std::accumulate(grays[p], grays[p] + kGridAcross, 0); }
+
+TEST_F(GraysTest, LockedGraysFillFullRowsThenOneEachInRandomColumns) {
+  const struct {
+    int locked, fullRows, extra;
+  } cases[] = {{8, 1, 2}, {14, 2, 2}, {6, 1, 0}, {5, 0, 5}, {3, 0, 3}};
+  for (auto c : cases) {
+    for (uint32_t seed : {1u, 77u, 4242u}) {
+      internalRandomSeed = seed;
+      std::memset(grays, 0, sizeof grays);
+      role[1] = kZapBlobs;
+      unallocatedGrays[1] = c.locked + 1;  // one more owed than locked: it stays owed
+      lockGrays[1] = c.locked;
+      SetupGrays(1);
+      EXPECT_EQ(TotalGrays(1), c.locked);
+      EXPECT_EQ(lockGrays[1], 0);
+      EXPECT_EQ(unallocatedGrays[1], 1);
+      int above = 0;
+      for (int col = 0; col < kGridAcross; col++) {
+        EXPECT_GE(grays[1][col], c.fullRows);
+        EXPECT_LE(grays[1][col], c.fullRows + 1);
+        if (grays[1][col] > c.fullRows) above++;
+        EXPECT_LE(grayAir[1][col], 0);
+        EXPECT_GT(grayAir[1][col], -36);
+      }
+      EXPECT_EQ(above, c.extra) << c.locked << " grays, seed " << seed;
+    }
+  }
+}
+
+TEST_F(GraysTest, ColumnsTakeOnlyWhatFitsAndAPartialRowNeedsTwoFreeCells) {
+  // Column 0 has one free cell, column 1 none, the rest are empty.
+  SetBoard(1, std::vector<std::string>(12, "gg...."));
+  grid[1][1][0] = kGray;
+  for (uint32_t seed = 1; seed <= 20; seed++) {
+    internalRandomSeed = seed;
+    std::memset(grays, 0, sizeof grays);
+    role[1] = kZapBlobs;
+    unallocatedGrays[1] = lockGrays[1] = 9;  // one full row of 5 columns, then 4 single ones
+    SetupGrays(1);
+    EXPECT_EQ(grays[1][0], 1) << "a full row reaches a column with one free cell";
+    EXPECT_EQ(grays[1][1], 0);
+    for (int col = 2; col < kGridAcross; col++) EXPECT_EQ(grays[1][col], 2);
+    EXPECT_EQ(unallocatedGrays[1], 0);
+  }
+  // Only a partial row: column 0 never gets one.
+  for (uint32_t seed = 1; seed <= 20; seed++) {
+    internalRandomSeed = seed;
+    std::memset(grays, 0, sizeof grays);
+    role[1] = kZapBlobs;
+    unallocatedGrays[1] = lockGrays[1] = 5;
+    SetupGrays(1);
+    EXPECT_EQ(grays[1][0], 0);
+    EXPECT_EQ(grays[1][1], 0);
+    EXPECT_EQ(TotalGrays(1), 4);
+    EXPECT_EQ(unallocatedGrays[1], 1) << "grays that find no place stay owed";
+  }
+  // A full board takes nothing.
+  SetBoard(1, std::vector<std::string>(13, "gggggg"));
+  std::memset(grays, 0, sizeof grays);
+  role[1] = kZapBlobs;
+  unallocatedGrays[1] = lockGrays[1] = 12;
+  SetupGrays(1);
+  EXPECT_EQ(TotalGrays(1), 0);
+  EXPECT_EQ(unallocatedGrays[1], 12);
+  // A board already dropping is not given more.
+  SetBoard(1, {});
+  role[1] = kDropGrays;
+  SetupGrays(1);
+  EXPECT_EQ(TotalGrays(1), 0);
+}
+
+TEST_F(GraysTest, GraysSentDuringTheReceiversChainWaitForTheSendersNextPair) {
+  // The left board's link sends 7 while the right board is chaining.
+  SetBoard(0, {"1111.."});
+  chain[0] = 2;
+  ZapBlobs(0);  // 320 / 90 = 3
+  unallocatedGrays[1] += 4;
+  ASSERT_EQ(unallocatedGrays[1], 7);
+  // The right board's chain ends before the left board fetches again: nothing falls.
+  role[1] = kZapBlobs;
+  ZapBlobs(1);
+  EXPECT_EQ(role[1], kDropGrays);
+  EXPECT_EQ(TotalGrays(1), 0);
+  EXPECT_FALSE(BusyDroppingGrays(1));
+  // The left board takes its next pair: the debt is locked in and falls at the right
+  // board's next chain end.
+  LockGrays(1);
+  role[1] = kZapBlobs;
+  ZapBlobs(1);
+  EXPECT_EQ(TotalGrays(1), 7);
+  EXPECT_TRUE(BusyDroppingGrays(1));
+  EXPECT_EQ(unallocatedGrays[1], 0);
+}
+
+TEST_F(GraysTest, DroppedGraysFallAccelerateLandAndBounce) {
+  SetBoard(1, {"....1.", "3...12"});
+  internalRandomSeed = 5;
+  unallocatedGrays[1] = lockGrays[1] = 8;
+  role[1] = kZapBlobs;
+  SetupGrays(1);
+  role[1] = kDropGrays;
+  blobTime[1] = GameTickCount();
+  int grayCount[kGridAcross];
+  for (int c = 0; c < kGridAcross; c++) grayCount[c] = grays[1][c];
+
+  int previousAir = grayAir[1][0], previousSpeed = 0;
+  bool accelerated = true;
+  int landedAt = 0, ticks = 0;
+  while (role[1] == kDropGrays && ticks < 400) {
+    Tick();
+    ticks++;
+    DropGrays(1);
+    if (grays[1][0] > 0) {
+      int speed = grayAir[1][0] - previousAir;
+      if (speed < previousSpeed) accelerated = false;
+      previousSpeed = speed;
+      previousAir = grayAir[1][0];
+    } else if (!landedAt) {
+      landedAt = ticks;
+      EXPECT_EQ(rowBounce[1][0], 1);
+    }
+    if (ticks == 18) Shot(1, "grays-falling");
+    if (landedAt && ticks == landedAt + 5) Shot(1, "grays-bouncing");
+  }
+  EXPECT_TRUE(accelerated);
+  EXPECT_EQ(role[1], kWaitForRetrieve);
+  EXPECT_GT(landedAt, 10);
+  EXPECT_LT(landedAt, 60);
+  // The last column's bounce runs 21 frames after it lands.
+  EXPECT_GE(ticks, landedAt + 20);
+  // Each column holds its grays on top of what was there.
+  for (int c = 0; c < kGridAcross; c++) {
+    int h = 12;
+    while (h >= 0 && grid[1][c][h] != kEmpty) h--;
+    int stacked = 0;
+    for (int y = h + 1; y <= 12 && grid[1][c][y] == kGray; y++) stacked++;
+    EXPECT_EQ(stacked, grayCount[c]) << "column " << c;
+    EXPECT_EQ(rowBounce[1][c], -1);
+    EXPECT_EQ(grays[1][c], 0);
+  }
+  EXPECT_EQ(grid[1][0][12], 3);
+  EXPECT_EQ(grid[1][4][11], 1);
+}
+
+// Pixels of the monitor's icon slot i (24 wide from x = 4) as words.
+std::vector<Uint16> IconSlot(int slot) {
+  std::vector<Uint16> pixels;
+  SDL_Surface* s = smallGrayDrawSurface;
+  for (int y = 4; y < 28; y++)
+    for (int x = 4 + 24 * slot; x < 28 + 24 * slot && x < s->w; x++)
+      pixels.push_back(static_cast<Uint16*>(s->pixels)[y * s->pitch / 2 + x]);
+  return pixels;
+}
+
+TEST_F(GraysTest, MonitorShowsLargeIconsGrayCandiesAndTheSmallPile) {
+  ASSERT_NE(smallGrayDrawSurface, nullptr);
+  control[0] = kPlayerControl;
+  auto show = [](int owed) {
+    unallocatedGrays[0] = owed;
+    ShowGrayMonitor(0);
+  };
+  show(0);
+  const auto empty = IconSlot(0);
+  show(24);
+  const auto large = IconSlot(0);
+  show(6);
+  const auto candy = IconSlot(0);
+  show(1);
+  const auto pileOfOne = IconSlot(0);
+  EXPECT_NE(large, empty);
+  EXPECT_NE(candy, empty);
+  EXPECT_NE(candy, large);
+  EXPECT_NE(pileOfOne, candy);
+
+  show(30);  // one large icon and one gray candy
+  EXPECT_EQ(IconSlot(0), large);
+  EXPECT_EQ(IconSlot(1), candy);
+  EXPECT_EQ(IconSlot(2), empty);
+
+  show(7);  // one gray candy and the pile for one, two cells wide
+  EXPECT_EQ(IconSlot(0), candy);
+  EXPECT_EQ(IconSlot(1), pileOfOne);
+  EXPECT_NE(IconSlot(2), empty);
+  EXPECT_EQ(IconSlot(3), empty);
+
+  // A hidden monitor and a board nobody plays are not redrawn.
+  show(0);
+  grayMonitorVisible[0] = false;
+  show(30);
+  EXPECT_EQ(IconSlot(0), empty);
+}
+
+}  // namespace
