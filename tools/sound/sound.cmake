@@ -1,0 +1,7 @@
+list(APPEND QUARVEL_SOUND_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/soundgen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/synth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/instruments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/songs.cpp)
