@@ -43,6 +43,9 @@ inline MRect Rect(int top, int left, int bottom, int right) {
                static_cast<short>(right)};
 }
 
+// Writes a 24-bit (bytes red, green, blue) or 8-bit palettized surface as a PNG file.
+bool WritePNG(const std::string& path, SDL_Surface* s);
+
 // A scratch data folder that the picture loader reads while the object lives.
 class PictureFolder {
  public:
@@ -58,11 +61,11 @@ class PictureFolder {
     if (std::system(command.c_str()) != 0) {
     }
   }
-  // Writes s as the picture file PICT_<id><extension> (BMP bytes: the loader
-  // accepts any format the image library reads, whatever the extension).
+  // Writes s (24-bit red-green-blue or 8-bit palettized) as the PNG picture file
+  // PICT_<id><extension>; the loader reads files by their content, whatever the extension.
   void Write(int id, const char* extension, SDL_Surface* s) const {
     const std::string file = path_ + "PICT_" + std::to_string(id) + extension;
-    ASSERT_EQ(SDL_SaveBMP(s, file.c_str()), 0) << file;
+    ASSERT_TRUE(WritePNG(file, s)) << file;
   }
   const std::string& path() const { return path_; }
 
