@@ -291,7 +291,8 @@ void PrepareStageGraphics(int stage) {
   backgroundID = 100 * stage;
 
   DrawPICTInSurface(boardSurface[0], backgroundID + picBoard);
-  SDLU_BlitSurface(boardSurface[0], nullptr, boardSurface[1], nullptr);
+  SDL_Rect from = {0, 0, (Uint16)boardSurface[0]->w, (Uint16)boardSurface[0]->h}, to = from;
+  SDLU_BlitSurface(boardSurface[0], &from, boardSurface[1], &to);
   DrawPICTInSurface(boardSurface[1], backgroundID + picBoardRight);
 
   DrawPICTInSurface(backdropSurface, backgroundID + picBackdrop);
