@@ -1,0 +1,20 @@
+// A small world for board scenarios: headless SDL on the virtual clock, the
+// real surfaces from the generated data, and helpers to lay out a board.
+#pragma once
+
+#include <gtest/gtest.h>
+
+class BoardScene : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+
+  // Moves the virtual clock on until the game clock has gained n ticks.
+  static void Tick(int n = 1);
+  static int Now();
+
+  // Column x of board p gets the codes listed from the floor upward.
+  static void Stack(int p, int x, std::initializer_list<int> fromFloor);
+  // The falling pair of board p, pivot at (x, y), in the falling state.
+  static void PutPair(int p, int x, int y, int r, int a, int b, int half = 0);
+};

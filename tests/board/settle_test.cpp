@@ -1,0 +1,180 @@
+// Landing and settling: writing the pair into the board, loose candies falling
+// half a cell a tick with their squash, and the join masks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board/settle.h"
+#include "boardscene.h"
+#include "control/control.h"
+#include "foundation/main.h"
+
+namespace {
+
+class SettleTest : public BoardScene {
+ protected:
+  // The main loop runs many frames per tick; two are enough to show that the
+  // settling steps by the clock and not by the frame.
+  void SettleFrames() {
+    DropBlobs(0);
+    DropBlobs(0);
+  }
+};
+
+TEST_F(SettleTest, OverhangingHalfFallsACellPerTwoTicksAndSquashes) {
+  Stack(0, 0, {1, 1, 1, 1, 1});  // rows 8..12
+  PutPair(0, 0, 7, kBlobRight, 2, 1);
+  role[0] = kPlaceBlobs;
+  const int placed = Now();
+  PlaceBlobs(0);
+  ASSERT_EQ(role[0], kDropBlobs);
+  EXPECT_EQ(grid[0][0][7], 2);
+  EXPECT_EQ(grid[0][1][7], 1);
+
+  int rowOfB = 7;
+  int landedAt = -1, settledAt = -1;
+  std::vector<int> squash;
+  SettleFrames();  // the odd half step of the placing tick
+  EXPECT_EQ(grid[0][1][7], 1) << "the half step only draws";
+  for (int t = 1; t <= 40 && role[0] == kDropBlobs; t++) {
+    Tick();
+    SettleFrames();
+    int row = -1;
+    for (int y = 0; y < kGridDown; y++)
+      if (grid[0][1][y] != kEmpty) row = y;
+    ASSERT_NE(row, -1);
+    if (row != rowOfB) {
+      EXPECT_EQ(row, rowOfB + 1) << "one row at a time";
+      EXPECT_EQ(t % 2, 1) << "rows change on the even half step";
+      rowOfB = row;
+      if (row == 12) landedAt = t;
+    }
+    if (rowOfB == 12 && role[0] == kDropBlobs && t % 2 == 1) squash.push_back(suction[0][1][12]);
+    if (role[0] == kZapBlobs) settledAt = t;
+  }
+  EXPECT_EQ(landedAt, 9);
+  EXPECT_EQ(settledAt, 27);
+  EXPECT_EQ(squash, (std::vector<int>{28, 29, 30, 31, 32, 33, 34, 35, 36}));
+  EXPECT_EQ(Now() - placed, 27);
+
+  // The column that held still never moved.
+  for (int y = 8; y < kGridDown; y++) EXPECT_EQ(grid[0][0][y], 1);
+  EXPECT_EQ(grid[0][0][7], 2);
+  // Joined: B to its left neighbour, the stack upward and downward.
+  EXPECT_EQ(suction[0][1][12], kJoinLeft);
+  EXPECT_EQ(suction[0][0][12], kJoinUp | kJoinRight);
+  EXPECT_EQ(suction[0][0][8], kJoinDown);
+  EXPECT_EQ(suction[0][0][7], kNoSuction);
+}
+
+TEST_F(SettleTest, BoardWithNothingToFallSettlesOnItsSecondTick) {
+  PutPair(0, 2, 12, kBlobRight, 3, 4);
+  PlaceBlobs(0);
+  SettleFrames();
+  EXPECT_EQ(role[0], kDropBlobs);
+  Tick();
+  SettleFrames();
+  EXPECT_EQ(role[0], kZapBlobs);
+  EXPECT_EQ(grid[0][2][12], 3);
+  EXPECT_EQ(grid[0][3][12], 4);
+}
+
+TEST_F(SettleTest, PairStoppedAtTheEntryKeepsOnlyItsLowerHalf) {
+  // The cell just before column 2 in memory must not receive the upper half.
+  Stack(0, 1, {5});
+  grid[0][1][0] = 6;
+  PutPair(0, 2, 0, kBlobAbove, 3, 4);
+  PlaceBlobs(0);
+  EXPECT_EQ(grid[0][2][0], 3);
+  EXPECT_EQ(grid[0][1][12], 5);
+  EXPECT_EQ(grid[0][1][0], 6);
+  int filled = 0;
+  for (int x = 0; x < kGridAcross; x++)
+    for (int y = 0; y < kGridDown; y++)
+      if (grid[0][x][y] != kEmpty) filled++;
+  EXPECT_EQ(filled, 3);
+  EXPECT_EQ(role[0], kDropBlobs);
+  EXPECT_EQ(halfway[0], 0);
+}
+
+TEST_F(SettleTest, PlacingClearsEveryHint) {
+  Stack(0, 4, {2, 2, 2});
+  glow[0][4][12] = glow[0][4][11] = glow[0][0][3] = 1;
+  PutPair(0, 1, 12, kBlobAbove, 3, 4);
+  PlaceBlobs(0);
+  for (int x = 0; x < kGridAcross; x++)
+    for (int y = 0; y < kGridDown; y++) EXPECT_EQ(glow[0][x][y], 0);
+}
+
+TEST_F(SettleTest, GraysAndCandiesFallTogetherButGraysNeverSquash) {
+  // A gray sits on a candy that hangs over a gap after the pair is placed.
+  PutPair(0, 4, 10, kBlobAbove, 2, kGray);
+  PlaceBlobs(0);
+  for (int t = 0; t < 40 && role[0] == kDropBlobs; t++) {
+    Tick();
+    SettleFrames();
+    if (grid[0][4][11] == kGray) {
+      EXPECT_EQ(suction[0][4][11], 0) << "a gray never squashes";
+    }
+  }
+  EXPECT_EQ(role[0], kZapBlobs);
+  EXPECT_EQ(grid[0][4][12], 2);
+  EXPECT_EQ(grid[0][4][11], kGray);
+  EXPECT_EQ(grid[0][4][10], kEmpty);
+  EXPECT_EQ(suction[0][4][11], kNoSuction);
+}
+
+TEST_F(SettleTest, JoinMasksSkipTheHiddenRowGraysAndIdleBlinks) {
+  // Column 2: one colour from the hidden row down to row 2.
+  grid[0][2][0] = grid[0][2][1] = grid[0][2][2] = 3;
+  Stack(0, 2, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4});  // rows 3..12
+  suction[0][2][0] = 9;  // the hidden row is left as it is
+  // Blinking candies: one alone, one beside its colour.
+  Stack(0, 0, {6, 6});
+  suction[0][0][12] = 24;
+  Stack(0, 5, {5});
+  suction[0][5][12] = 23;
+  // Grays next to each other never join.
+  Stack(0, 3, {kGray, kGray});
+  suction[0][3][12] = 7;
+
+  ResolveSuction(0);
+
+  struct Expect {
+    int x, y, mask;
+  } expected[] = {
+      {2, 0, 9},
+      {2, 1, kJoinDown},
+      {2, 2, kJoinUp},
+      {2, 3, kJoinDown},
+      {2, 7, kJoinUp | kJoinDown},
+      {2, 12, kJoinUp},
+      {0, 12, kJoinUp},
+      {0, 11, kJoinDown},
+      {5, 12, 23},
+      {3, 12, kNoSuction},
+      {3, 11, kNoSuction},
+  };
+  for (const Expect& e : expected)
+    EXPECT_EQ(suction[0][e.x][e.y], e.mask) << "cell " << e.x << "," << e.y;
+}
+
+TEST_F(SettleTest, MagicCandyTakesTheBestColourForItsRestingCell) {
+  Stack(0, 1, {4, 4, 4});
+  PutPair(0, 1, 4, kBlobRight, 7, 2);
+  magic[0] = 1;
+
+  // What the computer's judgement says for A's resting cell, with B at rest.
+  grid[0][2][12] = 2;
+  const int best = BestColor(0, 1, 9);
+  grid[0][2][12] = kEmpty;
+
+  PlaceBlobs(0);
+  EXPECT_EQ(colorA[0], best);
+  EXPECT_EQ(grid[0][1][4], best);
+  EXPECT_EQ(grid[0][2][4], 2);
+  EXPECT_EQ(grid[0][2][12], kEmpty) << "B's trial cell is emptied again";
+  EXPECT_EQ(best, 4) << "completing the group of four wins";
+}
+
+}  // namespace

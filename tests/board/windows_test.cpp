@@ -1,0 +1,205 @@
+// The next window's slide and wobble timers and the score counter, with what
+// they put on the screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "board/next.h"
+#include "board/score.h"
+#include "boardscene.h"
+#include "foundation/main.h"
+
+namespace {
+
+class WindowsTest : public BoardScene {
+ protected:
+  void SetUp() override {
+    BoardScene::SetUp();
+    for (int p = 0; p < 2; p++) {
+      nextWindowVisible[p] = true;
+      scoreWindowVisible[p] = true;
+      nextA[p] = 1;
+      nextB[p] = 2;
+      nextM[p] = nextG[p] = 0;
+    }
+  }
+  // The pixels of a screen area, to see whether anything was drawn there.
+  static std::vector<Uint16> Pixels(const MRect& r) {
+    std::vector<Uint16> out;
+    for (int y = r.top; y < r.bottom; y++) {
+      const Uint16* row =
+          reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(frontSurface->pixels) + y * frontSurface->pitch);
+      out.insert(out.end(), row + r.left, row + r.right);
+    }
+    return out;
+  }
+  static void Blank(const MRect& r) {
+    for (int y = r.top; y < r.bottom; y++) {
+      Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch);
+      for (int x = r.left; x < r.right; x++) row[x] = 0;
+    }
+  }
+};
+
+TEST_F(WindowsTest, WindowsSitWhereTheBoardsAre) {
+  EXPECT_EQ(nextWindowRect[0].left, 276);
+  EXPECT_EQ(nextWindowRect[0].top, 102);
+  EXPECT_EQ(nextWindowRect[1].left, 328);
+  EXPECT_EQ(nextWindowRect[1].bottom - nextWindowRect[1].top, 72);
+  EXPECT_EQ(scoreWindowRect[0].left, 76);
+  EXPECT_EQ(scoreWindowRect[0].top, 398);
+  EXPECT_EQ(scoreWindowRect[1].left, 416);
+  EXPECT_EQ(playerWindowRect[0].left, 76);
+  EXPECT_EQ(playerWindowRect[0].top, 96);
+  EXPECT_EQ(playerWindowRect[1].left, 416);
+}
+
+TEST_F(WindowsTest, SlideShowsSevenStepsThenRestsAndWaits) {
+  RefreshNext(0);
+  nextStage[0][1] = 5;  // the lower candy in mid-wobble
+  const int pulled = Now();
+  PullNext(0);
+  nextA[0] = 3;
+  nextB[0] = 4;
+  std::vector<int> stages;
+  for (int t = 0; t <= 9; t++) {
+    UpdateNext(0);
+    UpdateNext(0);
+    stages.push_back(nextStage[0][0]);
+    if (t < 8) EXPECT_EQ(nextStage[0][1], 5) << "the lower candy waits out the slide";
+    Tick();
+  }
+  EXPECT_EQ(stages, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 0, 0}));
+  EXPECT_EQ(nextStage[0][1], 0);
+  for (int half = 0; half < 2; half++) {
+    EXPECT_GE(nextTime[0][half], pulled + 8);
+    EXPECT_LE(nextTime[0][half], pulled + 8 + 59);
+  }
+  EXPECT_EQ(pullA[0], 1);
+  EXPECT_EQ(pullB[0], 2);
+}
+
+TEST_F(WindowsTest, EachHalfWobblesEveryTwoTicksThenPausesFortyToOneHundredNineteen) {
+  RefreshNext(0);
+  std::vector<int> changes[2];  // ticks at which a half's stage changed
+  std::vector<int> pauses;
+  int stage[2] = {0, 0};
+  for (int t = 0; t < 3000; t++) {
+    UpdateNext(0);
+    UpdateNext(0);
+    for (int half = 0; half < 2; half++) {
+      if (nextStage[0][half] == stage[half]) continue;
+      EXPECT_EQ(nextStage[0][half], (stage[half] + 1) % 8);
+      if (stage[half] == 7) {
+        changes[half].push_back(t);
+      } else if (stage[half] == 0 && !changes[half].empty()) {
+        pauses.push_back(t - changes[half].back());
+      }
+      stage[half] = nextStage[0][half];
+    }
+    Tick();
+  }
+  ASSERT_GT(pauses.size(), 30u);
+  int shortest = 1000, longest = 0;
+  for (int p : pauses) {
+    shortest = std::min(shortest, p);
+    longest = std::max(longest, p);
+  }
+  EXPECT_GE(shortest, 40);
+  EXPECT_LE(longest, 119);
+  EXPECT_LT(shortest, 60) << "the pauses spread over their range";
+  EXPECT_GT(longest, 100);
+}
+
+TEST_F(WindowsTest, HiddenOrAbsentWindowsDrawNothingButKeepTime) {
+  const MRect& area = nextWindowRect[0];
+  Blank(area);
+  const std::vector<Uint16> blank = Pixels(area);
+
+  nextWindowVisible[0] = false;
+  RefreshNext(0);
+  PullNext(0);
+  for (int t = 0; t < 4; t++) {
+    Tick();
+    UpdateNext(0);
+  }
+  EXPECT_EQ(nextStage[0][0], 14) << "the slide runs on while hidden";
+  EXPECT_EQ(Pixels(area), blank);
+
+  nextWindowVisible[0] = true;
+  control[0] = kNobodyControl;
+  ShowNext(0);
+  EXPECT_EQ(Pixels(area), blank);
+
+  control[0] = kPlayerControl;
+  ShowNext(0);
+  EXPECT_NE(Pixels(area), blank);
+
+  Blank(area);
+  Tick();
+  UpdateNext(0);  // a slide step
+  EXPECT_EQ(nextStage[0][0], 15);
+  EXPECT_NE(Pixels(area), blank);
+}
+
+TEST_F(WindowsTest, ScoreCountsUpInLargeMiddleAndSmallSteps) {
+  struct Case {
+    int gain;
+    int big, middle, small;  // how many steps of 1525, 175 and 25
+  } cases[] = {{6000, 1, 20, 39}, {5000, 0, 23, 39}, {1000, 0, 0, 40}, {10, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gain);
+    SetUp();
+    score[0] = 700 + c.gain;
+    displayedScore[0] = 700;
+    int counts[3] = {0, 0, 0};
+    int ticks = 0;
+    for (; ticks < 200 && displayedScore[0] < score[0]; ticks++) {
+      const int before = displayedScore[0];
+      UpdateScore(0);
+      UpdateScore(0);  // a second frame in the same tick adds nothing
+      const int step = displayedScore[0] - before;
+      if (step == 1525) counts[0]++;
+      else if (step == 175) counts[1]++;
+      else if (step <= 25 && step > 0) counts[2]++;
+      else ADD_FAILURE() << "step of " << step;
+      Tick();
+    }
+    EXPECT_EQ(displayedScore[0], score[0]);
+    EXPECT_EQ(counts[0], c.big);
+    EXPECT_EQ(counts[1], c.middle);
+    EXPECT_EQ(counts[2], c.small);
+    EXPECT_EQ(ticks, c.big + c.middle + c.small);
+    UpdateScore(0);
+    EXPECT_EQ(displayedScore[0], score[0]) << "never past the score";
+  }
+}
+
+TEST_F(WindowsTest, ScoreWindowShowsEachDigitAndHidesWhenAbsent) {
+  const MRect& area = scoreWindowRect[0];
+  displayedScore[0] = 0;
+  ShowScore(0);
+  const std::vector<Uint16> zero = Pixels(area);
+  displayedScore[0] = 1234567;
+  ShowScore(0);
+  const std::vector<Uint16> seven = Pixels(area);
+  EXPECT_NE(zero, seven);
+
+  // A ten-digit score stays inside the window and draws its digits.
+  displayedScore[0] = 2147483647;
+  ShowScore(0);
+  EXPECT_NE(Pixels(area), seven);
+
+  Blank(area);
+  const std::vector<Uint16> blank = Pixels(area);
+  control[0] = kNobodyControl;
+  ShowScore(0);
+  EXPECT_EQ(Pixels(area), blank);
+  control[0] = kPlayerControl;
+  scoreWindowVisible[0] = false;
+  ShowScore(0);
+  EXPECT_EQ(Pixels(area), blank);
+}
+
+}  // namespace
