@@ -10,3 +10,11 @@ void LoadGameResources() {
   OpenHeadlessScreen();
   RetrieveResources();
 }
+
+void PlayTicks(unsigned int ticks) {
+  showStartMenu = false;
+  for (unsigned int i = 0; i < ticks && !finished && !showStartMenu; i++) {
+    RunOneFrame();
+    AdvanceTicks(1);
+  }
+}

@@ -19,6 +19,10 @@ void OpenHeadlessScreen();
 // Loads every resource of the game from the generated data, once per test binary.
 void LoadGameResources();
 
+// Plays frames of the real main loop, one per tick of the virtual clock, until
+// `ticks` have passed, the game has ended or it went back to the start menu.
+void PlayTicks(unsigned int ticks);
+
 // The scratch configuration folder (ends with '/').
 const std::string& ScratchFolder();
 
