@@ -6,11 +6,13 @@ int baseTickCount = 0;
 int freezeTickCount = 0;
 int freezeLevel = 0;
 
-unsigned int MTickCount() {
+unsigned int MillisecondsToTicks(uint32_t ms) {
   // The factor is a single-precision constant, a hair below 0.06: 1000 ms is 59 ticks.
   const float kTicksPerMillisecond = 0.06f;
-  return static_cast<unsigned int>(static_cast<double>(SDLU_GetTicks()) * kTicksPerMillisecond);
+  return static_cast<unsigned int>(static_cast<double>(ms) * kTicksPerMillisecond);
 }
+
+unsigned int MTickCount() { return MillisecondsToTicks(SDLU_GetTicks()); }
 
 void InitGameTickCount() {
   baseTickCount = 0;

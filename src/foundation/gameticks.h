@@ -8,6 +8,7 @@ extern int freezeTickCount;  // tick count when the clock was frozen
 extern int freezeLevel;      // 0 running, -1 frozen once, -2 frozen twice ...
 
 unsigned int MTickCount();  // milliseconds x 0.06f, truncated
+unsigned int MillisecondsToTicks(uint32_t ms);  // the same conversion for any millisecond count
 void InitGameTickCount();
 int GameTickCount();
 void FreezeGameTickCount();

@@ -181,8 +181,21 @@ void RunOneFrame() {
   if (pauseKey) PauseGame();
 }
 
+// Sleeps until the tick counter moves on: a frame that found nothing due has nothing
+// to do before then, so the game need not spin a core while a pair falls.
+static void SleepUntilNextTick(unsigned int tick) {
+  Uint32 now = SDLU_GetTicks();
+  Uint32 next = now;
+  while (MillisecondsToTicks(next) <= tick && next - now < 100) next++;
+  if (next > now) SDLU_Delay(next - now);
+}
+
 void RunMainLoop() {
-  while (!finished) RunOneFrame();
+  while (!finished) {
+    const unsigned int tick = MTickCount();
+    RunOneFrame();
+    if (MTickCount() == tick) SleepUntilNextTick(tick);
+  }
 }
 
 int QuarvelMain(int argc, char* argv[]) {
