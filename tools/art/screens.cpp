@@ -1,0 +1,285 @@
+// The full-screen pictures (title, story, credits, menu, game over, the ending pages),
+// the dialog logo, the window icon and the splash.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "artgen.h"
+#include "text.h"
+
+static const RGB kWhite{1, 1, 1}, kBlack{0, 0, 0};
+static const RGB kPink = Rgb8(255, 92, 160), kPinkDeep = Rgb8(150, 20, 80), kCream = Rgb8(255, 246, 230);
+
+void DrawQuarvelLogo(Canvas& cv, int cx, int baseline, int size, Plane* shape) {
+  const char* name = "Quarvel!";
+  int width = MeasureText(kFaceScript, size, name);
+  int x = cx - width / 2;
+  int pad = size / 4 + 8;
+  int ox = x - pad, oy = baseline - size - pad;
+  Plane ink(width + 2 * pad, size * 3 / 2 + 2 * pad);
+  TextToPlane(ink, kFaceScript, size, name, x - ox, baseline - oy);
+  float thick = std::max(2.0f, size / 18.0f);
+  Plane white = Dilate(ink, thick);
+  Plane dark = Dilate(white, thick * 0.8f);
+  PaintPlane(cv, dark, ox + (int)thick, oy + (int)thick, Darken(kPinkDeep, 0.3f), 0.55f);  // drop shadow
+  PaintPlane(cv, dark, ox, oy, kPinkDeep);
+  PaintPlane(cv, white, ox, oy, kCream);
+  for (int y = 0; y < ink.h; y++)
+    for (int xx = 0; xx < ink.w; xx++) {
+      float a = ink.at(xx, y);
+      if (a <= 0) continue;
+      float g = (float)y / ink.h;
+      RGB c = Mix(Rgb8(255, 170, 210), kPink, Smooth(0.25f, 0.7f, g));
+      // A glossy stripe across the upper half of the letters.
+      float gloss = ink.get(xx, y - (int)thick) > 0.5f && g < 0.5f ? 0.35f : 0.0f;
+      c = Mix(c, kWhite, gloss);
+      cv.blend(ox + xx, oy + y, c, a);
+    }
+  if (shape)
+    for (int y = 0; y < dark.h; y++)
+      for (int xx = 0; xx < dark.w; xx++) shape->max(ox + xx, oy + y, dark.at(xx, y));
+}
+
+static void Confetti(Canvas& cv, int n, uint32_t seed, float alpha, int x0, int x1, int y0, int y1) {
+  for (int i = 0; i < n; i++) {
+    float x = x0 + Hash01(i, seed, 1) * (x1 - x0), y = y0 + Hash01(i, seed, 2) * (y1 - y0);
+    float r = 2 + Hash01(i, seed, 3) * 3.5f;
+    RGB c = kCandyColor[1 + Hash(i, seed, 4) % 7];
+    if (Hash(i, seed, 5) % 3 == 0)
+      FillStar(cv, x, y, r * 1.5f, 0.45f, 5, Hash01(i, seed, 6), Lighten(c, 0.3f), alpha);
+    else
+      DrawLine(cv, x - r, y - r * 0.4f, x + r, y + r * 0.4f, 2.2f, c, alpha);
+  }
+}
+
+static void Panel(Canvas& cv, float l, float t, float r, float b, RGB c, float alpha, RGB edge) {
+  FillRoundRect(cv, l - 2, t - 2, r + 2, b + 2, 16, edge, alpha);
+  FillRoundRect(cv, l, t, r, b, 14, c, alpha);
+}
+
+// ---- Title, story, credits, game over ---------------------------------------------------
+static Canvas Title() {
+  Canvas cv = StageScene(10, 640, 480, false);
+  for (int i = 0; i < 26; i++) {
+    float x = Hash01(i, 77) * 640, y = 250 + Hash01(i, 78) * 220;
+    DrawCandy(cv, x, y, 1.2f + Hash01(i, 79) * 1.4f, 1 + i % 7);
+  }
+  Confetti(cv, 90, 3, 0.9f, 0, 640, 0, 480);
+  DrawQuarvelLogo(cv, 320, 200, 132, nullptr);
+  DrawTextCentred(cv, kFaceRounded, 20, "a falling candy puzzle", 320, 250, kWhite, 2.2f, kPinkDeep, 2);
+  DrawTextCentred(cv, kFaceRoundedSoft, 14, "Vossberg's Quarvel!", 320, 466, kWhite, 1.6f, Darken(kPinkDeep, 0.3f));
+  return cv;
+}
+
+static Canvas Story() {
+  Canvas cv = StageScene(4, 640, 480, false);
+  Panel(cv, 60, 40, 580, 440, Rgb8(255, 250, 244), 0.9f, Rgb8(230, 120, 170));
+  DrawTextCentred(cv, kFaceScript, 40, "The Sprinkle Storm", 320, 100, kPink, 2.0f, kPinkDeep, 0);
+  static const char* const lines[] = {
+      "Deep in the Sugar Valley, twelve sweet-toothed guardians",
+      "keep watch over the candy stores of the land.",
+      "One winter night a storm of sprinkles woke every candy up,",
+      "and now they tumble out of the sky by the thousands!",
+      "",
+      "Only you can sort them out. Line up four of one colour",
+      "and they vaporize in a puff of sugar. Chain the puffs",
+      "to send clouds of gray jelly over to your rival's side.",
+      "",
+      "Out-stack all twelve guardians, from Berrit in the",
+      "meadow to Queen Glaze in her palace, and the valley",
+      "can finally sleep again.",
+  };
+  int y = 150;
+  for (const char* line : lines) {
+    DrawTextCentred(cv, kFaceRoundedSoft, 17, line, 320, y, Rgb8(70, 30, 60));
+    y += line[0] ? 23 : 12;
+  }
+  for (int i = 0; i < 7; i++) DrawCandy(cv, 140 + i * 60, 418, 1.0f, i + 1);
+  return cv;
+}
+
+static Canvas CreditsBackground() {
+  Canvas cv = StageScene(3, 640, 480, false);
+  // The text climbs in x 50..299: a calm, dark panel there.
+  for (int y = 0; y < 480; y++)
+    for (int x = 40; x < 310; x++) {
+      float edge = std::min((float)x - 40, 309.0f - x);
+      cv.at(x, y) = Mix(cv.at(x, y), Rgb8(24, 16, 40), 0.8f * Smooth(0, 8, edge));
+    }
+  for (int i = 0; i < 12; i++)
+    DrawCandy(cv, 360 + Hash01(i, 5) * 250, 60 + i * 34 + Hash01(i, 6) * 20, 1.2f + Hash01(i, 7), 1 + i % 7);
+  DrawQuarvelLogo(cv, 480, 440, 52, nullptr);
+  return cv;
+}
+
+static Canvas GameOver() {
+  Canvas cv = StageScene(3, 640, 480, false);
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++) cv.at(x, y) = Darken(cv.at(x, y), 0.45f);
+  // A toppled pile of candies.
+  for (int i = 0; i < 18; i++) {
+    float x = 120 + Hash01(i, 9) * 400, y = 380 + Hash01(i, 10) * 80;
+    DrawCandy(cv, x, y, 1.3f + Hash01(i, 11), 1 + i % 7);
+  }
+  DrawTextCentred(cv, kFaceScript, 110, "Game Over", 320, 230, Rgb8(255, 120, 170), 4, Rgb8(60, 10, 40), 4);
+  DrawTextCentred(cv, kFaceRounded, 20, "the candies win this time...", 320, 290, Rgb8(240, 220, 255), 2, Rgb8(40, 10, 40));
+  return cv;
+}
+
+static Canvas MakersCredit() {
+  Canvas cv(640, 480);
+  VerticalGradient(cv, 0, 0, 640, 480, Rgb8(40, 20, 60), Rgb8(120, 40, 90));
+  Confetti(cv, 60, 17, 0.5f, 0, 640, 0, 480);
+  for (int i = 0; i < 7; i++) DrawCandy(cv, 200 + i * 40, 300, 1.3f, i + 1);
+  DrawTextCentred(cv, kFaceRounded, 22, "a game by", 320, 170, Rgb8(255, 220, 240), 1.5f, kBlack);
+  DrawTextCentred(cv, kFaceScript, 72, "Vossberg", 320, 250, kWhite, 3, kPinkDeep, 3);
+  DrawTextCentred(cv, kFaceRoundedSoft, 16, "every candy, sound and song made by our own generators", 320, 380,
+                  Rgb8(230, 210, 240), 1.2f, kBlack);
+  return cv;
+}
+
+// ---- The start menu -------------------------------------------------------------------
+static Canvas StartMenu() {
+  Canvas cv(640, 480, kBlack);
+  // The middle column between the black margins.
+  for (int y = 0; y < 480; y++)
+    for (int x = 140; x < 500; x++) {
+      float g = y / 479.0f;
+      RGB c = Mix(Rgb8(70, 24, 90), Rgb8(24, 10, 44), g);
+      float n = Fbm(x * 0.02f, y * 0.02f, 55, 3);
+      c = Mix(c, Rgb8(120, 40, 120), 0.25f * n);
+      float edge = std::min(x - 140.0f, 499.0f - x);
+      c = Mix(c, kBlack, Smooth(10, 0, edge));
+      cv.at(x, y) = c;
+    }
+  Confetti(cv, 40, 91, 0.35f, 150, 490, 0, 480);
+  DrawQuarvelLogo(cv, 320, 112, 84, nullptr);
+  struct Item {
+    const char* label;
+    int top, left, bottom, right, size;
+    int colour;
+  };
+  static const Item items[7] = {
+      {"Tutorial", 155, 203, 207, 426, 26, 7}, {"1 Player", 225, 179, 281, 451, 30, 1},
+      {"2 Players", 297, 182, 352, 454, 30, 3}, {"Solitaire", 358, 183, 428, 458, 30, 2},
+      {"High Scores", 429, 280, 478, 390, 15, 4}, {"Quit", 433, 390, 477, 446, 15, 5},
+      {"Controls", 430, 187, 479, 280, 15, 6},
+  };
+  for (const Item& it : items) {
+    RGB c = kCandyColor[it.colour];
+    float l = it.left + 3, t = it.top + 3, r = it.right - 3, b = it.bottom - 3;
+    FillRoundRect(cv, l, t, r, b, 12, Darken(c, 0.55f), 1);
+    FillRoundRect(cv, l + 2, t + 2, r - 2, b - 2, 10, Darken(c, 0.15f), 1);
+    for (int y = (int)t + 2; y < (int)((t + b) / 2); y++)
+      for (int x = (int)l + 8; x < (int)r - 8; x++) cv.blend(x, y, kWhite, 0.12f);
+    bool small = it.size < 20;
+    int textW = MeasureText(kFaceRounded, it.size, it.label);
+    int cx = (it.left + it.right) / 2;
+    int baseline = (it.top + it.bottom) / 2 + it.size * 7 / 20;
+    if (!small) {
+      DrawCandy(cv, it.left + 24, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
+      cx += 12;
+    }
+    DrawText(cv, kFaceRounded, it.size, it.label, cx - textW / 2, baseline, kWhite, small ? 1.4f : 2.2f,
+             Darken(c, 0.7f), small ? 1 : 2);
+  }
+  // Keep the margins pure black: the falling candies are erased there with black.
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++)
+      if (x < 140 || x >= 500) cv.at(x, y) = kBlack;
+  return cv;
+}
+
+// ---- The seven ending pages ---------------------------------------------------------------
+static Canvas EndingPage(int page) {
+  static const int kStageOf[7] = {0, 2, 4, 6, 7, 10, 11};
+  static const int kBlock[7][3] = {{340, 230, 1}, {30, 230, 0}, {30, 230, 1}, {30, 30, 0},
+                                   {340, 30, 1},  {340, 230, 0}, {30, 230, 0}};
+  Canvas cv = StageScene(kStageOf[page], 640, 730, false);
+  Confetti(cv, 120, 200 + page, 0.8f, 0, 640, 0, 730);
+  int bx = kBlock[page][0], by = kBlock[page][1];
+  // Behind the captions (white text): a calm darker band across the page.
+  int capTop = by == 230 ? 92 : 392;
+  for (int y = capTop; y < std::min(730, capTop + 70 + 250); y++)
+    for (int x = 0; x < 640; x++) {
+      float e = std::min((float)(y - capTop), (float)(capTop + 320 - y));
+      cv.at(x, y) = Mix(cv.at(x, y), Darken(cv.at(x, y), 0.6f), 0.7f * Smooth(0, 20, e));
+    }
+  // Behind the credit block (black text): a light sugar panel over its whole travel.
+  float l = bx - 16, r = bx + 256, t = by - 6, b = std::min(724, by + 250 + 300);
+  Panel(cv, l, t, r, b, Rgb8(255, 248, 240), 0.88f, Rgb8(255, 160, 200));
+  for (int i = 0; i < 9; i++) DrawCandy(cv, l + 18 + i * 29, b - 18, 0.8f, 1 + (i + page) % 7);
+  return cv;
+}
+
+// ---- The dialog logo ----------------------------------------------------------------------
+static void DialogLogo() {
+  Canvas cv(246, 111, RGB{0, 0, 0});
+  Plane shape(246, 111);
+  for (int i = 0; i < 5; i++) {
+    float x = 30 + i * 46, y = 92;
+    DrawCandy(cv, x, y, 0.75f, 1 + (i * 2) % 7);
+    for (int yy = 0; yy < 111; yy++)
+      for (int xx = 0; xx < 246; xx++)
+        shape.max(xx, yy, Cover(SdCircle(xx + 0.5f, yy + 0.5f, x, y, 9.5f)));
+  }
+  DrawQuarvelLogo(cv, 123, 74, 64, &shape);
+  Plane alpha(246, 111);
+  for (size_t i = 0; i < shape.v.size(); i++) alpha.v[i] = shape.v[i];  // white: the logo itself
+  SaveColor(500, cv);
+  SaveAlpha(501, alpha);
+  SaveMask(502, shape);
+}
+
+void MakeScreens() {
+  SaveColor(300, Title());
+  SaveColor(301, CreditsBackground());
+  SaveColor(302, StartMenu());
+  SaveColor(303, GameOver());
+  for (int p = 0; p < 7; p++) SaveColor(304 + p, EndingPage(p));
+  DialogLogo();
+  SaveColor(666, MakersCredit());
+  SaveColor(1313, Story());
+}
+
+// ---- Icon and splash ---------------------------------------------------------------------
+void MakeIcons() {
+  Canvas icon(32, 32, kBlack);
+  Plane mask(32, 32);
+  DrawCandy(icon, 16, 16, 1.3f, 1);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) mask.at(x, y) = Cover(SdCircle(x + 0.5f, y + 0.5f, 16, 16, 14.0f));
+  SaveColor(10000, icon);
+  SaveMask(10001, mask);
+  // The splash: a candy-shaped card on the key colour (128, 128, 128).
+  const int W = 420, H = 260;
+  Canvas splash(W, H, Rgb8(128, 128, 128));
+  Canvas art = StageScene(0, W, H, false);
+  auto card = [&](float x, float y) {
+    float body = SdBox(x, y, W / 2.0f, H / 2.0f, 150, 100, 40);
+    float left = SdTriangle(x, y, 6, 40, 6, H - 40.0f, 70, H / 2.0f);
+    float right = SdTriangle(x, y, W - 6.0f, 40, W - 6.0f, H - 40.0f, W - 70.0f, H / 2.0f);
+    return SdUnion(body, SdUnion(left, right));
+  };
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      float d = card(x + 0.5f, y + 0.5f);
+      if (d > 0) continue;  // hard edge: the key colour must stay exact outside
+      RGB c = art.at(x, y);
+      c = Mix(c, kPinkDeep, Smooth(3, 0.5f, -d));
+      // Never produce the key colour inside the shape.
+      splash.at(x, y) = c;
+    }
+  DrawQuarvelLogo(splash, W / 2, 150, 84, nullptr);
+  DrawTextCentred(splash, kFaceRounded, 14, "loading the candies...", W / 2, 200, kWhite, 1.5f, kPinkDeep);
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      RGB& c = splash.at(x, y);
+      bool outside = card(x + 0.5f, y + 0.5f) > 0;
+      if (outside) c = Rgb8(128, 128, 128);
+      else if ((int)(c.r * 255 + 0.5f) == 128 && (int)(c.g * 255 + 0.5f) == 128 && (int)(c.b * 255 + 0.5f) == 128)
+        c = Rgb8(129, 128, 128);
+    }
+  WriteBmp(outputFolder + "Splash.bmp", splash);
+  Keep(-1, splash);
+}
