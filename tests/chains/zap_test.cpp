@@ -18,29 +18,31 @@ namespace {
 using ZapTest = ChainsTest;
 
 TEST_F(ZapTest, GroupsJoinOnlyAlongSidesAndMeasuringLeavesTheGridAsItWas) {
-  SetBoard(0, {"1.....",
-               ".1....",
-               "11.1..",
-               "1..11."});
+  SetBoard(0, {".1....",
+               "1.....",
+               "1.1...",
+               "11.11."});
   const std::string before = BoardText(0);
   EXPECT_EQ(SizeUp(grid[0], 0, 11, 1), 4);  // the L of four on the left
-  EXPECT_EQ(SizeUp(grid[0], 1, 10, 1), 1);  // touches that group only at corners
-  EXPECT_EQ(SizeUp(grid[0], 0, 9, 1), 1);
-  EXPECT_EQ(SizeUp(grid[0], 3, 12, 1), 3);
+  EXPECT_EQ(SizeUp(grid[0], 1, 9, 1), 1);   // touches that group only at corners
+  EXPECT_EQ(SizeUp(grid[0], 2, 11, 1), 1);
+  EXPECT_EQ(SizeUp(grid[0], 3, 12, 1), 2);
   EXPECT_EQ(SizeUp(grid[0], 5, 12, 1), 0);  // an empty cell is no group
+  EXPECT_EQ(SizeUp(grid[0], 0, 11, 2), 0);  // nor a cell of another colour
   EXPECT_EQ(BoardText(0), before);
 
   // Measuring leaves the cells negated; polishing restores them and marks them.
   signed char polish[kGridAcross][kGridDown] = {};
-  EXPECT_EQ(GetChainSize(grid[0], 3, 11, 1), 3);
-  EXPECT_EQ(grid[0][4][12], -1);
-  CleanWithPolish(grid[0], polish, 3, 11, 1);
+  EXPECT_EQ(GetChainSize(grid[0], 0, 10, 1), 4);
+  EXPECT_EQ(grid[0][1][12], -1);
+  EXPECT_EQ(grid[0][1][9], 1);
+  CleanWithPolish(grid[0], polish, 0, 10, 1);
   EXPECT_EQ(BoardText(0), before);
   int marked = 0;
   for (auto& column : polish)
     for (signed char m : column) marked += m;
-  EXPECT_EQ(marked, 3);
-  EXPECT_EQ(polish[3][12] + polish[3][11] + polish[4][12], 3);
+  EXPECT_EQ(marked, 4);
+  EXPECT_EQ(polish[0][10] + polish[0][11] + polish[0][12] + polish[1][12], 4);
 }
 
 TEST_F(ZapTest, ThreeCandiesStayFourVaporize) {
@@ -263,11 +265,16 @@ TEST_F(ZapTest, ChunkStylesMoveTheRightWay) {
   EXPECT_EQ(right.left - 48, -40);
   EXPECT_EQ(left.top - 144, -5);   // (2 - 3) x 5
   // The fan opens upward: the rightmost chunk at -30 degrees, radius 75 at the end.
+  // In the game's radian factor sin(-30) lies just below -1/2, so the drop rounds to -38.
   MRect fan;
   CalcBlobRect(0, 12, &fan);
   GetZapStyle(0, &fan, &colour, &column, -3, 19, 4);
   EXPECT_EQ(fan.left, 65);
-  EXPECT_EQ(fan.top, 288 - 37);
+  EXPECT_EQ(fan.top, 288 - 38);
+  CalcBlobRect(0, 12, &fan);
+  GetZapStyle(0, &fan, &colour, &column, 0 + 1, 19, 4);  // the -110 degree chunk
+  EXPECT_EQ(fan.left, -26);
+  EXPECT_EQ(fan.top, 288 - 70);
 }
 
 }  // namespace
