@@ -57,6 +57,7 @@ void BuildPanTable() {
     panLeftGain[p] = (int)std::lround(256.0 * std::cos(a));
     panRightGain[p] = (int)std::lround(256.0 * std::sin(a));
   }
+  panLeftGain[kPanCentre] = panRightGain[kPanCentre] = 181;  // 256 / sqrt(2) on both sides
   panTableReady = true;
 }
 
@@ -228,7 +229,7 @@ int MixerSampleFrequency(const MixerSample* sample) { return sample ? sample->fr
 int MixerSampleFrames(const MixerSample* sample) { return sample ? sample->count : 0; }
 
 int MixerPlaySample(MixerSample* sample, bool paused) {
-  if (!sample) return -1;
+  if (!sample || !deviceOpen) return -1;  // silent without a device
   BuildPanTable();
   Lock();
   int chosen = -1;
@@ -384,11 +385,13 @@ void MixerSetMusicPaused(bool paused) {
   Unlock();
 }
 
-double MixerMusicPosition() {
+bool MixerMusicPlace(int* order, int* row) {
   Lock();
-  double s = music ? openmpt_module_get_position_seconds(music) : 0.0;
+  bool has = music != nullptr;
+  *order = has ? openmpt_module_get_current_order(music) : 0;
+  *row = has ? openmpt_module_get_current_row(music) : 0;
   Unlock();
-  return s;
+  return has;
 }
 
 void MixerRender(Sint16* out, int frames) {

@@ -31,7 +31,8 @@ int MixerSampleFrequency(const MixerSample* sample);  // its own rate in Hz
 int MixerSampleFrames(const MixerSample* sample);
 
 // Starts a sample on a free voice (or the oldest one when all are busy), centred at
-// its own rate, paused or not. Returns the channel handle, or -1.
+// its own rate, paused or not. Returns the channel handle, or -1 (also when no device
+// is open: the layer is silent).
 int MixerPlaySample(MixerSample* sample, bool paused);
 // Channel calls on a handle whose voice has finished or been reused do nothing.
 void MixerSetPan(int channel, int pan);  // 0 hard left .. 255 hard right
@@ -51,7 +52,8 @@ void MixerStopMusic();
 void MixerSetMusicVolume(int volume);    // 0 .. 256, applied as the song is mixed
 void MixerSetMusicSpeed(double factor);  // tempo factor, 1.0 normal
 void MixerSetMusicPaused(bool paused);
-double MixerMusicPosition();             // seconds into the song, 0 without one
+// Where the song stands: its order and row. False without a song.
+bool MixerMusicPlace(int* order, int* row);
 
 // Mixes `frames` stereo frames into `out` (interleaved left, right): the audio
 // callback's work. Tests and benchmarks call it with the device held (MixerHoldDevice)

@@ -1,0 +1,332 @@
+// The sound layer and the game's sound and music operations, heard through the real
+// mixer: the device's own callback is held, and each test pulls the mix itself.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "audio/mixer.h"
+#include "foundation/main.h"
+#include "support/testsupport.h"
+
+namespace {
+
+using Frames = std::vector<Sint16>;  // interleaved left, right
+
+Frames Render(int frames) {
+  Frames out((size_t)frames * 2);
+  MixerRender(out.data(), frames);
+  return out;
+}
+
+struct Level {
+  double left = 0, right = 0;  // RMS
+  int peak = 0;
+};
+
+Level Measure(const Frames& f) {
+  Level l;
+  double sl = 0, sr = 0;
+  size_t n = f.size() / 2;
+  for (size_t i = 0; i < n; i++) {
+    sl += (double)f[2 * i] * f[2 * i];
+    sr += (double)f[2 * i + 1] * f[2 * i + 1];
+    l.peak = std::max(l.peak, std::max(std::abs((int)f[2 * i]), std::abs((int)f[2 * i + 1])));
+  }
+  l.left = std::sqrt(sl / n);
+  l.right = std::sqrt(sr / n);
+  return l;
+}
+
+// Frames from the start of `f` to its last audible one, in one channel.
+int AudibleLength(const Frames& f, int channel) {
+  for (int i = (int)f.size() / 2 - 1; i >= 0; i--)
+    if (f[2 * i + channel] != 0) return i + 1;
+  return 0;
+}
+
+// Upward zero crossings of one channel: proportional to the pitch.
+int Crossings(const Frames& f, int channel) {
+  int n = 0;
+  for (size_t i = 1; i < f.size() / 2; i++)
+    if (f[2 * (i - 1) + channel] < 0 && f[2 * i + channel] >= 0) n++;
+  return n;
+}
+
+int RowsOf(int order, int row) { return order * 64 + row; }
+
+class Sound : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    StartHeadlessSDL();
+    InitSound();
+    ASSERT_TRUE(MixerIsOpen()) << "the dummy audio device should open";
+    MixerHoldDevice(true);
+  }
+  void SetUp() override {
+    soundOn = true;
+    musicOn = true;
+    ChooseMusic(kNoMusic);
+    SlowMusic();
+    for (int guard = 0; guard < 400 && MixerActiveVoices() > 0; guard++) Render(kMixBufferFrames);
+    ASSERT_EQ(MixerActiveVoices(), 0);
+  }
+  static Frames RenderAll(int maxFrames = kMixRate * 4) {
+    Frames all;
+    while ((int)all.size() / 2 < maxFrames) {
+      Frames f = Render(kMixBufferFrames);
+      all.insert(all.end(), f.begin(), f.end());
+      if (MixerActiveVoices() == 0) break;
+    }
+    return all;
+  }
+};
+
+TEST_F(Sound, EffectsArePannedToTheirBoardOrCentred) {
+  PlayStereo(0, kShiftSound);
+  Level left = Measure(RenderAll());
+  EXPECT_GT(left.left, 100.0);
+  EXPECT_EQ(left.right, 0.0);
+
+  PlayStereo(1, kShiftSound);
+  Level right = Measure(RenderAll());
+  EXPECT_EQ(right.left, 0.0);
+  EXPECT_GT(right.right, 100.0);
+  EXPECT_DOUBLE_EQ(right.right, left.left);  // same effect, same loudness, other side
+
+  PlayMono(kShiftSound);
+  Level centre = Measure(RenderAll());
+  EXPECT_DOUBLE_EQ(centre.left, centre.right);
+  EXPECT_GT(centre.left, 0.5 * left.left);
+  EXPECT_LT(centre.left, left.left);
+}
+
+TEST_F(Sound, FrequencyStepsResampleInSixteenths) {
+  PlayStereo(1, kZapSound);
+  Frames own = RenderAll();
+  PlayStereoFrequency(1, kZapSound, 4);
+  Frames third = RenderAll();
+  PlayStereoFrequency(1, kZapSound, 3);
+  Frames step3 = RenderAll();
+
+  int ownLength = AudibleLength(own, 1);
+  ASSERT_GT(ownLength, 1000);
+  // 20/16 of the rate: 16/20 as long and a major third higher.
+  EXPECT_NEAR((double)AudibleLength(third, 1) / ownLength, 16.0 / 20.0, 0.01);
+  double ownDensity = (double)Crossings(own, 1) / ownLength;
+  EXPECT_NEAR((double)Crossings(third, 1) / AudibleLength(third, 1) / ownDensity, 20.0 / 16.0, 0.04);
+  EXPECT_NEAR((double)AudibleLength(step3, 1) / ownLength, 16.0 / 19.0, 0.01);
+  EXPECT_EQ(AudibleLength(third, 0), 0);  // and still on the right only
+
+  // The step works on the sample's own rate in whole hertz: 44100 x 19 / 16 truncates.
+  MixerSample* sample = MixerLoadSample(QuickResourceName("snd", 128 + kZapSound, ".wav"));
+  ASSERT_NE(sample, nullptr);
+  int channel = MixerPlaySample(sample, true);
+  EXPECT_EQ(MixerGetFrequency(channel), 44100);
+  MixerSetFrequency(channel, MixerGetFrequency(channel) * (16 + 3) / 16);
+  EXPECT_EQ(MixerGetFrequency(channel), 52368);
+  MixerFreeSample(sample);
+  EXPECT_FALSE(MixerIsPlaying(channel));
+}
+
+TEST_F(Sound, VoicesStartPausedUntilTheyAreLetGo) {
+  MixerSample* sample = MixerLoadSample(QuickResourceName("snd", 128 + kBlastSound, ".wav"));
+  ASSERT_NE(sample, nullptr);
+  int channel = MixerPlaySample(sample, true);
+  EXPECT_TRUE(MixerIsPlaying(channel));
+  EXPECT_EQ(Measure(Render(4096)).peak, 0);
+  MixerSetPaused(channel, false);
+  EXPECT_GT(Measure(Render(4096)).peak, 0);
+  MixerFreeSample(sample);
+}
+
+TEST_F(Sound, SoundOffPlaysNothing) {
+  soundOn = false;
+  PlayMono(kClickSound);
+  PlayStereo(0, kShiftSound);
+  PlayStereoFrequency(1, kZapSound, 5);
+  EXPECT_EQ(MixerActiveVoices(), 0);
+  EXPECT_EQ(Measure(Render(8192)).peak, 0);
+}
+
+TEST_F(Sound, SixtyFourEffectsSaturateInsteadOfWrapping) {
+  PlayMono(kBlastSound);
+  Frames one = Render(8192);
+  RenderAll();
+  for (int k = 0; k < kMixVoices; k++) PlayMono(kBlastSound);
+  EXPECT_EQ(MixerActiveVoices(), kMixVoices);
+  Frames many = Render(8192);
+  int clipped = 0;
+  for (size_t i = 0; i < one.size(); i++) {
+    int single = one[i], sum = many[i];
+    if (single > 0) EXPECT_GE(sum, std::min(32767, 64 * single - 64)) << "frame " << i / 2;
+    if (single < 0) EXPECT_LE(sum, std::max(-32768, 64 * single + 64)) << "frame " << i / 2;
+    if (sum == 32767 || sum == -32768) clipped++;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(clipped, 100);
+  // A sixty-fifth effect takes the place of the oldest: still 64 voices.
+  PlayMono(kClickSound);
+  EXPECT_EQ(MixerActiveVoices(), kMixVoices);
+}
+
+TEST_F(Sound, APlayCallIsHeardInTheNextBuffer) {
+  EXPECT_LE(MixerBufferFrames(), kMixBufferFrames);
+  PlayMono(kClickSound);
+  Frames f = Render(MixerBufferFrames());
+  int first = -1;
+  for (size_t i = 0; i < f.size(); i++)
+    if (f[i] != 0) {
+      first = (int)i / 2;
+      break;
+    }
+  ASSERT_GE(first, 0);
+  EXPECT_LT(first, 8);  // the effect's own fade-in is all that precedes the sound
+}
+
+TEST_F(Sound, MutedMusicKeepsItsPlace) {
+  ChooseMusic(kMenuMusic);
+  EXPECT_EQ(musicSelection, kMenuMusic);
+  ASSERT_TRUE(MixerHasMusic());
+  EXPECT_GT(Measure(Render(kMixRate)).left, 300.0);
+
+  int order, row;
+  MixerMusicPlace(&order, &row);
+  int before = RowsOf(order, row);
+  EnableMusic(false);
+  EXPECT_EQ(Measure(Render(kMixRate * 2)).peak, 0);
+  MixerMusicPlace(&order, &row);
+  int muted = RowsOf(order, row);
+  EXPECT_GT(muted, before + 10);  // it played on, silently
+
+  EnableMusic(true);
+  EXPECT_GT(Measure(Render(kMixRate)).left, 300.0);
+  MixerMusicPlace(&order, &row);
+  EXPECT_GT(RowsOf(order, row), muted);
+}
+
+TEST_F(Sound, ASongChosenWithMusicOffIsStartedSilently) {
+  musicOn = false;
+  ChooseMusic(3);
+  EXPECT_EQ(musicSelection, 3);
+  EXPECT_EQ(Measure(Render(kMixRate)).peak, 0);
+  EnableMusic(true);
+  int order, row;
+  MixerMusicPlace(&order, &row);
+  EXPECT_GT(RowsOf(order, row), 0);  // heard from mid-song, not from the top
+  EXPECT_GT(Measure(Render(kMixRate)).left, 300.0);
+}
+
+TEST_F(Sound, ChoosingSilenceStopsAndTheMenuSongRestartsFromTheTop) {
+  ChooseMusic(kMenuMusic);
+  Render(kMixRate);
+  ChooseMusic(15);
+  EXPECT_FALSE(MixerHasMusic());
+  EXPECT_EQ(musicSelection, kMenuMusic);
+  EXPECT_EQ(Measure(Render(kMixRate)).peak, 0);
+  EnableMusic(true);  // no song: nothing to unmute
+  PauseMusic();
+  ResumeMusic();
+  EXPECT_EQ(Measure(Render(4096)).peak, 0);
+
+  ChooseMusic(kNoMusic);
+  ChooseMusic(kMenuMusic);
+  int order, row;
+  ASSERT_TRUE(MixerMusicPlace(&order, &row));
+  EXPECT_EQ(RowsOf(order, row), 0);
+}
+
+TEST_F(Sound, FastMusicSpeedsUpOnceAndSlowMusicRestores) {
+  auto rowsIn = [](int frames) {
+    int o0, r0, o1, r1;
+    MixerMusicPlace(&o0, &r0);
+    Render(frames);
+    MixerMusicPlace(&o1, &r1);
+    return RowsOf(o1, r1) - RowsOf(o0, r0);
+  };
+  ChooseMusic(5);
+  int normal = rowsIn(kMixRate * 3);
+  FastMusic();
+  FastMusic();
+  EXPECT_TRUE(musicFast);
+  int fast = rowsIn(kMixRate * 3);
+  SlowMusic();
+  EXPECT_FALSE(musicFast);
+  int slow = rowsIn(kMixRate * 3);
+  EXPECT_NEAR((double)fast / normal, 1.3, 0.06);
+  EXPECT_NEAR((double)slow / normal, 1.0, 0.06);
+}
+
+TEST_F(Sound, PausedMusicHoldsStill) {
+  ChooseMusic(1);
+  Render(kMixRate / 2);
+  PauseMusic();
+  int o0, r0, o1, r1;
+  MixerMusicPlace(&o0, &r0);
+  EXPECT_EQ(Measure(Render(kMixRate)).peak, 0);
+  MixerMusicPlace(&o1, &r1);
+  EXPECT_EQ(RowsOf(o1, r1), RowsOf(o0, r0));
+  ResumeMusic();
+  EXPECT_GT(Measure(Render(kMixRate / 2)).left, 300.0);
+}
+
+TEST_F(Sound, SongsLoopWithoutAGap) {
+  ChooseMusic(11);  // the fastest stage song: the shortest loop
+  int lastOrder = 0, order, row;
+  bool wrapped = false;
+  double quietest = 1e9;
+  for (int second = 0; second < 90 && !wrapped; second++) {
+    Frames f = Render(kMixRate);
+    MixerMusicPlace(&order, &row);
+    if (order < lastOrder) {
+      wrapped = true;
+      // Around the loop point the song plays on: no second of silence.
+      quietest = std::min(quietest, Measure(f).left);
+      quietest = std::min(quietest, Measure(Render(kMixRate / 4)).left);
+    }
+    lastOrder = order;
+  }
+  EXPECT_TRUE(wrapped);
+  EXPECT_GT(quietest, 300.0);
+}
+
+TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
+  ChooseMusic(kMenuMusic);
+  char saved[kPathBufferSize];
+  std::memcpy(saved, QuarvelResources, sizeof saved);
+  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", ScratchFolder().c_str());
+  ChooseMusic(4);
+  EXPECT_FALSE(MixerHasMusic());
+  EXPECT_EQ(musicSelection, kMenuMusic);  // the last song that did start
+  EXPECT_EXIT(InitSound(), ::testing::ExitedWithCode(1), "InitSound: files are missing");
+  std::memcpy(QuarvelResources, saved, sizeof saved);
+}
+
+TEST_F(Sound, WithoutADeviceTheGameRunsSilentAndKeepsTheSwitches) {
+  EXPECT_EXIT(
+      {
+        MixerClose();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        soundOn = true;
+        musicOn = false;
+        InitSound();
+        bool ok = !MixerIsOpen() && soundOn && !musicOn;
+        if (!ok) std::fprintf(stderr, "open %d sound %d music %d\n", MixerIsOpen(), soundOn, musicOn);
+        PlayStereoFrequency(1, kZapSound, 3);
+        PlayMono(kClickSound);
+        ChooseMusic(kMenuMusic);
+        EnableMusic(true);
+        FastMusic();
+        ok = ok && MixerActiveVoices() == 0;
+        std::exit(ok ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
