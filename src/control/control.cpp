@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "board/moving.h"
-#include "chains/zap.h"
 #include "control/opponent.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
@@ -204,14 +203,54 @@ int TestAIDestination(int player, int column, int rotation) {
   return ClampScore(score + bonus);
 }
 
+// Size of every same-coloured group of tempGrid, per cell (0 for cells that are
+// no colour). Removing one group, and the grays around it, never joins or splits
+// another, so sizes measured at the start of a pass hold for the whole pass.
+static void MeasureGroups(int size[kGridAcross][kGridDown]) {
+  int label[kGridAcross][kGridDown];
+  int groupSize[kGridAcross * kGridDown];
+  int stack[kGridAcross * kGridDown];
+  int groups = 0;
+  std::memset(label, -1, sizeof(label));
+
+  for (int x = 0; x < kGridAcross; x++) {
+    for (int y = 0; y < kGridDown; y++) {
+      const int code = tempGrid[x][y];
+      if (code < kFirstColor || code > kLastColor || label[x][y] >= 0) continue;
+      int top = 0, count = 0;
+      label[x][y] = groups;
+      stack[top++] = x * kGridDown + y;
+      while (top > 0) {
+        const int cell = stack[--top];
+        const int cx = cell / kGridDown, cy = cell % kGridDown;
+        count++;
+        static const int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& step : kSteps) {
+          const int nx = cx + step[0], ny = cy + step[1];
+          if (InBoard(nx, ny) && label[nx][ny] < 0 && tempGrid[nx][ny] == code) {
+            label[nx][ny] = groups;
+            stack[top++] = nx * kGridDown + ny;
+          }
+        }
+      }
+      groupSize[groups++] = count;
+    }
+  }
+
+  for (int x = 0; x < kGridAcross; x++)
+    for (int y = 0; y < kGridDown; y++) size[x][y] = label[x][y] >= 0 ? groupSize[label[x][y]] : 0;
+}
+
 int TestTemporaryGrid() {
   int links = 0;
+  int size[kGridAcross][kGridDown];
   for (;;) {
     bool removed = false;
+    MeasureGroups(size);
     for (int x = 0; x < kGridAcross; x++) {
       for (int y = 0; y < kGridDown; y++) {
         const int code = tempGrid[x][y];
-        if (code >= kFirstColor && code <= kLastColor && SizeUp(tempGrid, x, y, code) >= 4) {
+        if (code >= kFirstColor && code <= kLastColor && size[x][y] >= 4) {
           QuickRemove(tempGrid, x, y, code);
           removed = true;
         }
@@ -249,6 +288,12 @@ void QuickRemove(signed char myGrid[kGridAcross][kGridDown], int x, int y, int c
 }
 
 int ScoreTemporaryGrid() {
+  // A copy with a border of cells that match nothing spares the bounds tests.
+  constexpr int kPadX = 1, kPadY = 2;
+  signed char pad[kGridAcross + 2 * kPadX][kGridDown + 2 * kPadY];
+  std::memset(pad, -1, sizeof(pad));
+  for (int x = 0; x < kGridAcross; x++) std::memcpy(&pad[x + kPadX][kPadY], tempGrid[x], kGridDown);
+
   int total = 0;
   for (int x = 0; x < kGridAcross; x++) {
     for (int y = 0; y < kGridDown; y++) {
@@ -258,13 +303,11 @@ int ScoreTemporaryGrid() {
       } else if (code == kGray) {
         total -= kCellWeight[x][y];
       } else if (code >= kFirstColor && code <= kLastColor) {
+        const int px = x + kPadX, py = y + kPadY;
         int bonus = 0;
-        for (const NeighbourBonus& n : kNeighbourBonus) {
-          const int nx = x + n.dx, ny = y + n.dy;
-          if (InBoard(nx, ny) && tempGrid[nx][ny] == code) bonus += n.bonus;
-        }
-        const bool open = (InBoard(x - 1, y) && tempGrid[x - 1][y] == kEmpty) ||
-                          (InBoard(x + 1, y) && tempGrid[x + 1][y] == kEmpty) ||
+        for (const NeighbourBonus& n : kNeighbourBonus)
+          if (pad[px + n.dx][py + n.dy] == code) bonus += n.bonus;
+        const bool open = pad[px - 1][py] == kEmpty || pad[px + 1][py] == kEmpty ||
                           (y >= 4 && tempGrid[x][y - 4] == kEmpty);
         if (open) bonus *= 4;
         total += bonus / 4;

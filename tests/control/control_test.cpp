@@ -1,0 +1,321 @@
+// The computer opponent: column heights, the three ways of choosing a target,
+// the placement score with its chain bonus, the magic candy's colour and the
+// steering toward the target.
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "control/control.h"
+#include "control/opponent.h"
+#include "controlfixture.h"
+#include "foundation/gameticks.h"
+#include "foundation/random.h"
+
+namespace {
+
+class ComputerOpponent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareBoards();
+    emotions[0] = emotions[1] = kEmotionNeutral;
+    startTime = GameTickCount() - 4000;  // past the opening minute
+    HoldPair(1, 2, 1, 1);
+  }
+};
+
+// Chain links that a vertical pair of colour 1 in column 0 sets off on player 1's board.
+void BuildChainBoard(int links) {
+  ClearBoards();
+  if (links >= 1) StackColumn(1, 1, {1, 1});
+  if (links >= 2) {
+    StackColumn(1, 1, {1, 1, 2, 2, 2});
+    StackColumn(1, 2, {2});
+  }
+  if (links >= 3) {
+    StackColumn(1, 1, {1, 1, 2, 2, 2, 3, 3});
+    StackColumn(1, 2, {2, 3, 3});
+  }
+}
+
+TEST_F(ComputerOpponent, RowHeightIsTheLowestEmptyCell) {
+  StackColumn(1, 0, {1, 2, 3});
+  for (int y = 0; y < kGridDown; y++) grid[1][5][y] = kGray;
+  for (int y = 1; y < kGridDown; y++) grid[1][4][y] = 2;
+  EXPECT_EQ(GetRowHeight(1, 0), 9);
+  EXPECT_EQ(GetRowHeight(1, 1), 12);
+  EXPECT_EQ(GetRowHeight(1, 4), 0);  // only the hidden row is free
+  EXPECT_EQ(GetRowHeight(1, 5), 0);  // full
+}
+
+TEST_F(ComputerOpponent, ChainBonusGrowsTenfoldPerLinkAndSkipsSingleGroupsForCleverCharacters) {
+  struct Case {
+    int intellect, links, bonus;
+  } cases[] = {{24, 0, 0},    {24, 1, 0},    {16, 0, 50},   {16, 1, 500},
+               {24, 2, 5000}, {3, 2, 5000},  {24, 3, 50000}, {3, 3, 50000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "intellect " << c.intellect << ", links " << c.links);
+    BuildChainBoard(c.links);
+    character[1].intellect = static_cast<short>(c.intellect);
+    const int score = TestAIDestination(1, 0, kBlobAbove);
+    // tempGrid is left as the chain leaves the board.
+    EXPECT_EQ(score - ScoreTemporaryGrid(), c.bonus);
+    // The fixture really sets off that many links.
+    std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
+    tempGrid[0][12] = tempGrid[0][11] = 1;
+    EXPECT_EQ(TestTemporaryGrid(), c.links);
+  }
+}
+
+TEST_F(ComputerOpponent, QuickRemoveTakesTheGroupAndTheGraysTouchingIt) {
+  StackColumn(1, 0, {1, 1, kGray, kGray});
+  StackColumn(1, 1, {1, 2, kGray});
+  std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
+  QuickRemove(tempGrid, 0, 12, 1);
+  EXPECT_EQ(tempGrid[0][12], kEmpty);
+  EXPECT_EQ(tempGrid[0][11], kEmpty);
+  EXPECT_EQ(tempGrid[1][12], kEmpty);
+  EXPECT_EQ(tempGrid[0][10], kEmpty);  // gray touching the group
+  EXPECT_EQ(tempGrid[0][9], kGray);    // the walk stops at the first gray
+  EXPECT_EQ(tempGrid[1][11], 2);
+  EXPECT_EQ(tempGrid[1][10], kGray);
+}
+
+TEST_F(ComputerOpponent, BoardScoreValuesOpenSpaceAndTouchingColours) {
+  ClearBoards();
+  std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
+  const int empty = ScoreTemporaryGrid();
+  EXPECT_GT(empty, 0);
+
+  // A gray costs its cell's weight twice over (the open space it took and its penalty).
+  tempGrid[2][0] = kGray;
+  EXPECT_EQ(ScoreTemporaryGrid(), empty - 2 * 9999);
+
+  // Two open candies side by side: each earns its 40 in full; the cells' open space is lost.
+  std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
+  tempGrid[0][12] = 3;
+  tempGrid[1][12] = 3;
+  EXPECT_EQ(ScoreTemporaryGrid(), empty + 40 + 40);
+
+  // A column walled in by grays (rows 8..12 weigh nothing): the bottom candy has
+  // no open side and a candy four rows up, so it keeps a quarter of its 50.
+  std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
+  for (int y = 8; y <= 12; y++) tempGrid[0][y] = tempGrid[2][y] = kGray;
+  tempGrid[1][12] = 4;
+  tempGrid[1][11] = 4;
+  for (int y = 8; y <= 10; y++) tempGrid[1][y] = 5;
+  // rows 12, 11 (the 4s), then 10, 9, 8 (the 5s, with their two-away bonuses)
+  EXPECT_EQ(ScoreTemporaryGrid() - empty, 50 / 4 + 50 + 60 + 100 + 60);
+}
+
+TEST_F(ComputerOpponent, SearchExaminesTheShuffledFirstIntellectPlacements) {
+  // Random colours make every placement's score almost surely distinct;
+  // the choice must be the best of the placements the shuffle enabled.
+  for (int intellect : {3, 12, 24}) {
+    SCOPED_TRACE(intellect);
+    character[1].intellect = static_cast<short>(intellect);
+    internalRandomSeed = 777;
+    int foundBestOverall = 0;
+    const int rounds = 200;
+    for (int round = 0; round < rounds; round++) {
+      ClearBoards();
+      for (int x = 0; x < kGridAcross; x++) {
+        const int h = RandomBefore(7);
+        for (int k = 0; k < h; k++) grid[1][x][12 - k] = static_cast<signed char>(1 + RandomBefore(4));
+      }
+      HoldPair(1, 2, 1 + RandomBefore(4), 1 + RandomBefore(4));
+
+      const uint32_t seed = internalRandomSeed;
+      bool enabled[24];
+      for (int i = 0; i < 24; i++) enabled[i] = i < intellect;
+      for (int i = 0; i < 24; i++) {
+        const int column = RandomBefore(6);
+        const int j = column * 4 + RandomBefore(4);
+        std::swap(enabled[i], enabled[j]);
+      }
+      enabled[0 * 4 + kBlobLeft] = enabled[5 * 4 + kBlobRight] = false;
+      int examined = 0, best = -9999999, bestOverall = -9999999;
+      std::set<int> bestSet;
+      for (int i = 0; i < 24; i++) {
+        if (i == 0 * 4 + kBlobLeft || i == 5 * 4 + kBlobRight) continue;
+        const int s = TestAIDestination(1, i / 4, i % 4);
+        if (s > bestOverall) bestOverall = s;
+        if (!enabled[i]) continue;
+        examined++;
+        if (s > best) bestSet.clear();
+        if (s >= best) {
+          best = s;
+          bestSet.insert(i);
+        }
+      }
+      EXPECT_LE(examined, intellect);
+      if (intellect == 24) EXPECT_EQ(examined, 22);
+
+      internalRandomSeed = seed;
+      ChooseAIDestination(1);
+      const int chosen = destinationX[1] * 4 + destinationR[1];
+      EXPECT_TRUE(bestSet.count(chosen)) << "round " << round;
+      if (TestAIDestination(1, destinationX[1], destinationR[1]) == bestOverall) foundBestOverall++;
+    }
+    if (intellect == 24) EXPECT_EQ(foundBestOverall, rounds);
+    if (intellect == 3) EXPECT_LT(foundBestOverall, rounds / 2);
+  }
+}
+
+TEST_F(ComputerOpponent, TiedBestPlacementsAreDrawnUniformly) {
+  // A pair of one colour on an empty board: turning it above or below gives the
+  // same board, so the best placements tie at least in pairs.
+  ClearBoards();
+  HoldPair(1, 2, 2, 2);
+  character[1].intellect = 24;
+  int best = -9999999;
+  std::set<int> tied;
+  for (int i = 0; i < 24; i++) {
+    if (i == 0 * 4 + kBlobLeft || i == 5 * 4 + kBlobRight) continue;
+    const int s = TestAIDestination(1, i / 4, i % 4);
+    if (s > best) tied.clear(), best = s;
+    if (s == best) tied.insert(i);
+  }
+  ASSERT_GE(tied.size(), 2u);
+
+  internalRandomSeed = 4242;
+  std::map<int, int> picks;
+  const int draws = 4000;
+  for (int n = 0; n < draws; n++) {
+    ChooseAIDestination(1);
+    picks[destinationX[1] * 4 + destinationR[1]]++;
+  }
+  ASSERT_EQ(picks.size(), tied.size());
+  double chiSquare = 0;
+  const double expected = static_cast<double>(draws) / tied.size();
+  for (const auto& entry : picks) {
+    EXPECT_TRUE(tied.count(entry.first));
+    chiSquare += (entry.second - expected) * (entry.second - expected) / expected;
+  }
+  // Far inside the tail of the chi-square law for that many degrees of freedom.
+  const double freedom = static_cast<double>(tied.size() - 1);
+  EXPECT_LT(chiSquare, freedom + 6 * std::sqrt(2 * freedom) + 1);
+}
+
+TEST_F(ComputerOpponent, OpeningShapeStacksTheFirstShortColumn) {
+  startTime = GameTickCount();
+  InitCharacter(1, 1);  // opening shape: every column to row 8
+  const std::vector<int> done = {1, 2, 3, 4}, oneShort = {1, 2, 3};
+  struct Case {
+    std::vector<int> columns[3];
+    int x, r;
+  } cases[] = {
+      {{{}, {}, {}}, 0, kBlobBelow},                  // far below the shape: a vertical pair
+      {{oneShort, {}, {}}, 0, kBlobRight},            // one short; the right neighbour is low
+      {{done, {}, {}}, 1, kBlobBelow},                // column 0 is done
+      {{done, oneShort, {}}, 1, kBlobRight},          // the left neighbour stands at its shape
+      {{done, oneShort, done}, 1, kBlobAbove},        // both neighbours at their shape
+  };
+  for (const Case& c : cases) {
+    ClearBoards();
+    for (int x = 0; x < 3; x++) {
+      int row = 12;
+      for (int code : c.columns[x]) grid[1][x][row--] = static_cast<signed char>(code);
+    }
+    ChooseAIDestination(1);
+    EXPECT_EQ(destinationX[1], c.x);
+    EXPECT_EQ(destinationR[1], c.r);
+    EXPECT_TRUE(moveQuick[1]);
+  }
+}
+
+TEST_F(ComputerOpponent, OpeningEndsAfterAMinuteOrOnceTheShapeStands) {
+  InitCharacter(1, 1);
+  emotions[1] = kEmotionNeutral;
+  startTime = GameTickCount() - 3601;
+  ClearBoards();
+  ChooseAIDestination(1);
+  EXPECT_FALSE(moveQuick[1]);  // searching, and calm
+
+  startTime = GameTickCount();
+  for (int x = 0; x < kGridAcross; x++)
+    for (int y = 9; y <= 12; y++) grid[1][x][y] = static_cast<signed char>(1 + (x + y) % 4);
+  emotions[1] = kEmotionSad;
+  ChooseAIDestination(1);
+  EXPECT_TRUE(moveQuick[1]);  // searching, and hurrying because it is behind
+}
+
+TEST_F(ComputerOpponent, BombGoesWhereTheTopColourIsMostCommon) {
+  grenade[1] = 1;
+  StackColumn(1, 0, {4, 2});
+  StackColumn(1, 1, {2, 2, 4});
+  StackColumn(1, 3, {4, 4, 4, 4, 2});
+  StackColumn(1, 4, {2, 4});  // same top colour as column 1: the first one keeps it
+  ChooseAIDestination(1);
+  EXPECT_EQ(destinationX[1], 1);
+  EXPECT_EQ(destinationR[1], kBlobAbove);
+
+  ClearBoards();
+  StackColumn(1, 0, {3, kGray});
+  ChooseAIDestination(1);
+  EXPECT_EQ(destinationX[1], 2);  // no colour on top anywhere
+  EXPECT_EQ(destinationR[1], kBlobAbove);
+  grenade[1] = 0;
+}
+
+TEST_F(ComputerOpponent, MagicCandyTakesTheColourThatPaysBest) {
+  // Beside a column of three 3s, the candy completes their group.
+  ClearBoards();
+  StackColumn(0, 0, {3, 3, 3});
+  StackColumn(0, 1, {2});
+  EXPECT_EQ(BestColor(0, 0, 9), 3);
+
+  // On the two-link board with a 1 at the foot of column 0, a 1 above it sets off
+  // the chain (1000 x 100) and beats the 2 that would only sit beside a 1.
+  BuildChainBoard(2);
+  std::memcpy(grid[0], grid[1], sizeof(grid[0]));
+  grid[0][0][12] = 1;
+  EXPECT_EQ(BestColor(0, 0, 11), 1);
+
+  // Nothing to join: ties go to the first colour.
+  ClearBoards();
+  EXPECT_EQ(BestColor(0, 3, 12), 1);
+}
+
+TEST_F(ComputerOpponent, SteeringTakesOneActionPerStepAndDropsAtIntellectPercent) {
+  character[1].intellect = 24;
+  character[1].speedNormal = 5;
+  HoldPair(1, 2, 1, 2);
+  destinationX[1] = 4;
+  destinationR[1] = kBlobLeft;
+  moveQuick[1] = false;
+  timeAI[1] = GameTickCount();
+  int steps = 0;
+  for (int i = 0; i < 400 && (blobX[1] != 4 || blobR[1] != kBlobLeft); i++) {
+    const int x = blobX[1], r = blobR[1];
+    const int before = timeAI[1];
+    AIControl(1);
+    if (timeAI[1] != before) {
+      steps++;
+      EXPECT_EQ(timeAI[1], before + 5);
+      EXPECT_LE((x != blobX[1]) + (r != blobR[1]), 1);
+    } else {
+      EXPECT_EQ(x, blobX[1]);
+      EXPECT_EQ(r, blobR[1]);
+    }
+    AdvanceTicks(1);
+  }
+  EXPECT_EQ(blobX[1], 4);
+  EXPECT_EQ(blobR[1], kBlobLeft);
+  EXPECT_GE(steps, 5);  // two moves and three quarter turns at least
+
+  // On target: each step drops with a 24 percent chance.
+  internalRandomSeed = 99;
+  int drops = 0;
+  const int trials = 5000;
+  for (int i = 0; i < trials; i++) {
+    dropping[1] = 0;
+    timeAI[1] = GameTickCount();
+    AIControl(1);
+    drops += dropping[1];
+  }
+  EXPECT_NEAR(static_cast<double>(drops) / trials, 0.24, 0.03);
+}
+
+}  // namespace
