@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/main.h"
 #include "video/SDLU.h"
 #include "video/gworld.h"
@@ -73,44 +77,121 @@ bool BoundSource(Walk* w, SDL_Surface* s, int left, int top) {
 // of offset x is bit x of the row counted from byte left / 8.
 inline int MaskBase(const MRect* m) { return (m->left >> 3) << 3; }
 
-// Calls draw(x, n) for every run of n set mask bits starting at offset x of the
-// walk's columns, reading the mask a byte at a time: empty bytes are skipped,
-// full bytes become one run of eight.
-template <typename Draw>
-inline void ForMaskRuns(const uint8_t* maskRow, int bit, int x0, int x1, Draw draw) {
-  int x = x0;
-  int runStart = -1;
-  while (x < x1) {
-    const int b = bit & 7;
-    const int take = (8 - b) < (x1 - x) ? (8 - b) : (x1 - x);
-    uint8_t byte = static_cast<uint8_t>(maskRow[bit >> 3] << b);
-    if (take < 8) byte &= static_cast<uint8_t>(0xFF00 >> take);
-    if (byte == 0) {
-      if (runStart >= 0) {
-        draw(runStart, x - runStart);
-        runStart = -1;
-      }
-    } else if (byte == 0xFF) {
-      if (runStart < 0) runStart = x;
-    } else {
-      for (int i = 0; i < take; i++, byte = static_cast<uint8_t>(byte << 1)) {
-        if (byte & 0x80) {
-          if (runStart < 0) runStart = x + i;
-        } else if (runStart >= 0) {
-          draw(runStart, x + i - runStart);
-          runStart = -1;
-        }
-      }
-    }
-    x += take;
-    bit += take;
-  }
-  if (runStart >= 0) draw(runStart, x1 - runStart);
-}
-
 inline bool MaskWalk(Walk* w, SDL_Surface* mask, const MRect* m) {
   return BoundSource(w, mask, MaskBase(m), m->top);
 }
+
+// Walks one row of a masked composite from offset x0 to x1. Pixels before the
+// first whole mask byte and after the last one go one at a time through one(x);
+// every whole byte in between that has any bit set goes to eight(x, byte), eight
+// pixels at once (the leftmost pixel is the byte's top bit).
+template <typename One, typename Eight>
+inline void MaskedRow(const uint8_t* maskRow, int base, int x0, int x1, One one, Eight eight) {
+  int x = x0;
+  auto bitSet = [&](int at) { return (maskRow[(base + at) >> 3] & (0x80 >> ((base + at) & 7))) != 0; };
+  for (; x < x1 && ((base + x) & 7); x++)
+    if (bitSet(x)) one(x);
+  for (; x + 8 <= x1; x += 8) {
+    const unsigned byte = maskRow[(base + x) >> 3];
+    if (byte) eight(x, byte);
+  }
+  for (; x < x1; x++)
+    if (bitSet(x)) one(x);
+}
+
+// Channels of a pixel, each 0..31.
+inline uint32_t Red(uint32_t p) { return (p >> 10) & 31; }
+inline uint32_t Green(uint32_t p) { return (p >> 5) & 31; }
+inline uint32_t Blue(uint32_t p) { return p & 31; }
+inline uint16_t Join(uint32_t r, uint32_t g, uint32_t b) {
+  return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
+}
+
+// ---- The per-pixel rules, one pixel at a time ----------------------------------------
+
+inline uint16_t TintPixel(uint32_t p, uint32_t keep, uint32_t add) { return Pack((Spread(p) * keep + add) >> 5); }
+
+inline uint16_t AlphaPixel(uint32_t white, uint32_t black, uint32_t a) {
+  if (a == 0x7FFF) return static_cast<uint16_t>(white);
+  if (a == 0) return static_cast<uint16_t>(black);
+  const uint32_t ar = Red(a), ag = Green(a), ab = Blue(a);
+  return Join((Red(black) * (31 - ar) + Red(white) * ar) >> 5, (Green(black) * (31 - ag) + Green(white) * ag) >> 5,
+              (Blue(black) * (31 - ab) + Blue(white) * ab) >> 5);
+}
+
+inline uint16_t DualAlphaPixel(uint32_t back, uint32_t overlay, uint32_t a, uint32_t w) {
+  const uint32_t sr = (Red(a) * w) >> 5, sg = (Green(a) * w) >> 5, sb = (Blue(a) * w) >> 5;
+  if ((sr | sg | sb) == 0) return static_cast<uint16_t>(back);
+  if (sr == 31 && sg == 31 && sb == 31) return static_cast<uint16_t>(overlay);
+  return Join((Red(overlay) * sr + Red(back) * (31 - sr)) >> 5, (Green(overlay) * sg + Green(back) * (31 - sg)) >> 5,
+              (Blue(overlay) * sb + Blue(back) * (31 - sb)) >> 5);
+}
+
+#if defined(__SSE2__)
+// ---- The same rules eight pixels at a time -------------------------------------------
+
+inline __m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Select8(__m128i m, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(m, yes), _mm_andnot_si128(m, no));
+}
+// All-ones lanes where the mask byte's bit is set; lane 0 is the top bit.
+inline __m128i LaneMask(unsigned byte) {
+  const __m128i bits = _mm_set_epi16(0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80);
+  return _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<short>(byte)), bits), bits);
+}
+inline __m128i Red8(__m128i p) { return _mm_and_si128(_mm_srli_epi16(p, 10), _mm_set1_epi16(31)); }
+inline __m128i Green8(__m128i p) { return _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(31)); }
+inline __m128i Blue8(__m128i p) { return _mm_and_si128(p, _mm_set1_epi16(31)); }
+inline __m128i Join8(__m128i r, __m128i g, __m128i b) {
+  const __m128i k31 = _mm_set1_epi16(31);
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, k31), 10), _mm_slli_epi16(_mm_and_si128(g, k31), 5)),
+                      _mm_and_si128(b, k31));
+}
+// (a x wa + b x wb) >> 5 per lane.
+inline __m128i Mix8(__m128i a, __m128i wa, __m128i b, __m128i wb) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 5);
+}
+
+struct Tint8 {
+  __m128i keep, addR, addG, addB;
+  Tint8(int keepWeight, int r, int g, int b, int w)
+      : keep(_mm_set1_epi16(static_cast<short>(keepWeight))),
+        addR(_mm_set1_epi16(static_cast<short>(r * w))),
+        addG(_mm_set1_epi16(static_cast<short>(g * w))),
+        addB(_mm_set1_epi16(static_cast<short>(b * w))) {}
+  __m128i operator()(__m128i p) const {
+    return Join8(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(Red8(p), keep), addR), 5),
+                 _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(Green8(p), keep), addG), 5),
+                 _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(Blue8(p), keep), addB), 5));
+  }
+};
+
+inline __m128i Alpha8(__m128i white, __m128i black, __m128i a) {
+  const __m128i k31 = _mm_set1_epi16(31);
+  const __m128i ar = Red8(a), ag = Green8(a), ab = Blue8(a);
+  __m128i out = Join8(Mix8(Red8(black), _mm_sub_epi16(k31, ar), Red8(white), ar),
+                      Mix8(Green8(black), _mm_sub_epi16(k31, ag), Green8(white), ag),
+                      Mix8(Blue8(black), _mm_sub_epi16(k31, ab), Blue8(white), ab));
+  out = Select8(_mm_cmpeq_epi16(a, _mm_set1_epi16(0x7FFF)), white, out);
+  return Select8(_mm_cmpeq_epi16(a, _mm_setzero_si128()), black, out);
+}
+
+inline __m128i DualAlpha8(__m128i back, __m128i overlay, __m128i a, __m128i w) {
+  const __m128i k31 = _mm_set1_epi16(31);
+  const __m128i sr = _mm_srli_epi16(_mm_mullo_epi16(Red8(a), w), 5);
+  const __m128i sg = _mm_srli_epi16(_mm_mullo_epi16(Green8(a), w), 5);
+  const __m128i sb = _mm_srli_epi16(_mm_mullo_epi16(Blue8(a), w), 5);
+  __m128i out = Join8(Mix8(Red8(overlay), sr, Red8(back), _mm_sub_epi16(k31, sr)),
+                      Mix8(Green8(overlay), sg, Green8(back), _mm_sub_epi16(k31, sg)),
+                      Mix8(Blue8(overlay), sb, Blue8(back), _mm_sub_epi16(k31, sb)));
+  const __m128i none = _mm_cmpeq_epi16(_mm_or_si128(_mm_or_si128(sr, sg), sb), _mm_setzero_si128());
+  const __m128i full = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(sr, k31), _mm_cmpeq_epi16(sg, k31)),
+                                     _mm_cmpeq_epi16(sb, k31));
+  out = Select8(full, overlay, out);
+  return Select8(none, back, out);
+}
+#endif
 
 }  // namespace
 
@@ -122,13 +203,23 @@ void SurfaceBlitMask(SDL_Surface* object, SDL_Surface* mask, SDL_Surface* dest, 
   if (!WalkRect(dest, destRect, objectRect->right - objectRect->left, objectRect->bottom - objectRect->top, &w))
     return;
   if (!BoundSource(&w, object, objectRect->left, objectRect->top) || !MaskWalk(&w, mask, maskRect)) return;
-  const int maskBit = MaskBase(maskRect);
+  const int base = MaskBase(maskRect);
   for (int y = w.y0; y < w.y1; y++) {
     const uint16_t* s = Row16(object, objectRect->top + y) + objectRect->left;
     uint16_t* d = Row16(dest, destRect->top + y) + destRect->left;
-    const uint8_t* m = Row8(mask, maskRect->top + y);
-    ForMaskRuns(m, maskBit + w.x0, w.x0, w.x1,
-                [&](int x, int n) { std::memcpy(d + x, s + x, static_cast<size_t>(n) * 2); });
+    MaskedRow(
+        Row8(mask, maskRect->top + y), base, w.x0, w.x1, [&](int x) { d[x] = s[x]; },
+        [&](int x, unsigned byte) {
+#if defined(__SSE2__)
+          if (byte == 0xFF)
+            Store8(d + x, Load8(s + x));
+          else
+            Store8(d + x, Select8(LaneMask(byte), Load8(s + x), Load8(d + x)));
+#else
+          for (int i = 0; i < 8; i++)
+            if (byte & (0x80 >> i)) d[x + i] = s[x + i];
+#endif
+        });
   }
 }
 
@@ -143,13 +234,23 @@ void SurfaceBlitColor(SDL_Surface* mask, SDL_Surface* dest, const MRect* maskRec
   if (!MaskWalk(&k, mask, maskRect)) return;
   const uint32_t keep = static_cast<uint32_t>(32 - w);
   const uint32_t add = Spread(static_cast<uint32_t>((r << 10) | (g << 5) | b)) * static_cast<uint32_t>(w);
-  const int maskBit = MaskBase(maskRect);
+#if defined(__SSE2__)
+  const Tint8 tint(32 - w, r, g, b, w);
+#endif
+  const int base = MaskBase(maskRect);
   for (int y = k.y0; y < k.y1; y++) {
     uint16_t* d = Row16(dest, destRect->top + y) + destRect->left;
-    const uint8_t* m = Row8(mask, maskRect->top + y);
-    ForMaskRuns(m, maskBit + k.x0, k.x0, k.x1, [&](int x, int n) {
-      for (uint16_t *p = d + x, *end = d + x + n; p < end; p++) *p = Pack((Spread(*p) * keep + add) >> 5);
-    });
+    MaskedRow(
+        Row8(mask, maskRect->top + y), base, k.x0, k.x1, [&](int x) { d[x] = TintPixel(d[x], keep, add); },
+        [&](int x, unsigned byte) {
+#if defined(__SSE2__)
+          const __m128i old = Load8(d + x);
+          Store8(d + x, byte == 0xFF ? tint(old) : Select8(LaneMask(byte), tint(old), old));
+#else
+          for (int i = 0; i < 8; i++)
+            if (byte & (0x80 >> i)) d[x + i] = TintPixel(d[x + i], keep, add);
+#endif
+        });
   }
 }
 
@@ -168,21 +269,11 @@ void SurfaceBlitAlpha(SDL_Surface* whiteSide, SDL_Surface* blackSide, SDL_Surfac
     const uint16_t* bs = Row16(blackSide, blackRect->top + y) + blackRect->left;
     const uint16_t* as = Row16(alpha, alphaRect->top + y) + alphaRect->left;
     uint16_t* d = Row16(dest, destRect->top + y) + destRect->left;
-    for (int x = w.x0; x < w.x1; x++) {
-      const uint32_t a = as[x];
-      if (a == 0x7FFF) {
-        d[x] = ws[x];
-      } else if (a == 0) {
-        d[x] = bs[x];
-      } else {
-        const uint32_t wp = ws[x], bp = bs[x];
-        const uint32_t ar = a >> 10, ag = (a >> 5) & 31, ab = a & 31;
-        const uint32_t rr = ((bp >> 10) * (31 - ar) + (wp >> 10) * ar) >> 5;
-        const uint32_t rg = (((bp >> 5) & 31) * (31 - ag) + ((wp >> 5) & 31) * ag) >> 5;
-        const uint32_t rb = ((bp & 31) * (31 - ab) + (wp & 31) * ab) >> 5;
-        d[x] = static_cast<uint16_t>((rr << 10) | (rg << 5) | rb);
-      }
-    }
+    int x = w.x0;
+#if defined(__SSE2__)
+    for (; x + 8 <= w.x1; x += 8) Store8(d + x, Alpha8(Load8(ws + x), Load8(bs + x), Load8(as + x)));
+#endif
+    for (; x < w.x1; x++) d[x] = AlphaPixel(ws[x], bs[x], as[x]);
   }
 }
 
@@ -197,31 +288,28 @@ void SurfaceBlitWeightedDualAlpha(SDL_Surface* back, SDL_Surface* overlay, SDL_S
       !BoundSource(&k, overlay, overlayRect->left, overlayRect->top) || !MaskWalk(&k, mask, maskRect) ||
       !BoundSource(&k, alpha, alphaRect->left, alphaRect->top))
     return;
-  const int maskBit = MaskBase(maskRect);
+  const int base = MaskBase(maskRect);
   const uint32_t weight = static_cast<uint32_t>(w);
+#if defined(__SSE2__)
+  const __m128i weight8 = _mm_set1_epi16(static_cast<short>(w));
+#endif
   for (int y = k.y0; y < k.y1; y++) {
     const uint16_t* bs = Row16(back, backRect->top + y) + backRect->left;
     const uint16_t* os = Row16(overlay, overlayRect->top + y) + overlayRect->left;
     const uint16_t* as = Row16(alpha, alphaRect->top + y) + alphaRect->left;
     uint16_t* d = Row16(dest, destRect->top + y) + destRect->left;
-    const uint8_t* m = Row8(mask, maskRect->top + y);
-    ForMaskRuns(m, maskBit + k.x0, k.x0, k.x1, [&](int x0, int n) {
-      for (int x = x0; x < x0 + n; x++) {
-        const uint32_t a = as[x];
-        const uint32_t sr = (a >> 10) * weight >> 5, sg = ((a >> 5) & 31) * weight >> 5, sb = (a & 31) * weight >> 5;
-        if ((sr | sg | sb) == 0) {
-          d[x] = bs[x];
-        } else if (sr == 31 && sg == 31 && sb == 31) {
-          d[x] = os[x];
-        } else {
-          const uint32_t op = os[x], bp = bs[x];
-          const uint32_t rr = ((op >> 10) * sr + (bp >> 10) * (31 - sr)) >> 5;
-          const uint32_t rg = (((op >> 5) & 31) * sg + ((bp >> 5) & 31) * (31 - sg)) >> 5;
-          const uint32_t rb = ((op & 31) * sb + (bp & 31) * (31 - sb)) >> 5;
-          d[x] = static_cast<uint16_t>((rr << 10) | (rg << 5) | rb);
-        }
-      }
-    });
+    MaskedRow(
+        Row8(mask, maskRect->top + y), base, k.x0, k.x1,
+        [&](int x) { d[x] = DualAlphaPixel(bs[x], os[x], as[x], weight); },
+        [&](int x, unsigned byte) {
+#if defined(__SSE2__)
+          const __m128i out = DualAlpha8(Load8(bs + x), Load8(os + x), Load8(as + x), weight8);
+          Store8(d + x, byte == 0xFF ? out : Select8(LaneMask(byte), out, Load8(d + x)));
+#else
+          for (int i = 0; i < 8; i++)
+            if (byte & (0x80 >> i)) d[x + i] = DualAlphaPixel(bs[x + i], os[x + i], as[x + i], weight);
+#endif
+        });
   }
 }
 
@@ -232,10 +320,17 @@ void SurfaceBlitColorOver(SDL_Surface* src, SDL_Surface* dest, const MRect* srcR
   if (!BoundSource(&k, src, srcRect->left, srcRect->top)) return;
   const uint32_t keep = static_cast<uint32_t>(32 - w);
   const uint32_t add = Spread(static_cast<uint32_t>((r << 10) | (g << 5) | b)) * static_cast<uint32_t>(w);
+#if defined(__SSE2__)
+  const Tint8 tint(32 - w, r, g, b, w);
+#endif
   for (int y = k.y0; y < k.y1; y++) {
     const uint16_t* s = Row16(src, srcRect->top + y) + srcRect->left;
     uint16_t* d = Row16(dest, destRect->top + y) + destRect->left;
-    for (int x = k.x0; x < k.x1; x++) d[x] = Pack((Spread(s[x]) * keep + add) >> 5);
+    int x = k.x0;
+#if defined(__SSE2__)
+    for (; x + 8 <= k.x1; x += 8) Store8(d + x, tint(Load8(s + x)));
+#endif
+    for (; x < k.x1; x++) d[x] = TintPixel(s[x], keep, add);
   }
 }
 

@@ -106,9 +106,10 @@ TEST_F(Blitter, MaskBitsRunFromTheTopBitOfEachByte) {
 }
 
 TEST_F(Blitter, ColorTintsOnlyMaskedPixelsByItsWeight) {
-  SDL_Surface* mask = Mask(8, 1);
+  SDL_Surface* mask = Mask(9, 1);
   SetMaskBit(mask, 1, 0);
-  const MRect r = Rect(0, 0, 1, 8);
+  SetMaskBit(mask, 8, 0);
+  const MRect r = Rect(0, 0, 1, 9);
   struct Case {
     int w;
     Uint16 want;
@@ -119,16 +120,18 @@ TEST_F(Blitter, ColorTintsOnlyMaskedPixelsByItsWeight) {
       {16, Rgb(16, 12, 10)}, // (31+2)/2 = 16.5, (16+9)/2 = 12.5, 20/2
   };
   for (const Case& c : cases) {
-    SDL_Surface* dest = Surface(8, 1, Rgb(31, 16, 0));
+    SDL_Surface* dest = Surface(9, 1, Rgb(31, 16, 0));
     SurfaceBlitColor(mask, dest, &r, &r, 2, 9, 20, c.w);
     EXPECT_EQ(PixelAt(dest, 1, 0), c.want) << "w " << c.w;
+    EXPECT_EQ(PixelAt(dest, 8, 0), c.want) << "ninth pixel, w " << c.w;
     EXPECT_EQ(PixelAt(dest, 0, 0), Rgb(31, 16, 0)) << "unmasked, w " << c.w;
     EXPECT_EQ(PixelAt(dest, 2, 0), Rgb(31, 16, 0)) << "unmasked, w " << c.w;
   }
 }
 
+// Rows of 9 pixels run eight at a time and then one at a time: both must follow the rule.
 TEST_F(Blitter, AlphaMergesEachChannelByItsOwnAlpha) {
-  const MRect r = Rect(0, 0, 1, 1);
+  const MRect r = Rect(0, 0, 1, 9);
   struct Case {
     const char* what;
     Uint16 white, black, alpha, want;
@@ -142,19 +145,20 @@ TEST_F(Blitter, AlphaMergesEachChannelByItsOwnAlpha) {
       {"near-white alpha still merges", Rgb(31, 31, 30), 0, Rgb(31, 31, 30), Rgb(30, 30, 28)},
   };
   for (const Case& c : cases) {
-    SDL_Surface* w = Surface(1, 1, c.white);
-    SDL_Surface* b = Surface(1, 1, c.black);
-    SDL_Surface* a = Surface(1, 1, c.alpha);
-    SDL_Surface* d = Surface(1, 1, 0x1234);
+    SDL_Surface* w = Surface(9, 1, c.white);
+    SDL_Surface* b = Surface(9, 1, c.black);
+    SDL_Surface* a = Surface(9, 1, c.alpha);
+    SDL_Surface* d = Surface(9, 1, 0x1234);
     SurfaceBlitAlpha(w, b, a, d, &r, &r, &r, &r);
-    EXPECT_EQ(PixelAt(d, 0, 0), c.want) << c.what;
+    for (int x = 0; x < 9; x++) EXPECT_EQ(PixelAt(d, x, 0), c.want) << c.what << " at " << x;
   }
 }
 
 TEST_F(Blitter, WeightedDualAlphaScalesTheAlphaAndKeepsToTheMask) {
-  const MRect r = Rect(0, 0, 1, 8);
-  SDL_Surface* mask = Mask(8, 1);
+  const MRect r = Rect(0, 0, 1, 9);
+  SDL_Surface* mask = Mask(9, 1);
   SetMaskBit(mask, 0, 0);
+  SetMaskBit(mask, 8, 0);
   struct Case {
     const char* what;
     Uint16 alpha;
@@ -169,24 +173,26 @@ TEST_F(Blitter, WeightedDualAlphaScalesTheAlphaAndKeepsToTheMask) {
       {"mixed channels", Rgb(16, 0, 31), 32, Rgb(14, 19, 7)},
   };
   for (const Case& c : cases) {
-    SDL_Surface* back = Surface(8, 1, Rgb(31, 20, 10));
-    SDL_Surface* overlay = Surface(8, 1, Rgb(0, 4, 8));
-    SDL_Surface* alpha = Surface(8, 1, c.alpha);
+    SDL_Surface* back = Surface(9, 1, Rgb(31, 20, 10));
+    SDL_Surface* overlay = Surface(9, 1, Rgb(0, 4, 8));
+    SDL_Surface* alpha = Surface(9, 1, c.alpha);
     SurfaceBlitWeightedDualAlpha(back, overlay, mask, alpha, back, &r, &r, &r, &r, &r, c.w);
     EXPECT_EQ(PixelAt(back, 0, 0), c.want) << c.what;
+    EXPECT_EQ(PixelAt(back, 8, 0), c.want) << c.what << ": the ninth pixel";
     EXPECT_EQ(PixelAt(back, 1, 0), Rgb(31, 20, 10)) << c.what << ": outside the mask";
   }
 }
 
 TEST_F(Blitter, ColorOverWashesEveryPixel) {
-  SDL_Surface* src = Surface(4, 2, 0x7FFF);
-  SDL_Surface* dest = Surface(4, 2, Rgb(1, 2, 3));
-  const MRect r = Rect(0, 0, 2, 4);
+  SDL_Surface* src = Surface(11, 2, 0x7FFF);
+  SDL_Surface* dest = Surface(11, 2, Rgb(1, 2, 3));
+  const MRect r = Rect(0, 0, 2, 11);
   SurfaceBlitColorOver(src, dest, &r, &r, 0, 0, 0, 16);
   for (int y = 0; y < 2; y++)
-    for (int x = 0; x < 4; x++) EXPECT_EQ(PixelAt(dest, x, y), Rgb(15, 15, 15));
+    for (int x = 0; x < 11; x++) EXPECT_EQ(PixelAt(dest, x, y), Rgb(15, 15, 15)) << x << "," << y;
   SurfaceBlitColorOver(src, dest, &r, &r, 7, 8, 9, 32);
   EXPECT_EQ(PixelAt(dest, 3, 1), Rgb(7, 8, 9));
+  EXPECT_EQ(PixelAt(dest, 10, 1), Rgb(7, 8, 9));
 }
 
 // Draws the gradient wash of equal corners (c, c, c) on a w x h board of source colour p.
