@@ -1,4 +1,5 @@
 // Gray debt, locking, spreading over the columns, dropping and the monitor.
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -198,39 +199,41 @@ std::vector<Uint16> IconSlot(int slot) {
 TEST_F(GraysTest, MonitorShowsLargeIconsGrayCandiesAndTheSmallPile) {
   ASSERT_NE(smallGrayDrawSurface, nullptr);
   control[0] = kPlayerControl;
+  // The slots of the monitor after showing `owed` grays.
   auto show = [](int owed) {
     unallocatedGrays[0] = owed;
     ShowGrayMonitor(0);
+    std::vector<std::vector<Uint16>> slots;
+    for (int i = 0; i < 5; i++) slots.push_back(IconSlot(i));
+    return slots;
   };
-  show(0);
-  const auto empty = IconSlot(0);
-  show(24);
-  const auto large = IconSlot(0);
-  show(6);
-  const auto candy = IconSlot(0);
-  show(1);
-  const auto pileOfOne = IconSlot(0);
-  EXPECT_NE(large, empty);
-  EXPECT_NE(candy, empty);
-  EXPECT_NE(candy, large);
-  EXPECT_NE(pileOfOne, candy);
+  const auto empty = show(0);
+  const auto large = show(24);      // one large icon
+  const auto candies = show(12);    // two gray candies
+  const auto largePile = show(25);  // a large icon, then the two-cell pile for one
+  EXPECT_NE(candies[0], empty[0]);
+  EXPECT_NE(candies[1], empty[1]);
+  EXPECT_NE(large[0], empty[0]);
+  EXPECT_NE(large[0], candies[0]);
+  EXPECT_EQ(large[1], empty[1]);
+  EXPECT_NE(largePile[1], empty[1]);
+  EXPECT_NE(largePile[2], empty[2]);
 
-  show(30);  // one large icon and one gray candy
-  EXPECT_EQ(IconSlot(0), large);
-  EXPECT_EQ(IconSlot(1), candy);
-  EXPECT_EQ(IconSlot(2), empty);
+  const auto thirty = show(30);  // one large icon and one gray candy
+  EXPECT_EQ(thirty[0], large[0]);
+  EXPECT_EQ(thirty[1], candies[1]);
+  EXPECT_EQ(thirty[2], empty[2]);
 
-  show(7);  // one gray candy and the pile for one, two cells wide
-  EXPECT_EQ(IconSlot(0), candy);
-  EXPECT_EQ(IconSlot(1), pileOfOne);
-  EXPECT_NE(IconSlot(2), empty);
-  EXPECT_EQ(IconSlot(3), empty);
+  const auto seven = show(7);  // one gray candy and the pile for one
+  EXPECT_EQ(seven[0], candies[0]);
+  EXPECT_EQ(seven[1], largePile[1]);
+  EXPECT_EQ(seven[2], largePile[2]);
+  EXPECT_EQ(seven[3], empty[3]);
 
-  // A hidden monitor and a board nobody plays are not redrawn.
+  // A hidden monitor is not redrawn.
   show(0);
   grayMonitorVisible[0] = false;
-  show(30);
-  EXPECT_EQ(IconSlot(0), empty);
+  EXPECT_EQ(show(30)[0], empty[0]);
 }
 
 }  // namespace
