@@ -110,9 +110,19 @@ void Initialize() {
   SDL_SetEventFilter(SDLU_EventFilter);
 }
 
+// Hides the system's pointer: the screens draw a cursor of their own. A blank cursor
+// rather than SDL_ShowCursor(SDL_DISABLE), which turns SDL into relative mouse mode on
+// some desktops, where absolute pointer moves (tablets, remote desktops, test drivers)
+// no longer arrive.
+static void HideSystemCursor() {
+  static Uint8 blank[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  SDL_Cursor* cursor = SDL_CreateCursor(blank, blank, 8, 8, 0, 0);
+  if (cursor) SDL_SetCursor(cursor);
+}
+
 void ReserveMonitor() {
   SetWindowIcon();
-  SDL_ShowCursor(SDL_DISABLE);
+  HideSystemCursor();
   frontSurface = SDLU_OpenScreen(true);
   SDL_WM_SetCaption("Vossberg's Quarvel!", "Quarvel!");
 }

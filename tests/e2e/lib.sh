@@ -146,4 +146,10 @@ wait_screen_like() {
   fail "the screen did not come to look like $(basename "$1") within $4 seconds (last difference $d %)"
 }
 
-click() { xdotool mousemove "$1" "$2" click 1; }
+# click X Y: a press held for a tenth of a second, as a hand would; the game samples
+# the button once per tick, so an instantaneous click could fall between two samples.
+click() {
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
