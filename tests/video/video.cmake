@@ -4,3 +4,4 @@ quarvel_test(sprites_test ${CMAKE_CURRENT_LIST_DIR}/sprites_test.cpp ${CMAKE_CUR
 target_link_libraries(sprites_test PRIVATE PkgConfig::PNG)
 quarvel_test(font_test ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp ${CMAKE_CURRENT_LIST_DIR}/videofixture.cpp)
 target_link_libraries(font_test PRIVATE PkgConfig::PNG)
+quarvel_test(screen_test ${CMAKE_CURRENT_LIST_DIR}/screen_test.cpp)
