@@ -1,1 +1,6 @@
 quarvel_test(audio_sound ${CMAKE_CURRENT_LIST_DIR}/sound_test.cpp)
+set(audio_generator_sources)
+foreach(name synth effects xm instruments songs)
+  list(APPEND audio_generator_sources ${CMAKE_SOURCE_DIR}/tools/sound/${name}.cpp)
+endforeach()
+quarvel_test(audio_soundgen ${CMAKE_CURRENT_LIST_DIR}/soundgen_test.cpp ${audio_generator_sources})
