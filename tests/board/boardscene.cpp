@@ -49,7 +49,7 @@ int BoardScene::Now() { return GameTickCount(); }
 
 void BoardScene::Tick(int n) { AdvanceTicks(static_cast<unsigned int>(n)); }
 
-void BoardScene::Stack(int p, int x, std::initializer_list<int> fromFloor) {
+void BoardScene::Stack(int p, int x, const std::vector<int>& fromFloor) {
   int y = kGridDown - 1;
   for (int code : fromFloor) grid[p][x][y--] = static_cast<signed char>(code);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 class BoardScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -14,7 +16,7 @@ class BoardScene : public ::testing::Test {
   static int Now();
 
   // Column x of board p gets the codes listed from the floor upward.
-  static void Stack(int p, int x, std::initializer_list<int> fromFloor);
+  static void Stack(int p, int x, const std::vector<int>& fromFloor);
   // The falling pair of board p, pivot at (x, y), in the falling state.
   static void PutPair(int p, int x, int y, int r, int a, int b, int half = 0);
 };

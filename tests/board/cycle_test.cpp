@@ -148,10 +148,19 @@ TEST_F(CycleTest, FourthLiftLocksForSixteenTicksThenPlaces) {
   PutPair(0, 2, 12, kBlobRight, 3, 4);
   Frames();
   ASSERT_EQ(role[0], kJiggleBlobs);
-  for (int i = 0; i < 16 && role[0] != kLockdownBlobs; i++) {
-    DoRotate(0);
+  // Turning against the floor again and again: each lift lets the pair fall
+  // back, until the fourth one.
+  int turns = 0;
+  for (int i = 0; i < 200 && role[0] != kLockdownBlobs; i++) {
+    if (role[0] == kFalling || role[0] == kJiggleBlobs) {
+      DoRotate(0);
+      turns++;
+    }
     HandlePlayers();
+    if (role[0] != kLockdownBlobs) Tick();
   }
+  EXPECT_EQ(blobSpin[0], 4);
+  EXPECT_GE(turns, 4);
   ASSERT_EQ(role[0], kLockdownBlobs);
   const int locked = blobTime[0];
   int placedAt = -1;

@@ -79,7 +79,7 @@ TEST_F(MovesTest, TurnsKickOffWallsFloorAndStacks) {
   struct Case {
     const char* what;
     int x, y, r, half;
-    std::vector<std::pair<int, std::initializer_list<int>>> stacks;
+    std::vector<std::pair<int, std::vector<int>>> stacks;
     int endX, endY, endR, endHalf, spin, turnSteps;
   } cases[] = {
       {"B above turns right at the left wall", 0, 5, kBlobAbove, 0, {}, 0, 5, kBlobRight, 0, 0, 5},
