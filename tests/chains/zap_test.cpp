@@ -1,6 +1,7 @@
 // Finding groups, scoring links and the vaporize animation.
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "board/score.h"
@@ -75,6 +76,8 @@ struct LinkCase {
   int graysSent;        // added to the other board's debt
   int comboValue;       // added to the chain's combo value
 };
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class LinkScoring : public ChainsTest, public ::testing::WithParamInterface<LinkCase> {};
 
