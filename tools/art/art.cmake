@@ -1,4 +1,4 @@
-list(APPEND QUARVEL_ART_SOURCES
+set(art_sources
   ${CMAKE_CURRENT_LIST_DIR}/artgen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
@@ -8,3 +8,6 @@ list(APPEND QUARVEL_ART_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/portraits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact.cpp)
+# The generator runs on every build, debug builds included: keep it optimised there too.
+set_source_files_properties(${art_sources} PROPERTIES COMPILE_OPTIONS "-O2")
+list(APPEND QUARVEL_ART_SOURCES ${art_sources})

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "text.h"
@@ -49,14 +51,21 @@ int main(int argc, char** argv) {
   if (outputFolder.back() != '/') outputFolder += '/';
   mkdir(outputFolder.c_str(), 0755);
   InitText();
-  MakeCandySheet();
-  MakeBlast();
-  MakeScoreFont();
-  MakeFonts();
-  MakeStages();
-  MakePortraits();
-  MakeScreens();
-  MakeIcons();
+  auto step = [](const char* name, void (*make)()) {
+    auto start = std::chrono::steady_clock::now();
+    make();
+    if (getenv("QUARVEL_ARTGEN_TIMES"))
+      std::fprintf(stderr, "%-12s %6.0f ms\n", name,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  };
+  step("candies", MakeCandySheet);
+  step("blast", MakeBlast);
+  step("score font", MakeScoreFont);
+  step("fonts", MakeFonts);
+  step("stages", MakeStages);
+  step("portraits", MakePortraits);
+  step("screens", MakeScreens);
+  step("icons", MakeIcons);
   // Contact sheets go beside the data folder.
   std::string base = outputFolder.substr(0, outputFolder.size() - 1);
   size_t slash = base.find_last_of('/');

@@ -37,7 +37,10 @@ struct Finish {
   bool mark = true;
 };
 
-static float MarkSd(int mark, float x, float y) {
+static float MarkShape(int mark, float x, float y);
+// The marks are drawn a little smaller than their shapes are written.
+static float MarkSd(int mark, float x, float y) { return MarkShape(mark, x / 0.86f, y / 0.86f) * 0.86f; }
+static float MarkShape(int mark, float x, float y) {
   switch (mark) {
     case kMarkHeart: return SdHeart(x, y, 0, -0.2f, 3.7f);
     case kMarkLeaf: return SdTriangle(x, y, 0, -4.6f, 4.6f, 3.4f, -4.6f, 3.4f) - 0.7f;
@@ -120,12 +123,13 @@ static void CandyCell(Canvas& cv, Plane* sprite, Plane* body, int ox, int oy, in
         c = Mix(c, Mix(mc, Lighten(base, 0.35f), edge * 0.6f), 0.95f * Cover(m));
       }
       if (fin.shine >= 0) {
-        float band = std::fabs((u + v) - (4 + fin.shine * 40)) - 2.5f;
-        c = Mix(c, kWhite, 0.6f * Cover(band));
+        float band = std::fabs((u + v) - (6 + fin.shine * 30)) - 1.6f;
+        float reach = Smooth(9.0f, 4.0f, std::fabs(u - v));
+        c = Mix(c, kWhite, 0.45f * Cover(band) * reach);
       }
       c = Add(c, Scale(kWhite, 0.75f * s.spec));
       // The glossy window highlight.
-      float hl = SdEllipse(u, v, 8.2f, 7.0f, 3.4f, 2.1f);
+      float hl = SdEllipse(u, v, 7.0f, 5.6f, 2.9f, 1.7f);
       c = Mix(c, kWhite, 0.8f * Cover(hl * k));
       if (fin.rim > 0) c = Mix(c, kWhite, fin.rim * Smooth(3.2f, 1.8f, s.di) * Smooth(0.9f, 1.7f, s.di));
       c = Mix(c, outline, Smooth(1.7f, 0.7f, s.di));
@@ -133,15 +137,13 @@ static void CandyCell(Canvas& cv, Plane* sprite, Plane* body, int ox, int oy, in
     }
   if (fin.sparkle > 0) {
     float cx = ox + 17.5f, cy = oy + 6.5f, r = fin.sparkle;
-    PaintShape(cv, kWhite, 1, ox, oy, ox + kCell, oy + kCell, [&](float x, float y) {
-      return SdUnion(SdBox(x, y, cx, cy, 0.8f, r, 0.8f), SdBox(x, y, cx, cy, r, 0.8f, 0.8f));
-    });
+    auto glint = [&](float x, float y) { return SdStar(x, y, cx, cy, r, 0.22f, 4, 0); };
+    PaintShape(cv, Rgb8(255, 255, 236), 1, ox, oy, ox + kCell, oy + kCell, glint);
     if (sprite)
       for (int y = 0; y < kCell; y++)
         for (int x = 0; x < kCell; x++) {
           float px = ox + x + 0.5f, py = oy + y + 0.5f;
-          sprite->max(ox + x, oy + y,
-                      Cover(SdUnion(SdBox(px, py, cx, cy, 0.8f, r, 0.8f), SdBox(px, py, cx, cy, r, 0.8f, 0.8f))));
+          sprite->max(ox + x, oy + y, Cover(SdStar(px, py, cx, cy, r, 0.22f, 4, 0)));
         }
   }
 }
@@ -183,8 +185,8 @@ static const RGB kGrayBody = Rgb8(206, 210, 226);
 static const RGB kGrayEdge = Rgb8(78, 82, 110);
 
 // clarity: how much of the board shows through the body (0..1); shine: band position or -1.
-static void GrayShape(Canvas& cv, Plane& alpha, Plane* sprite, Plane* body, int ox, int oy, int w, int h, float cx,
-                      float cy, float r, float clarity, float shine) {
+static void GrayShape(Canvas& cv, Plane& alpha, int alphaOy, Plane* sprite, Plane* body, int ox, int oy, int w, int h,
+                      float cx, float cy, float r, float clarity, float shine) {
   auto sd = [&](float x, float y) { return SdBox(x, y, cx, cy, r, r, r * 0.55f); };
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
@@ -207,8 +209,9 @@ static void GrayShape(Canvas& cv, Plane& alpha, Plane* sprite, Plane* body, int 
       RGB& dst = cv.at(ox + x, oy + y);
       dst = c;
       // Channels of the alpha picture: white lets the board show through unchanged.
-      float& a = alpha.at(ox + x, oy + y);
-      a = std::min(a, see);
+      // Antialiased at the rim: partly covered pixels let part of the board through.
+      float& a = alpha.at(ox + x, alphaOy + y);
+      a = std::min(a, 1 - cover * (1 - see));
     }
 }
 
@@ -271,7 +274,7 @@ static void ScorchCells(Canvas& cv, Plane& overlayAlpha) {
   for (int i = 0; i < 9; i++) {
     int ox = (6 + i) * kCell, oyTop = 7 * kCell, oyAlpha = 8 * kCell;
     // Direction from the cell's centre toward the blast (the top edge of the bomb's lower half).
-    float tx = -kOffset[i][0], ty = -kOffset[i][1] - 0.5f, tl = std::hypot(tx, ty);
+    float tx = -kOffset[i][0], ty = -kOffset[i][1] - 0.5f, tl = Len(tx, ty);
     tx /= tl, ty /= tl;
     for (int y = 0; y < kCell; y++)
       for (int x = 0; x < kCell; x++) {
@@ -342,10 +345,10 @@ void MakeCandySheet() {
   ScorchCells(sheet, scorchAlpha);
   // Row 9: the gray, its shimmer, the piles, the splat pieces, the picker's side blocks.
   const int gy = 9 * kCell;
-  GrayShape(sheet, grayAlpha, &sprite, &body, 0, gy, kCell, kCell, 12, 12, 10.4f, 0.5f, -1);
-  GrayShape(sheet, grayAlpha, &sprite, &body, kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.58f, 0.25f);
-  GrayShape(sheet, grayAlpha, &sprite, &body, 2 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.68f, 0.55f);
-  GrayShape(sheet, grayAlpha, &sprite, &body, 3 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.8f, 0.85f);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 0, gy, kCell, kCell, 12, 12, 10.4f, 0.5f, -1);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.58f, 0.25f);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 2 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.68f, 0.55f);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 3 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.8f, 0.85f);
   static const float kPile[5][5][2] = {
       {{24, 15}},
       {{17.5f, 15}, {30.5f, 15}},
@@ -359,7 +362,7 @@ void MakeCandySheet() {
       // Each small gray draws into its own region so overlaps keep the front one whole.
       Canvas part(48, kCell, RGB{1, 1, 1});
       Plane pa(48, kCell, 1.0f), ps(48, kCell), pb(48, kCell);
-      GrayShape(part, pa, &ps, &pb, 0, 0, 48, kCell, kPile[n - 1][i][0], kPile[n - 1][i][1], 5.6f, 0.35f, -1);
+      GrayShape(part, pa, 0, &ps, &pb, 0, 0, 48, kCell, kPile[n - 1][i][0], kPile[n - 1][i][1], 5.6f, 0.35f, -1);
       for (int y = 0; y < kCell; y++)
         for (int x = 0; x < 48; x++)
           if (ps.at(x, y) > 0) {
@@ -375,7 +378,7 @@ void MakeCandySheet() {
     int ox = (19 + step) * kCell;
     Canvas part(kCell, kCell, RGB{1, 1, 1});
     Plane pa(kCell, kCell, 1.0f), ps(kCell, kCell), pb(kCell, kCell);
-    GrayShape(part, pa, &ps, &pb, 0, 0, kCell, kCell, 12, 12, kSplat[step], 0.35f + 0.12f * step, -1);
+    GrayShape(part, pa, 0, &ps, &pb, 0, 0, kCell, kCell, 12, 12, kSplat[step], 0.35f + 0.12f * step, -1);
     for (int y = 0; y < kCell; y++)
       for (int x = 0; x < kCell; x++) {
         sheet.at(ox + x, gy + y) = part.at(x, y);
@@ -446,7 +449,7 @@ void DrawCandy(Canvas& cv, float cx, float cy, float scale, int colour) {
       c = Mix(c, Darken(base, 0.5f), 0.55f * Cover(MarkSd(mark, u - 12.7f, v - 13.3f) * scale));
       c = Mix(c, Lighten(base, 0.72f), 0.95f * Cover(MarkSd(mark, u - 12, v - 12.5f) * scale));
       c = Add(c, Scale(kWhite, 0.75f * s.spec));
-      c = Mix(c, kWhite, 0.8f * Cover(SdEllipse(u, v, 8.2f, 7.0f, 3.4f, 2.1f) * scale));
+      c = Mix(c, kWhite, 0.8f * Cover(SdEllipse(u, v, 7.0f, 5.6f, 2.9f, 1.7f) * scale));
       c = Mix(c, outline, Smooth(1.7f * std::sqrt(scale), 0.7f * std::sqrt(scale), s.di));
       cv.blend(x, y, c, Cover(d));
     }
@@ -461,15 +464,16 @@ void MakeBlast() {
     float t = f / (float)(N - 1);
     float grow = 1 - (1 - t) * (1 - t);
     float R = 9 + 26 * grow;
-    float hollow = std::max(0.0f, R * (1.25f * t - 0.25f));
-    float fade = 1 - t * t * 0.85f;
+    float hollow = R * std::max(0.0f, (t - 0.3f) * 1.15f);
+    float fade = 1 - std::pow(t, 1.5f) * 0.88f;
     for (int y = 0; y < S; y++)
       for (int x = 0; x < S; x++) {
-        float px = x + 0.5f - 36, py = y + 0.5f - 36, d = std::hypot(px, py);
+        float px = x + 0.5f - 36, py = y + 0.5f - 36, d = Len(px, py);
         float ang = std::atan2(py, px);
         float n = Fbm(std::cos(ang) * 2.2f + f * 0.15f, std::sin(ang) * 2.2f + d * 0.05f, 4242, 3);
         float edge = R * (0.82f + 0.36f * n);
-        float dens = Cover(d - edge) * (1 - Cover(d - hollow * (0.8f + 0.4f * n)));
+        float dens = Smooth(edge + 2, edge - 4, d);
+        if (hollow > 0) dens *= Smooth(hollow * (0.8f + 0.4f * n) - 5, hollow * (0.8f + 0.4f * n) + 4, d);
         float heat = Clamp01((1 - t * 1.1f) * (1.15f - d / std::max(edge, 1.0f) * 0.7f));
         RGB c = heat > 0.75f ? Mix(Rgb8(255, 220, 120), Rgb8(255, 255, 240), (heat - 0.75f) * 4)
                 : heat > 0.4f ? Mix(Rgb8(255, 120, 30), Rgb8(255, 220, 120), (heat - 0.4f) / 0.35f)
@@ -480,7 +484,7 @@ void MakeBlast() {
         for (int k = 0; k < 9; k++) {
           float sa = k * 0.698f + 0.3f, sr = (6 + 30 * grow) * (0.85f + 0.3f * Hash01(k, 5));
           float sx = std::cos(sa) * sr, sy = std::sin(sa) * sr - 6 * t * t;
-          float sd = std::hypot(px - sx, py - sy) - (2.6f - 1.8f * t);
+          float sd = Len(px - sx, py - sy) - (2.6f - 1.8f * t);
           if (sd < 0.5f && f > 0) {
             c = Mix(c, kCandyColor[1 + k % 7], Cover(sd));
             a = std::max(a, Cover(sd) * (1 - t * 0.6f));

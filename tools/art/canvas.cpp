@@ -31,19 +31,19 @@ RGB Lighten(RGB c, float t) { return Mix(c, RGB{1, 1, 1}, t); }
 RGB Darken(RGB c, float t) { return Mix(c, RGB{0, 0, 0}, t); }
 
 // ---- Signed distances -------------------------------------------------------------
-float SdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float SdCircle(float x, float y, float cx, float cy, float r) { return Len(x - cx, y - cy) - r; }
 
 float SdBox(float x, float y, float cx, float cy, float hw, float hh, float radius) {
   float qx = std::fabs(x - cx) - hw + radius, qy = std::fabs(y - cy) - hh + radius;
   float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-  return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+  return Len(ox, oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
 float SdSegment(float x, float y, float ax, float ay, float bx, float by, float r) {
   float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
   float len2 = dx * dx + dy * dy;
   float t = len2 > 0 ? Clamp01((px * dx + py * dy) / len2) : 0;
-  return std::hypot(px - dx * t, py - dy * t) - r;
+  return Len(px - dx * t, py - dy * t) - r;
 }
 
 float SdEllipse(float x, float y, float cx, float cy, float rx, float ry) {
@@ -189,10 +189,10 @@ void Blit(Canvas& dst, const Canvas& src, int dx, int dy) {
 }
 
 void Vignette(Canvas& cv, float strength) {
-  float cx = cv.w / 2.0f, cy = cv.h / 2.0f, rr = std::hypot(cx, cy);
+  float cx = cv.w / 2.0f, cy = cv.h / 2.0f, rr = Len(cx, cy);
   for (int y = 0; y < cv.h; y++)
     for (int x = 0; x < cv.w; x++) {
-      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / rr;
+      float d = Len(x + 0.5f - cx, y + 0.5f - cy) / rr;
       cv.at(x, y) = Scale(cv.at(x, y), 1 - strength * d * d);
     }
 }
@@ -208,7 +208,7 @@ struct PngFile {
   FILE* f = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  explicit PngFile(const std::string& path) {
+  explicit PngFile(const std::string& path, int level = 3) {
     f = std::fopen(path.c_str(), "wb");
     if (!f) ArtError("cannot write " + path);
     png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -216,7 +216,7 @@ struct PngFile {
     if (!png || !info) ArtError("libpng failed for " + path);
     png_init_io(png, f);
     // Fixed settings so every run writes the same bytes.
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, level);
     png_set_filter(png, 0, PNG_FILTER_SUB);
   }
   ~PngFile() {
@@ -226,8 +226,8 @@ struct PngFile {
 };
 }  // namespace
 
-void WriteColorPng(const std::string& path, const Canvas& cv) {
-  PngFile out(path);
+void WriteColorPng(const std::string& path, const Canvas& cv, int level) {
+  PngFile out(path, level);
   if (setjmp(png_jmpbuf(out.png))) ArtError("libpng failed writing " + path);
   png_set_IHDR(out.png, out.info, cv.w, cv.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -17,6 +17,7 @@ inline RGB Mix(RGB a, RGB b, float t) {
 }
 inline RGB Scale(RGB a, float k) { return RGB{a.r * k, a.g * k, a.b * k}; }
 inline RGB Add(RGB a, RGB b) { return RGB{a.r + b.r, a.g + b.g, a.b + b.b}; }
+inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float Smooth(float e0, float e1, float x) {
   float t = Clamp01((x - e0) / (e1 - e0));
@@ -109,7 +110,7 @@ void Vignette(Canvas& cv, float strength);
 
 // ---- Files --------------------------------------------------------------------------
 // 24-bit RGB PNG.
-void WriteColorPng(const std::string& path, const Canvas& cv);
+void WriteColorPng(const std::string& path, const Canvas& cv, int level = 3);
 // 8-bit palettized mask: entry 0 black (in the mask), all others white (out).
 void WriteMaskPng(const std::string& path, const Plane& in);
 // 8-bit palettized font picture with the inverted gray palette (entry i = 255 - i).

@@ -8,6 +8,8 @@
 
 #include "artgen.h"
 
+static void Sheet(const std::string& path, const Canvas& cv) { WriteColorPng(path, cv, 1); }
+
 static Canvas Zoom(const Canvas& src, int l, int t, int w, int h, int k) {
   Canvas out(w * k, h * k);
   for (int y = 0; y < h * k; y++)
@@ -57,10 +59,10 @@ static Canvas ComposeSheet() {
 void MakeContactSheets(const std::string& folder) {
   mkdir(folder.c_str(), 0755);
   Canvas sheet = ComposeSheet();
-  WriteColorPng(folder + "candy-a.png", Zoom(sheet, 0, 0, 14 * 24, 7 * 24, 4));
-  WriteColorPng(folder + "candy-b.png", Zoom(sheet, 14 * 24, 0, 14 * 24, 7 * 24, 4));
-  WriteColorPng(folder + "candy-c.png", Zoom(sheet, 0, 7 * 24, 28 * 24, 4 * 24, 2));
-  WriteColorPng(folder + "candy-masks.png", [] {
+  Sheet(folder + "candy-a.png", Zoom(sheet, 0, 0, 14 * 24, 7 * 24, 4));
+  Sheet(folder + "candy-b.png", Zoom(sheet, 14 * 24, 0, 14 * 24, 7 * 24, 4));
+  Sheet(folder + "candy-c.png", Zoom(sheet, 0, 7 * 24, 28 * 24, 4 * 24, 2));
+  Sheet(folder + "candy-masks.png", [] {
     const Canvas& a = *Kept(201);
     const Canvas& b = *Kept(202);
     Canvas out(a.w, a.h * 2 + 8, RGB{1, 0, 0});
@@ -71,7 +73,7 @@ void MakeContactSheets(const std::string& folder) {
   // A small board scene: a joined group, a pair and grays, as a player would see them.
   {
     Canvas out = sheet;
-    WriteColorPng(folder + "candy-1x.png", out);
+    Sheet(folder + "candy-1x.png", out);
   }
   // Stages: boards, next windows, difficulty and right boards; backdrops at half size.
   {
@@ -86,7 +88,7 @@ void MakeContactSheets(const std::string& folder) {
       Blit(out, *Kept(b + 2), i * 150 + 56, 878);
       i++;
     }
-    WriteColorPng(folder + "stages-boards.png", out);
+    Sheet(folder + "stages-boards.png", out);
     Canvas back(4 * 320, 4 * 240);
     i = 0;
     for (int s = 0; s < 14; s++) {
@@ -97,7 +99,7 @@ void MakeContactSheets(const std::string& folder) {
           back.at((i % 4) * 320 + x, (i / 4) * 240 + y) = Mix(bd.at(2 * x, 2 * y), bd.at(2 * x + 1, 2 * y + 1), 0.5f);
       i++;
     }
-    WriteColorPng(folder + "stages-backdrops.png", back);
+    Sheet(folder + "stages-backdrops.png", back);
   }
   // Portraits, all thirteen sheets at 1x, and their masks.
   {
@@ -109,9 +111,9 @@ void MakeContactSheets(const std::string& folder) {
       Blit(masks, *Kept(5100 + s), 0, i * 196);
       i++;
     }
-    WriteColorPng(folder + "portraits.png", out);
-    WriteColorPng(folder + "portrait-masks.png", masks);
-    WriteColorPng(folder + "portraits-2x.png", Zoom(out, 0, 0, 960, 4 * 68, 2));
+    Sheet(folder + "portraits.png", out);
+    Sheet(folder + "portrait-masks.png", masks);
+    Sheet(folder + "portraits-2x.png", Zoom(out, 0, 0, 960, 4 * 68, 2));
   }
   // Fonts: each picture as stored, with its glyph cells boxed by reading its ruler.
   {
@@ -139,7 +141,7 @@ void MakeContactSheets(const std::string& folder) {
       }
       y += f.h + 10;
     }
-    WriteColorPng(folder + "fonts.png", out);
+    Sheet(folder + "fonts.png", out);
   }
   // The menu with its hot areas outlined, and the other screens at half size.
   {
@@ -149,6 +151,6 @@ void MakeContactSheets(const std::string& folder) {
     for (auto& a : areas) Outline(menu, a[1], a[0], a[3], a[2], RGB{0, 1, 0});
     Outline(menu, 30, 360, 140, 380, RGB{1, 1, 0});
     Outline(menu, 530, 360, 640, 380, RGB{1, 1, 0});
-    WriteColorPng(folder + "menu.png", menu);
+    Sheet(folder + "menu.png", menu);
   }
 }

@@ -142,7 +142,7 @@ static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int o
     for (int x = 0; x < 64; x++) {
       float px = x + 0.5f, py = y + 0.5f;
       // Background: the stage's sky in a soft round window.
-      float bgd = std::hypot(px - 32, py - 30) / 45;
+      float bgd = Len(px - 32, py - 30) / 45;
       RGB c = Mix(Lighten(t.sky, 0.3f), Darken(t.sky, 0.25f), bgd);
       float extra;
       float d = HeadSd(cr.head, px, py, &extra);
@@ -190,10 +190,11 @@ static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int o
         }
         // Brows.
         if (f.brows) {
-          float inner = f.brows == 1 ? -3.0f : 3.0f;
-          float bx0 = ex - side * 5, bx1 = ex + side * 1.5f;
-          float by0 = ey - eyeR - 3, by1 = ey - eyeR - 3 + inner * 0.7f;
-          c = Mix(c, Darken(cr.body, 0.7f), Cover(SdSegment(px, py, bx0, by0 - (f.brows == 1 ? -1.5f : 1.5f), bx1, by1, 1.2f)));
+          // Worried brows rise toward the middle, angry ones dip.
+          float base = ey - eyeR - 2.5f;
+          float innerY = f.brows == 1 ? base - 2.5f : base + 2.2f, outerY = f.brows == 1 ? base + 0.5f : base - 1.5f;
+          float innerX = ex - side * 1.0f, outerX = ex + side * 5.5f;
+          c = Mix(c, Darken(cr.body, 0.7f), Cover(SdSegment(px, py, innerX, innerY, outerX, outerY, 1.2f)));
         }
       }
       // Mouth.

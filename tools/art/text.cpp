@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
 
 static FT_Library library;
 static FT_Face faces[kFaceCount];
@@ -30,7 +33,12 @@ static FT_Face SizedFace(Typeface face, int pixelSize) {
   return f;
 }
 
+static std::map<std::tuple<int, int, unsigned long>, Glyph> glyphCache;
+
 Glyph RenderGlyph(Typeface face, int pixelSize, unsigned long code) {
+  auto key = std::make_tuple((int)face, pixelSize, code);
+  auto hit = glyphCache.find(key);
+  if (hit != glyphCache.end()) return hit->second;
   FT_Face f = SizedFace(face, pixelSize);
   Glyph g;
   FT_UInt index = FT_Get_Char_Index(f, code);
@@ -43,17 +51,14 @@ Glyph RenderGlyph(Typeface face, int pixelSize, unsigned long code) {
   g.left = f->glyph->bitmap_left;
   g.top = f->glyph->bitmap_top;
   g.advance = (int)((f->glyph->advance.x + 32) >> 6);
+  glyphCache[key] = g;
   return g;
 }
 
 int MeasureText(Typeface face, int pixelSize, const std::string& text) {
-  FT_Face f = SizedFace(face, pixelSize);
-  long w = 0;
-  for (unsigned char ch : text) {
-    if (FT_Load_Char(f, ch, FT_LOAD_DEFAULT)) continue;
-    w += f->glyph->advance.x;
-  }
-  return (int)((w + 32) >> 6);
+  int w = 0;
+  for (unsigned char ch : text) w += RenderGlyph(face, pixelSize, ch).advance;
+  return w;
 }
 
 int FaceAscent(Typeface face, int pixelSize) {
@@ -62,10 +67,10 @@ int FaceAscent(Typeface face, int pixelSize) {
 }
 
 void TextToPlane(Plane& p, Typeface face, int pixelSize, const std::string& text, int x, int baseline) {
-  long pen = (long)x << 6;
+  int pen = x;
   for (unsigned char ch : text) {
     Glyph g = RenderGlyph(face, pixelSize, ch);
-    int ox = (int)(pen >> 6) + g.left, oy = baseline - g.top;
+    int ox = pen + g.left, oy = baseline - g.top;
     for (int yy = 0; yy < g.ink.h; yy++)
       for (int xx = 0; xx < g.ink.w; xx++) {
         float a = g.ink.at(xx, yy);
@@ -74,23 +79,56 @@ void TextToPlane(Plane& p, Typeface face, int pixelSize, const std::string& text
           d = std::min(1.0f, d + a);
         }
       }
-    pen += (long)g.advance << 6;
+    pen += g.advance;
   }
 }
 
 Plane Dilate(const Plane& p, float r) {
-  Plane out(p.w, p.h);
+  // Taps of a round brush, strongest first, so a pixel stops looking once no tap can win.
+  struct Tap {
+    int dx, dy;
+    float k;
+  };
   int R = (int)std::ceil(r + 0.5f);
+  std::vector<Tap> taps;
+  for (int dy = -R; dy <= R; dy++)
+    for (int dx = -R; dx <= R; dx++) {
+      float k = Clamp01(r + 0.5f - std::sqrt((float)(dx * dx + dy * dy)));
+      if (k > 0) taps.push_back(Tap{dx, dy, k});
+    }
+  std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.k > b.k; });
+  // Rows and columns with any ink within R, to skip the empty parts quickly.
+  std::vector<uint8_t> rowNear(p.h, 0), near((size_t)p.w * p.h, 0);
+  for (int y = 0; y < p.h; y++)
+    for (int x = 0; x < p.w; x++)
+      if (p.at(x, y) > 0)
+        for (int yy = std::max(0, y - R); yy <= std::min(p.h - 1, y + R); yy++) rowNear[yy] = 1;
+  for (int y = 0; y < p.h; y++) {
+    if (!rowNear[y]) continue;
+    int last = -1000000;
+    for (int x = 0; x < p.w + R; x++) {
+      if (x < p.w)
+        for (int yy = std::max(0, y - R); yy <= std::min(p.h - 1, y + R); yy++)
+          if (p.at(x, yy) > 0) {
+            last = x;
+            break;
+          }
+      if (x - last <= 2 * R) {
+        int cx = x - R;
+        if (cx >= 0 && cx < p.w) near[(size_t)y * p.w + cx] = 1;
+      }
+    }
+  }
+  Plane out(p.w, p.h);
   for (int y = 0; y < p.h; y++)
     for (int x = 0; x < p.w; x++) {
+      if (!near[(size_t)y * p.w + x]) continue;
       float best = 0;
-      for (int dy = -R; dy <= R && best < 1; dy++)
-        for (int dx = -R; dx <= R; dx++) {
-          float v = p.get(x + dx, y + dy);
-          if (v <= best) continue;
-          float k = Clamp01(r + 0.5f - std::sqrt((float)(dx * dx + dy * dy)));
-          best = std::max(best, v * k);
-        }
+      for (const Tap& t : taps) {
+        if (t.k <= best) break;
+        float v = p.get(x + t.dx, y + t.dy) * t.k;
+        if (v > best) best = v;
+      }
       out.at(x, y) = best;
     }
   return out;

@@ -1,0 +1,334 @@
+// The picture and font generator: every picture the game reads is there at its size
+// and in the format its loader expects, the fonts read back through their rulers,
+// the candy sheet's joins and alphas line up, and two runs write the same bytes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/main.h"
+#include "support/testsupport.h"
+#include "video/font.h"
+#include "video/gworld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Kind { kColour, kMask, kFontPicture };
+
+struct Picture {
+  int id, w, h;
+  Kind kind;
+  int depth;  // the depth the game loads it at
+};
+
+std::vector<Picture> Catalogue() {
+  std::vector<Picture> all = {
+      {200, 672, 264, kColour, 16}, {201, 672, 264, kMask, 1},   {202, 672, 264, kMask, 1},
+      {203, 656, 32, kColour, 16},  {204, 656, 32, kMask, 1},    {205, 72, 1008, kColour, 16},
+      {206, 72, 1008, kColour, 16}, {300, 640, 480, kColour, 16}, {301, 640, 480, kColour, 16},
+      {302, 640, 480, kColour, 16}, {303, 640, 480, kColour, 16}, {500, 246, 111, kColour, 16},
+      {501, 246, 111, kColour, 16}, {502, 246, 111, kMask, 1},   {666, 640, 480, kColour, 16},
+      {1313, 640, 480, kColour, 16}, {10000, 32, 32, kColour, 16}, {10001, 32, 32, kMask, 1},
+  };
+  for (int page = 0; page < 7; page++) all.push_back({304 + page, 640, 730, kColour, 16});
+  for (int s = 0; s <= 13; s++) {
+    if (s == 12) continue;
+    int b = 1000 + 100 * s;
+    all.push_back({b, 144, 288, kColour, 16});
+    all.push_back({b + 1, 640, 480, kColour, 16});
+    all.push_back({b + 2, 32, 72, kColour, 16});
+    all.push_back({b + 4, 144, 288, kColour, 16});
+    all.push_back({b + 5, 144, 288, kColour, 16});
+    all.push_back({5000 + s, 960, 64, kColour, 16});
+    all.push_back({5100 + s, 960, 192, kMask, 1});
+  }
+  return all;
+}
+
+struct FontEntry {
+  int id;
+  std::string list;
+};
+
+std::vector<FontEntry> FontLists() {
+  return {
+      {250, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-\xC1\xAA\xA3\xA2\xB0 "},
+      {251, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*().,/-=_+<>?|'\":; "},
+      {252, "0123456789"},
+      {253, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*()-=_+;:,./<>? \xC1\xAA'\""},
+      {254, "0123456789*PS"},
+      {255, "0123456789*"},
+      {256, "AB"},
+      {257, "*"},
+      {258, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.! "},
+      {259, "."},
+      {260, "X"},
+  };
+}
+
+std::string DataFolder() {
+  const char* d = std::getenv("QUARVEL_TEST_DATA");
+  return d ? d : "";
+}
+
+std::string PictureFile(const std::string& folder, int id) { return folder + "PICT_" + std::to_string(id) + ".png"; }
+
+// Reads a pixel of a surface loaded at its own format as 8-bit channels.
+SDL_Color PixelAt(SDL_Surface* s, int x, int y) {
+  SDL_LockSurface(s);
+  const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  Uint32 v = 0;
+  std::memcpy(&v, p, s->format->BytesPerPixel);
+  SDL_UnlockSurface(s);
+  SDL_Color c{0, 0, 0, 0};
+  if (s->format->palette) return s->format->palette->colors[p[0]];
+  SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
+  return c;
+}
+
+bool InMask(SDL_Surface* mask, int x, int y) { return PixelAt(mask, x, y).r == 0; }
+
+struct Loaded {
+  SDL_Surface* s;
+  explicit Loaded(const std::string& file) : s(IMG_Load(file.c_str())) {}
+  ~Loaded() {
+    if (s) SDL_FreeSurface(s);
+  }
+};
+
+std::vector<char> Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Art : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHeadlessSDL(); }
+};
+
+TEST_F(Art, EveryPictureIsThereInItsFormatAndLoadsThroughTheGameAtItsSize) {
+  for (const Picture& p : Catalogue()) {
+    SCOPED_TRACE("picture " + std::to_string(p.id));
+    Loaded raw(PictureFile(DataFolder(), p.id));
+    ASSERT_NE(raw.s, nullptr);
+    if (p.kind == kColour) {
+      EXPECT_EQ(raw.s->format->BitsPerPixel, 24);  // RGB, no alpha channel
+      EXPECT_EQ(raw.s->format->Amask, 0u);
+    } else {
+      ASSERT_NE(raw.s->format->palette, nullptr);
+      EXPECT_EQ(raw.s->format->BitsPerPixel, 8);
+    }
+    SDL_Surface* s = LoadPICTAsSurface(p.id, p.depth);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, p.w);
+    EXPECT_EQ(s->h, p.h);
+    SDL_FreeSurface(s);
+  }
+  Loaded splash(DataFolder() + "Splash.bmp");
+  EXPECT_NE(splash.s, nullptr);
+}
+
+TEST_F(Art, MasksAreBlackInWhiteOutAndNeverEmptyOrFull) {
+  for (const Picture& p : Catalogue()) {
+    if (p.kind != kMask) continue;
+    SCOPED_TRACE("mask " + std::to_string(p.id));
+    Loaded m(PictureFile(DataFolder(), p.id));
+    ASSERT_NE(m.s, nullptr);
+    int in = 0;
+    for (int y = 0; y < m.s->h; y++)
+      for (int x = 0; x < m.s->w; x++) {
+        SDL_Color c = PixelAt(m.s, x, y);
+        ASSERT_TRUE((c.r == 0 && c.g == 0 && c.b == 0) || (c.r == 255 && c.g == 255 && c.b == 255));
+        in += c.r == 0;
+      }
+    EXPECT_GT(in, 0);
+    EXPECT_LT(in, m.s->w * m.s->h);
+  }
+}
+
+TEST_F(Art, JoinedCandiesReachTheEdgesTheyJoinAndMeetTheirNeighboursExactly) {
+  Loaded sprite(PictureFile(DataFolder(), 201)), body(PictureFile(DataFolder(), 202));
+  ASSERT_NE(sprite.s, nullptr);
+  ASSERT_NE(body.s, nullptr);
+  for (int row = 0; row < 7; row++)
+    for (int join = 0; join < 16; join++) {
+      SCOPED_TRACE("row " + std::to_string(row) + " join " + std::to_string(join));
+      int l = join * 24, t = row * 24;
+      EXPECT_EQ(InMask(sprite.s, l + 12, t), (join & 1) != 0);
+      EXPECT_EQ(InMask(sprite.s, l + 23, t + 12), (join & 2) != 0);
+      EXPECT_EQ(InMask(sprite.s, l + 12, t + 23), (join & 4) != 0);
+      EXPECT_EQ(InMask(sprite.s, l, t + 12), (join & 8) != 0);
+      // The body that tints and scorch use lies inside the sprite's shape.
+      for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 24; x++)
+          if (InMask(body.s, l + x, t + y)) ASSERT_TRUE(InMask(sprite.s, l + x, t + y));
+    }
+  // A candy joined right meets one joined left along the very same pixel rows.
+  for (int row = 0; row < 7; row++)
+    for (int y = 0; y < 24; y++)
+      EXPECT_EQ(InMask(sprite.s, 2 * 24 + 23, row * 24 + y), InMask(sprite.s, 8 * 24, row * 24 + y)) << row << " " << y;
+}
+
+TEST_F(Art, SeeThroughPicturesShowTheBoardWhereverTheirShapeIsNot) {
+  // Row 10 is the alpha of row 9: white (the board unchanged) in the cell's corners,
+  // mostly the board outside each gray's shape, neither white nor black across the
+  // see-through body.
+  Loaded sheet(PictureFile(DataFolder(), 200)), sprite(PictureFile(DataFolder(), 201));
+  ASSERT_NE(sheet.s, nullptr);
+  for (int column : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22}) {
+    SCOPED_TRACE("gray column " + std::to_string(column));
+    int seeThrough = 0;
+    for (int y = 0; y < 24; y++)
+      for (int x = 0; x < 24; x++) {
+        SDL_Color a = PixelAt(sheet.s, column * 24 + x, 240 + y);
+        if ((x == 0 || x == 23) && (y == 0 || y == 23) && column < 8) {
+          ASSERT_EQ(a.r + a.g + a.b, 3 * 255) << x << " " << y;
+        } else if (!InMask(sprite.s, column * 24 + x, 216 + y)) {
+          ASSERT_GE(a.r, 128) << x << " " << y;
+        } else if (a.r > 40 && a.r < 250) {
+          seeThrough++;
+        }
+      }
+    EXPECT_GT(seeThrough, 0);
+  }
+  // The blast's alpha lets the board show unchanged around every frame.
+  Loaded blastAlpha(PictureFile(DataFolder(), 206));
+  ASSERT_NE(blastAlpha.s, nullptr);
+  for (int f = 0; f < 14; f++) {
+    SDL_Color corner = PixelAt(blastAlpha.s, 0, f * 72);
+    EXPECT_EQ(corner.r, 255) << f;
+  }
+  EXPECT_LT(PixelAt(blastAlpha.s, 36, 3 * 72 + 36).r, 128);  // the fireball covers its middle
+}
+
+TEST_F(Art, EachFontReadsBackExactlyItsCharacterList) {
+  for (const FontEntry& e : FontLists()) {
+    SCOPED_TRACE("font " + std::to_string(e.id));
+    VuzodovuRove font;
+    std::memset(&font, 0, sizeof font);
+    LoadFont(&font, e.id, reinterpret_cast<const unsigned char*>(e.list.c_str()));
+    ASSERT_NE(font.surface, nullptr);
+    for (int c = 0; c < 256; c++) {
+      bool listed = e.list.find(static_cast<char>(c)) != std::string::npos;
+      if (!listed) {
+        EXPECT_EQ(font.width[c], 0) << c;
+        continue;
+      }
+      EXPECT_GT(font.width[c], 0) << c;
+      EXPECT_LE(font.across[c] + font.width[c], font.surface->w) << c;
+      // Every listed sign but the blank carries ink above the ruler.
+      if (c == ' ') continue;
+      int ink = 0;
+      SDL_LockSurface(font.surface);
+      for (int y = 0; y < font.surface->h - 1; y++)
+        for (int x = 0; x < font.width[c]; x++)
+          ink += static_cast<Uint8*>(font.surface->pixels)[y * font.surface->pitch + font.across[c] + x] > 0;
+      SDL_UnlockSurface(font.surface);
+      EXPECT_GT(ink, 0) << c;
+    }
+    SDL_FreeSurface(font.surface);
+  }
+}
+
+TEST_F(Art, FontsFitTheAreasThatDrawAndEraseThem) {
+  InitFont();
+  // Glyphs are never drawn in part, and several areas are erased by fixed heights.
+  struct Limit {
+    int id, maxHeight;
+  } limits[] = {
+      {250, 21},   // "MISS" and the catch count at y 360 in a 20-row area that is wiped
+      {258, 18},   // "COMBO" at y 363 in the same area
+      {254, 16},   // the score popup erases 15 rows under its top
+      {253, 25},   // the balloon's tail hangs in the 25 rows under its body
+      {257, 250},  // the star at y 230 must fit the screen
+  };
+  for (const Limit& l : limits) {
+    VuzodovuRove* font = GetFont(l.id);
+    EXPECT_LE(font->surface->h, l.maxHeight) << l.id;
+  }
+  VuzodovuRove* menu = GetFont(250);
+  EXPECT_EQ(menu->width[0xA2], menu->width[0xB0]);  // the cursor's fill and outline line up
+  EXPECT_LE(menu->width[0xB0], 32);
+  EXPECT_LE(GetFont(257)->width['*'], 300);  // the star at x 340 fits the screen
+  // The popup outlines are drawn over the faces pen for pen: same widths.
+  for (char c : std::string("0123456789*"))
+    EXPECT_EQ(GetFont(254)->width[(unsigned char)c], GetFont(255)->width[(unsigned char)c]) << c;
+}
+
+TEST_F(Art, MenuMarginsArePureBlackAndEveryItemHasItsLabel) {
+  Loaded menu(PictureFile(DataFolder(), 302));
+  ASSERT_NE(menu.s, nullptr);
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++)
+      if (x < 140 || x >= 500) {
+        SDL_Color c = PixelAt(menu.s, x, y);
+        ASSERT_EQ(c.r + c.g + c.b, 0) << x << " " << y;
+      }
+  const int areas[7][4] = {{155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
+                           {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280}};
+  for (auto& a : areas) {
+    int white = 0;
+    for (int y = a[0]; y < a[2]; y++)
+      for (int x = a[1]; x < a[3]; x++) {
+        SDL_Color c = PixelAt(menu.s, x, y);
+        white += c.r > 235 && c.g > 235 && c.b > 235;
+      }
+    EXPECT_GT(white, 20) << a[0] << "," << a[1];
+  }
+}
+
+TEST_F(Art, TheSplashIsCutOutByItsKeyColour) {
+  Loaded splash(DataFolder() + "Splash.bmp");
+  ASSERT_NE(splash.s, nullptr);
+  int key = 0, inside = 0;
+  for (int y = 0; y < splash.s->h; y++)
+    for (int x = 0; x < splash.s->w; x++) {
+      SDL_Color c = PixelAt(splash.s, x, y);
+      bool isKey = c.r == 128 && c.g == 128 && c.b == 128;
+      key += isKey;
+      inside += !isKey;
+    }
+  SDL_Color corner = PixelAt(splash.s, 0, 0);
+  EXPECT_EQ(corner.r, 128);
+  EXPECT_EQ(corner.g, 128);
+  EXPECT_EQ(corner.b, 128);
+  EXPECT_GT(key, 0);
+  EXPECT_GT(inside, splash.s->w * splash.s->h / 2);
+}
+
+TEST_F(Art, TwoRunsWriteTheSameBytes) {
+  fs::path scratch = fs::temp_directory_path() / ("quarvel-art-" + std::to_string(getpid()));
+  fs::remove_all(scratch);
+  std::vector<fs::path> runs = {scratch / "a" / "Quarvel-Data", scratch / "b" / "Quarvel-Data"};
+  for (const fs::path& out : runs) {
+    fs::create_directories(out.parent_path());
+    std::string command = std::string("\"") + QUARVEL_ARTGEN + "\" \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(runs[0])) names.push_back(entry.path().filename().string());
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(runs[1])) {
+    (void)entry;
+    count++;
+  }
+  EXPECT_EQ(names.size(), count);
+  EXPECT_GE(names.size(), Catalogue().size() + 11 + 1);  // pictures, fonts, splash
+  for (const std::string& n : names) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(fs::exists(runs[1] / n));
+    EXPECT_TRUE(Bytes(runs[0] / n) == Bytes(runs[1] / n));
+  }
+  fs::remove_all(scratch);
+}
+
+}  // namespace
