@@ -125,4 +125,35 @@ TEST_F(Scenes, ComputerSteersItsPairsAndThePortraitReacts) {
   EXPECT_TRUE(angry);
 }
 
+int hookCalls;
+void PressTutorialItem() {
+  // Point at the menu's first item, then click it a moment later.
+  if (++hookCalls == 200) SDLU_ScriptMouse(300, 180, true);
+}
+
+TEST_F(Scenes, TutorialChosenFromTheStartMenuTypesWhileThePortraitTalks) {
+  SDLU_ScriptMouse(300, 180, false);
+  hookCalls = 0;
+  SDLU_SetTickHook(PressTutorialItem);
+  showStartMenu = true;
+  RunOneFrame();  // the menu runs until the click, then the first frame of the tutorial
+  SDLU_SetTickHook(nullptr);
+  SDLU_ScriptMouse(300, 180, false);
+  ASSERT_FALSE(showStartMenu);
+  ASSERT_EQ(control[0], kAutoControl);
+
+  std::set<int> faces;
+  int typing = 0;
+  for (int t = 0; t < 60 * 30; t++) {
+    RunOneFrame();
+    faces.insert(opponentFrame);
+    if (balloonChar != nullptr) typing++;
+    if (t == 600) Shot("menu-tutorial");
+    AdvanceTicks(1);
+  }
+  EXPECT_GT(autoPattern - tutorialPattern, 10);
+  EXPECT_GT(typing, 300);
+  EXPECT_TRUE(faces.count(5) && faces.count(6));  // the talking mouth
+}
+
 }  // namespace
