@@ -13,6 +13,13 @@ namespace {
 
 size_t Frames(double ms) { return (size_t)(kRate * ms / 1000.0); }
 
+// Every part ends at rest, so no part clicks where it stops inside a longer effect.
+Wave Tapered(Wave w, double ms = 6.0) {
+  size_t n = Frames(ms);
+  for (size_t i = 0; i < n && i < w.size(); i++) w[w.size() - 1 - i] *= (float)i / (float)n;
+  return w;
+}
+
 // A tone gliding exponentially from `fromHz` to `toHz`, with a quick attack and an
 // exponential decay (`decayMs` to fall by 1/e).
 Wave Glide(double fromHz, double toHz, double ms, double attackMs, double decayMs, int harmonics, double tilt,
@@ -28,7 +35,7 @@ Wave Glide(double fromHz, double toHz, double ms, double attackMs, double decayM
     w[i] = (float)(Additive(phase, limit, tilt, oddOnly) * env);
     phase += 2 * kPi * hz / kRate;
   }
-  return w;
+  return Tapered(w);
 }
 
 // A bright candy bell: a few harmonic partials, the high ones dying first, and a faint
@@ -46,7 +53,7 @@ Wave Bell(double hz, double ms, double decayMs) {
     }
     w[i] = (float)(s * std::fmin(1.0, t * 1000.0 / 2.0));
   }
-  return w;
+  return Tapered(w, 20.0);
 }
 
 // A warm lead note for the jingles, with vibrato that grows in as it is held.
@@ -64,7 +71,7 @@ Wave Lead(double midi, double ms, double tilt = 1.4, bool oddOnly = false) {
     w[i] = (float)(Additive(phase, harmonics, tilt, oddOnly) * env);
     phase += 2 * kPi * hz * vib / kRate;
   }
-  return w;
+  return Tapered(w);
 }
 
 // Noise through a low-pass filter sweeping from `fromHz` to `toHz`.
@@ -84,7 +91,7 @@ Wave NoiseSweep(uint32_t seed, double ms, double fromHz, double toHz, double dec
     }
     w[i] = (float)(f.Process(n.Uniform()) * std::exp(-t * 1000.0 / decayMs) * std::fmin(1.0, t * 1000.0 / 1.0));
   }
-  return w;
+  return Tapered(w);
 }
 
 Wave Shift() { return Glide(1320, 1050, 45, 1.0, 14, 3, 1.5); }

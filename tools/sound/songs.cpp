@@ -291,9 +291,16 @@ int BassRoot(const Song& s, const Chord& c) {
 void WriteBass(Song& s, xm::Pattern& p, int bar, const Chord& c, const Chord& next, int style) {
   int root = BassRoot(s, c), fifth = root + 7, octave = root + 12;
   int nextRoot = BassRoot(s, next);
-  int approach = nextRoot + (nextRoot > root ? -2 : 2);
+  // A scale tone beside the next root, on the side the line comes from.
+  int approach = nextRoot;
+  for (int d = 1; d <= 2 && approach == nextRoot; d++) {
+    int candidate = nextRoot + (nextRoot > root ? -d : d);
+    int pc = ((candidate - s.plan.key) % 12 + 12) % 12;
+    for (int k = 0; k < 7; k++)
+      if (s.Scale()[k] == pc) approach = candidate;
+  }
   int row0 = bar * kRowsPerBar;
-  int v = 50, ins = s.plan.bass;
+  int v = 56, ins = s.plan.bass;
   switch (style) {
     case 0:
       Put(p, row0, kBassCh, root, ins, v);
@@ -442,7 +449,7 @@ xm::Module ComposeSong(int id) {
       xm::Pattern p(kPatternRows, kChannels);
       const Chord* ch = s.chords[section];
       int nextSection = form[(k + 1) % sections] - 'A';
-      WriteMelody(s, p, s.melody[section][half], section == 2 ? 44 : 48);
+      WriteMelody(s, p, s.melody[section][half], section == 2 ? 52 : 56);
       for (int bar = 0; bar < kBarsPerPattern; bar++) {
         const Chord& c = ch[bar];
         const Chord& next = bar < 3 ? ch[bar + 1] : (half == 0 ? ch[0] : s.chords[nextSection][0]);
@@ -450,12 +457,12 @@ xm::Module ComposeSong(int id) {
         Voice(s, c, voicing, fresh);
         for (int v = 0; v < 3; v++)
           if (first || fresh[v] != voicing[v]) Put(p, bar * kRowsPerBar, kPadCh + v, fresh[v], kPad,
-                                                 breakdown ? 40 : 30);
+                                                 breakdown ? 46 : 36);
         for (int v = 0; v < 3; v++) voicing[v] = fresh[v];
         first = false;
         int bassStyle = breakdown && half == 0 ? 0 : plan.bassStyle;
         WriteBass(s, p, bar, c, next, bassStyle);
-        if (arp) WriteArp(s, p, bar, c, breakdown ? 34 : 28);
+        if (arp) WriteArp(s, p, bar, c, breakdown ? 40 : 34);
         bool fill = half == 1 && bar == 3;
         WriteDrums(s, p, bar, level, fill, breakdown && half == 0 ? true : false);
       }
