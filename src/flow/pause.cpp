@@ -589,6 +589,13 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
 
 void DrawContinueContents(int* item, int shade) {
   static int lastCountdown = 0;
+  // The countdown runs on the page's own time, drawn or not.
+  const int n = shade / 100;
+  continueTimeOut = n > 9;
+  if (!continueTimeOut) {
+    if (n != 0 && n != lastCountdown) PlayMono(kNoticeSound);
+    lastCountdown = n;
+  }
   if (!drawSurface) return;
   SDLU_AcquireSurface(drawSurface);
 
@@ -609,15 +616,10 @@ void DrawContinueContents(int* item, int shade) {
     DrawRainbowText(smallFont, lines[i].text, at, i * 0.25f + shade * 0.075f, lines[i].mode);
   }
 
-  const int n = shade / 100;
-  if (n > 9) {
-    continueTimeOut = true;
+  if (continueTimeOut) {
     SDLU_ReleaseSurface(drawSurface);
     return;
   }
-  continueTimeOut = false;
-  if (n != 0 && n != lastCountdown) PlayMono(kNoticeSound);
-  lastCountdown = n;
 
   // Each digit starts white and turns from green through yellow to red.
   const unsigned char digit = static_cast<unsigned char>('0' + 9 - n);

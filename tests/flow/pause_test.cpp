@@ -1,0 +1,431 @@
+// The dialog box and its pages: the box's steps and washes, the screen given back
+// exactly, the pause menu's items, the continue countdown, name entry and the
+// controls page, played on the virtual clock with scripted mouse and typing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/keyselect.h"
+#include "flow/hiscore.h"
+#include "flow/level.h"
+#include "flow/pause.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+#include "video/font.h"
+#include "video/gworld.h"
+
+namespace {
+
+bool DataIsThere() {
+  const char* data = std::getenv("QUARVEL_TEST_DATA");
+  if (!data) return false;
+  return FileExists((std::string(data) + "PICT_250.png").c_str()) ||
+         FileExists((std::string(data) + "PICT_250.jpg").c_str());
+}
+
+// Red channel (0..31) of the screen at (x, y); the screen is 5-6-5.
+int ScreenRed(int x, int y) {
+  const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<Uint8*>(frontSurface->pixels) +
+                                                      y * frontSurface->pitch);
+  return row[x] >> 11;
+}
+
+// The brighter of two neighbours: the gradient's dither lowers every other pixel.
+int BoxValue(int x, int y) {
+  const int a = ScreenRed(x, y), b = ScreenRed(x + 1, y);
+  return a > b ? a : b;
+}
+
+void Type(SDLKey sym, unsigned short unicode) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_KEYDOWN;
+  e.key.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.unicode = unicode;
+  SDLU_InjectEvent(&e);
+}
+
+// True once `open` has held for `ticks` ticks in a row; keys typed while the box
+// is still growing are not for the page.
+bool Steady(bool open, unsigned int* since, unsigned int ticks) {
+  if (!open) {
+    *since = 0;
+    return false;
+  }
+  if (*since == 0) *since = MTickCount();
+  return MTickCount() >= *since + ticks;
+}
+
+// A hook that ends a run that has gone wrong, so a broken dialog fails instead of hanging.
+unsigned int giveUpAt;
+void (*scene)();
+void SceneHook() {
+  static bool inside = false;  // the scene's own mouse reads pump events again
+  if (inside) return;
+  inside = true;
+  if (MTickCount() > giveUpAt) finished = true;
+  if (scene) scene();
+  inside = false;
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    OpenHeadlessScreen();
+    if (DataIsThere()) LoadGameResources();
+  }
+
+  void SetUp() override {
+    if (!DataIsThere()) GTEST_SKIP() << "the generated data is not there";
+    finished = false;
+    showStartMenu = false;
+    soundOn = true;
+    SDLU_ScriptReleaseAllKeys();
+    SDLU_ScriptMouse(0, 0, false);
+    // A white board gives four white ring colours; a screen without red makes
+    // the box's red channel the wash alone.
+    SDL_FillRect(boardSurface[0], nullptr, 0x7FFF);
+    for (int y = 0; y < 480; y++) {
+      Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch);
+      for (int x = 0; x < 640; x++) row[x] = static_cast<Uint16>((x + 3 * y) & 31);
+    }
+    scene = nullptr;
+    giveUpAt = MTickCount() + 3000;
+    SDLU_SetTickHook(SceneHook);
+  }
+
+  void TearDown() override {
+    SDLU_SetTickHook(nullptr);
+    SDLU_ScriptReleaseAllKeys();
+    SDLU_ScriptMouse(0, 0, false);
+  }
+};
+
+std::vector<int> washSeen;
+int escapeAt;
+
+}  // namespace
+
+TEST(DialogBox, StepsOfBothTablesAndTheirEnd) {
+  struct Case {
+    bool tall;
+    int stage, step;
+    MRect box;
+  };
+  const Case cases[] = {
+      {false, 0, 0, {230, 290, 250, 350}}, {false, 0, 18, {120, 80, 360, 560}},
+      {true, 0, 0, {229, 290, 251, 350}},  {true, 0, 18, {108, 80, 372, 560}},
+      {false, 1, 0, {130, 100, 350, 540}}, {false, 1, 18, {220, 280, 260, 360}},
+      {true, 1, 0, {119, 100, 361, 540}},  {true, 1, 18, {218, 280, 262, 360}},
+  };
+  for (const Case& c : cases) {
+    int step = c.step;
+    float wrap = 0.0f;
+    MRect rect = {9999, 9999, -9999, -9999};
+    EXPECT_FALSE(DrawDialogBox(c.tall, c.stage, &step, 1, &wrap, 0.03f, &rect));
+    EXPECT_EQ(rect.top, c.box.top) << c.tall << c.stage << c.step;
+    EXPECT_EQ(rect.left, c.box.left);
+    EXPECT_EQ(rect.bottom, c.box.bottom);
+    EXPECT_EQ(rect.right, c.box.right);
+    EXPECT_EQ(step, c.step + 1);
+  }
+  // Past the last step the box stays at step 18 and the stage is complete.
+  int step = 20;
+  float wrap = 3.99f;
+  MRect rect = {9999, 9999, -9999, -9999};
+  EXPECT_TRUE(DrawDialogBox(false, 0, &step, 2, &wrap, 0.01f, &rect));
+  EXPECT_EQ(rect.top, 120);
+  EXPECT_EQ(step, 20);
+  EXPECT_NEAR(wrap, 0.01f, 1e-4);  // the ring wraps round at 4
+}
+
+// Escape with the mouse outside every item: the box opens at weight 24, closes from
+// 24 down to 12, and the screen is given back exactly as it was.
+TEST_F(DialogTest, PauseOpensWashesClosesOnEscapeAndGivesTheScreenBack) {
+  std::vector<Uint16> before(640 * 480);
+  for (int y = 0; y < 480; y++)
+    std::memcpy(&before[y * 640], static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch, 640 * 2);
+
+  washSeen.clear();
+  escapeAt = -1;
+  scene = [] {
+    // (100, 340) lies inside the open box but clear of the items, the logo and the
+    // cursor; (300, 230) lies inside every closing box.
+    static unsigned int since = 0;
+    if (escapeAt < 0) {
+      if (Steady(BoxValue(100, 340) == 23, &since, 3)) {
+        escapeAt = static_cast<int>(MTickCount());
+        Type(SDLK_ESCAPE, 27);
+      }
+      return;
+    }
+    const int v = BoxValue(300, 230);
+    if (washSeen.empty() || washSeen.back() != v) washSeen.push_back(v);
+  };
+  HandleDialog(kPauseDialog);
+
+  ASSERT_GE(escapeAt, 0) << "the box never reached its full wash";
+  EXPECT_FALSE(finished);
+  EXPECT_FALSE(showStartMenu);
+  // Closing weights run 24 - 2k/3 for k = 0..18: the wash 31w/32 from 23 down to 11.
+  std::vector<int> expected;
+  for (int k = 0; k <= 18; k++) {
+    const int v = 31 * (24 - 2 * k / 3) / 32;
+    if (expected.empty() || expected.back() != v) expected.push_back(v);
+  }
+  EXPECT_EQ(washSeen, expected);
+  EXPECT_EQ(BoxValue(300, 230), 0);  // the box has gone
+
+  int differing = 0;
+  for (int y = 0; y < 480; y++) {
+    const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch);
+    for (int x = 0; x < 640; x++) differing += row[x] != before[y * 640 + x];
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+namespace {
+int controlsPhase;
+unsigned int pressUntil;
+bool NormalBoxOpen() { return BoxValue(100, 340) == 23 && ScreenRed(100, 112) == 0; }
+bool TallBoxOpen() { return BoxValue(100, 112) == 23; }
+void Press(int x, int y) {
+  SDLU_ScriptMouse(x, y, true);
+  pressUntil = MTickCount() + 4;
+}
+}  // namespace
+
+// "Controls" closes the pause box, opens the tall one, and "OK" brings the pause menu back.
+TEST_F(DialogTest, ControlsFromPauseReturnsToThePauseMenu) {
+  controlsPhase = 0;
+  scene = [] {
+    MPoint m;
+    SDLU_GetMouse(&m);
+    if (SDLU_Button() && MTickCount() >= pressUntil) SDLU_ScriptMouse(m.h, m.v, false);
+    switch (controlsPhase) {
+      case 0: {
+        static unsigned int since = 0;
+        if (Steady(NormalBoxOpen(), &since, 3)) Press(250, 310), controlsPhase = 1;  // "Controls"
+        break;
+      }
+      case 1: {
+        static unsigned int since = 0;
+        if (Steady(TallBoxOpen(), &since, 3)) Press(220, 350), controlsPhase = 2;  // "OK"
+        break;
+      }
+      case 2: {
+        static unsigned int since = 0;
+        if (Steady(!SDLU_Button() && NormalBoxOpen(), &since, 3)) Type(SDLK_ESCAPE, 27), controlsPhase = 3;
+        break;
+      }
+      default:
+        break;
+    }
+  };
+  HandleDialog(kPauseDialog);
+  EXPECT_EQ(controlsPhase, 3);
+  EXPECT_FALSE(finished);
+}
+
+namespace {
+const char* typingScript;
+void TypeScript() {
+  static unsigned int lastTick = 0, since = 0;
+  if (!typingScript || !*typingScript || MTickCount() == lastTick) return;
+  if (!Steady(BoxValue(100, 340) == 23, &since, 3)) return;
+  lastTick = MTickCount();
+  const char c = *typingScript++;
+  const SDLKey sym = c == '\r' ? SDLK_RETURN : c == '\b' ? SDLK_BACKSPACE : static_cast<SDLKey>(c | 0x20);
+  Type(sym, static_cast<unsigned char>(c));
+}
+}  // namespace
+
+// Return on an empty name only clicks; a character without a glyph is ignored;
+// backspace takes the last character off; Return with a name closes.
+TEST_F(DialogTest, NameEntryTypesErasesAndAcceptsOnlyAName) {
+  highScoreName[0] = 0;
+  highScoreText = "Congratulations! You got a high score!";
+  highScoreRank = "1234 points";
+  typingScript = "\r~Anx\ba\r";
+  scene = TypeScript;
+  HandleDialog(kHiScoreDialog);
+  EXPECT_STREQ(highScoreName, "Ana");
+  EXPECT_EQ(*typingScript, 0);
+  EXPECT_FALSE(finished);
+}
+
+// A very wide name stops at the end of the underline.
+TEST_F(DialogTest, NameEntryNeverRunsPastTheLine) {
+  std::strcpy(highScoreName, "");
+  highScoreText = "Congratulations! You got a high score!";
+  highScoreRank = "";
+  static std::string script = std::string(80, 'W') + "\r";
+  typingScript = script.c_str();
+  scene = TypeScript;
+  HandleDialog(kHiScoreDialog);
+  const size_t length = std::strlen(highScoreName);
+  EXPECT_GT(length, 0u);
+  EXPECT_LT(length, 80u);
+  EXPECT_LE(145 + GetTextWidth(GetFont(picHiScoreFont), highScoreName), 474);
+}
+
+TEST_F(DialogTest, PauseItemsUnderTheMouseAndAHeldButtonActingOnce) {
+  struct Spot {
+    int x, y, item;
+  };
+  const Spot spots[] = {{250, 250, kItemMusic},    {400, 250, kItemEndGame},  {250, 280, kItemSound},
+                        {400, 280, kItemHideGame}, {250, 310, kItemControls}, {400, 310, kItemResume},
+                        {555, 125, kItemWarpSpot}, {330, 250, kItemNone},     {560, 125, kItemNone}};
+  for (const Spot& s : spots) {
+    SDLU_ScriptMouse(s.x, s.y, false);
+    int item = 99;
+    EXPECT_FALSE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+    EXPECT_EQ(item, s.item) << s.x << "," << s.y;
+  }
+
+  // Sound: the press toggles once however long the button is held.
+  int item = -1;
+  const bool sound = soundOn;
+  SDLU_ScriptMouse(250, 280, true);
+  EXPECT_FALSE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_FALSE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(soundOn, !sound);
+  SDLU_ScriptMouse(250, 280, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  SDLU_ScriptMouse(250, 280, true);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  EXPECT_EQ(soundOn, sound);
+
+  // Music switches and stays open.
+  const bool music = musicOn;
+  SDLU_ScriptMouse(250, 250, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  SDLU_ScriptMouse(250, 250, true);
+  EXPECT_FALSE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(musicOn, !music);
+  musicOn = music;
+  EnableMusic(musicOn);
+
+  // A held button does not choose "Resume" when the mouse moves onto it.
+  SDLU_ScriptMouse(400, 310, true);
+  EXPECT_FALSE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+  SDLU_ScriptMouse(400, 310, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  SDLU_ScriptMouse(400, 310, true);
+  EXPECT_TRUE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(item, kItemResume);
+
+  // Escape resumes wherever the mouse is.
+  SDLU_ScriptMouse(5, 5, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  EXPECT_TRUE(PauseSelected(&item, 27, SDLK_ESCAPE));
+  EXPECT_EQ(item, kItemResume);
+  SDLU_ScriptMouse(5, 5, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+}
+
+TEST_F(DialogTest, HiddenSpotWarpsOnlyWithControl) {
+  int item = -1;
+  level = 3;
+  SDLU_ScriptMouse(555, 125, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  SDLU_ScriptMouse(555, 125, true);
+  EXPECT_FALSE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(item, kItemWarpSpot);
+  EXPECT_EQ(level, 3);
+
+  SDLU_ScriptMouse(555, 125, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  SDLU_ScriptKey(SDLK_LCTRL, true);
+  SDLU_ScriptMouse(555, 125, true);
+  EXPECT_TRUE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(item, kItemWarp);
+  EXPECT_EQ(level, 8);
+  SDLU_ScriptKey(SDLK_LCTRL, false);
+  SDLU_ScriptMouse(555, 125, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+}
+
+TEST_F(DialogTest, ContinueCountsDownToTheEndOfTheGameAndEscapeContinues) {
+  int item = -1;
+  SDLU_ScriptMouse(5, 5, false);
+  DrawContinueContents(&item, 999);
+  EXPECT_FALSE(continueTimeOut);
+  EXPECT_FALSE(ContinueSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(item, kItemNone);
+  DrawContinueContents(&item, 1000);
+  EXPECT_TRUE(continueTimeOut);
+  EXPECT_TRUE(ContinueSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(item, kItemEndGame);
+
+  DrawContinueContents(&item, 10);
+  EXPECT_FALSE(continueTimeOut);
+  EXPECT_TRUE(ContinueSelected(&item, 27, SDLK_ESCAPE));
+  EXPECT_EQ(item, kItemContinue);
+
+  // Hovering picks the answer; only a press closes.
+  SDLU_ScriptMouse(230, 290, false);
+  EXPECT_FALSE(ContinueSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(item, kItemContinue);
+  SDLU_ScriptMouse(410, 290, true);
+  EXPECT_TRUE(ContinueSelected(&item, 0, SDLK_UNKNOWN));
+  EXPECT_EQ(item, kItemEndGame);
+  SDLU_ScriptMouse(5, 5, false);
+}
+
+TEST_F(DialogTest, ControlsPageArmsRebindsAndResets) {
+  std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+  controlToReplace = -1;
+  int item = -1;
+  auto click = [&](int x, int y) {
+    SDLU_ScriptMouse(x, y, false);
+    ControlsSelected(&item, 0, SDLK_UNKNOWN);
+    SDLU_ScriptMouse(x, y, true);
+    return ControlsSelected(&item, 0, SDLK_UNKNOWN);
+  };
+
+  // "1P Left", then Escape: Escape becomes player 1's left key.
+  EXPECT_FALSE(click(200, 240));
+  EXPECT_EQ(item, kItemKeyField + 0);
+  EXPECT_EQ(controlToReplace, 0);
+  EXPECT_FALSE(ControlsSelected(&item, 27, SDLK_ESCAPE));
+  EXPECT_EQ(playerKeys[0][0], SDLK_ESCAPE);
+  EXPECT_EQ(controlToReplace, -1);
+
+  // A field clicked while a key is down is not armed.
+  SDLU_ScriptKey(SDLK_a, true);
+  click(400, 265);  // "2P Right"
+  EXPECT_EQ(item, kItemKeyField + 3);
+  EXPECT_EQ(controlToReplace, -1);
+  SDLU_ScriptKey(SDLK_a, false);
+
+  // A second click on the waiting field disarms it.
+  click(400, 265);
+  EXPECT_EQ(controlToReplace, 3);
+  click(400, 265);
+  EXPECT_EQ(controlToReplace, -1);
+
+  // The same key may serve two fields; "Reset" gives both players their defaults.
+  click(200, 320);  // "1P Rotate"
+  ControlsSelected(&item, 0, SDLK_ESCAPE);
+  EXPECT_EQ(playerKeys[0][3], SDLK_ESCAPE);
+  click(400, 350);
+  EXPECT_EQ(item, kItemReset);
+  EXPECT_EQ(std::memcmp(playerKeys, defaultPlayerKeys, sizeof playerKeys), 0);
+
+  // Only "OK" closes the page.
+  EXPECT_TRUE(click(220, 350));
+  EXPECT_EQ(item, kItemOK);
+  SDLU_ScriptMouse(5, 5, false);
+  ControlsSelected(&item, 0, SDLK_UNKNOWN);
+}
