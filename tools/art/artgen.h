@@ -45,3 +45,5 @@ void MakeContactSheets(const std::string& folder);
 Canvas StageScene(int s, int width, int height, bool label);
 // The game's name as a glossy candy-pink script; returns its coverage in 'shape' when given.
 void DrawQuarvelLogo(Canvas& cv, int cx, int baseline, int size, Plane* shape);
+// A portrait creature (stage 0..11, 13) drawn at any size over a picture, without its window.
+void DrawCreature(Canvas& cv, float cx, float cy, float scale, int stage, int picture);

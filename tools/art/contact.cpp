@@ -143,6 +143,23 @@ void MakeContactSheets(const std::string& folder) {
     }
     Sheet(folder + "fonts.png", out);
   }
+  // Still screens at half size, the ending pages at a third, the logo and splash at full size.
+  {
+    auto half = [](const Canvas& c, int k) {
+      Canvas out(c.w / k, c.h / k);
+      for (int y = 0; y < out.h; y++)
+        for (int x = 0; x < out.w; x++) out.at(x, y) = c.at(x * k + k / 2, y * k + k / 2);
+      return out;
+    };
+    Canvas out(4 * 320, 240 * 2 + 244 + 270, RGB{0.3f, 0.3f, 0.3f});
+    int ids[6] = {300, 301, 303, 666, 1313, 302};
+    for (int i = 0; i < 6; i++) Blit(out, half(*Kept(ids[i]), 2), (i % 4) * 320, (i / 4) * 240);
+    for (int p = 0; p < 7; p++) Blit(out, half(*Kept(304 + p), 3), p * 182, 484);
+    Blit(out, *Kept(500), 660, 250);
+    Blit(out, *Kept(501), 660, 364);
+    Blit(out, *Kept(-1), 920, 240);
+    Sheet(folder + "screens.png", out);
+  }
   // The menu with its hot areas outlined, and the other screens at half size.
   {
     Canvas menu = *Kept(302);

@@ -132,15 +132,16 @@ static float HeadSd(int kind, float x, float y, float* extraOut) {
   return SdUnion(head, extra);
 }
 
-static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int ox, int s, int picture) {
+static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int ox, int s, int picture, float scale = 1) {
   const Creature& cr = kCreature[s];
   const StageTheme& t = kStage[s];
   Face f = FaceOf(picture);
   bool frogEyes = cr.head == kFrog;
   float eyeY = frogEyes ? 23 : 34, eyeDX = frogEyes ? 12 : 9.5f, eyeR = frogEyes ? 5.5f : 6.0f;
-  for (int y = 0; y < 64; y++)
-    for (int x = 0; x < 64; x++) {
-      float px = x + 0.5f, py = y + 0.5f;
+  int size = (int)(64 * scale);
+  for (int y = 0; y < size; y++)
+    for (int x = 0; x < size; x++) {
+      float px = (x + 0.5f) / scale, py = (y + 0.5f) / scale;
       // Background: the stage's sky in a soft round window.
       float bgd = Len(px - 32, py - 30) / 45;
       RGB c = Mix(Lighten(t.sky, 0.3f), Darken(t.sky, 0.25f), bgd);
@@ -225,6 +226,23 @@ static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int o
       c = Mix(c, Darken(t.board, 0.3f), Smooth(1.6f, 0.4f, edge));
       cv.at(ox + x, y) = c;
     }
+}
+
+void DrawCreature(Canvas& cv, float cx, float cy, float scale, int stage, int picture) {
+  int size = (int)(64 * scale);
+  Canvas face(size, size);
+  Plane head(size, size), a(size, size), b(size, size);
+  DrawFace(face, head, a, b, 0, stage, picture, scale);
+  int ox = (int)(cx - size / 2.0f), oy = (int)(cy - size / 2.0f);
+  for (int y = 0; y < size; y++)
+    for (int x = 0; x < size; x++) {
+      // A soft shadow first, then the creature itself.
+      float sh = head.get(x - (int)(3 * scale), y - (int)(3 * scale));
+      if (sh > 0) cv.blend(ox + x, oy + y, RGB{0, 0, 0}, 0.3f * sh);
+    }
+  for (int y = 0; y < size; y++)
+    for (int x = 0; x < size; x++)
+      if (head.at(x, y) > 0) cv.blend(ox + x, oy + y, face.at(x, y), head.at(x, y));
 }
 
 void MakePortraits() {

@@ -203,12 +203,33 @@ static Canvas EndingPage(int page) {
   for (int y = capTop; y < std::min(730, capTop + 70 + 250); y++)
     for (int x = 0; x < 640; x++) {
       float e = std::min((float)(y - capTop), (float)(capTop + 320 - y));
-      cv.at(x, y) = Mix(cv.at(x, y), Darken(cv.at(x, y), 0.6f), 0.7f * Smooth(0, 20, e));
+      cv.at(x, y) = Mix(cv.at(x, y), Darken(cv.at(x, y), 0.6f), 0.6f * Smooth(0, 45, e));
     }
-  // Behind the credit block (black text): a light sugar panel over its whole travel.
+  // Behind the credit block (black text): a light sugar card over its whole travel,
+  // framed with candy stripes.
   float l = bx - 16, r = bx + 256, t = by - 6, b = std::min(724, by + 250 + 300);
-  Panel(cv, l, t, r, b, Rgb8(255, 248, 240), 0.88f, Rgb8(255, 160, 200));
-  for (int i = 0; i < 9; i++) DrawCandy(cv, l + 18 + i * 29, b - 18, 0.8f, 1 + (i + page) % 7);
+  PaintShape(cv, kWhite, 1, (int)l - 2, (int)t - 2, (int)r + 3, (int)b + 3, [&](float x, float y) {
+    return SdBox(x, y, (l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2, 16);
+  });
+  for (int y = (int)t; y < (int)b; y++)
+    for (int x = (int)l; x < (int)r; x++) {
+      float d = SdBox(x + 0.5f, y + 0.5f, (l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2, 16);
+      if (d > 0.5f) continue;
+      float stripe = std::fmod(x + y + 4000.0f, 14.0f) < 7 ? 1.0f : 0.0f;
+      RGB frame = Mix(kWhite, kCandyColor[1 + page % 7], stripe * 0.85f);
+      RGB inner = Mix(Rgb8(255, 250, 244), Rgb8(255, 238, 228), Clamp01((y - t) / (b - t)));
+      inner = Mix(inner, Rgb8(255, 228, 236), 0.35f * Smooth(0.5f, 0.8f, Fbm(x * 0.03f, y * 0.03f, 60 + page, 2)));
+      RGB c = d > -7 ? frame : inner;
+      c = Mix(c, Darken(kCandyColor[1 + page % 7], 0.4f), Smooth(-1.5f, 0.0f, d) + Smooth(-6.0f, -7.0f, d) * Smooth(-8.0f, -7.0f, d));
+      cv.blend(x, y, c, Cover(d));
+    }
+  // Two of the guardians celebrate beside the card.
+  static const int kGuests[7][2] = {{0, 13}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 13}};
+  float gx = bx < 300 ? 470 : 170;
+  for (int k = 0; k < 2; k++)
+    DrawCreature(cv, gx + (k ? 80 : -70), 430 + k * 150 + (by == 30 ? -80 : 40), 2.1f, kGuests[page][k],
+                 k ? 14 : 10);
+  for (int i = 0; i < 9; i++) DrawCandy(cv, l + 22 + i * 28, b - 22, 0.8f, 1 + (i + page) % 7);
   return cv;
 }
 
