@@ -515,6 +515,7 @@ int CalculateBalloonHeight(const char* message) {
 }
 
 static void CopyToScreen(SDL_Surface* source, const MRect* r) {
+  if (r->bottom <= r->top || r->right <= r->left) return;  // no balloon yet
   SDL_Rect area;
   SDLU_MRectToSDLRect(r, &area);
   SDL_Rect target = area;
