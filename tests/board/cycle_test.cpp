@@ -3,6 +3,7 @@
 // boards) and a board cycling pair after pair.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "board/moving.h"
@@ -10,6 +11,7 @@
 #include "board/players.h"
 #include "board/score.h"
 #include "boardscene.h"
+#include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
 #include "foundation/main.h"
@@ -199,6 +201,24 @@ TEST_F(CycleTest, FetchWithTheEntryCellFilledEndsTheRound) {
   EXPECT_EQ(blobY[0], 0);
   EXPECT_EQ(blobR[0], kBlobAbove);
   EXPECT_EQ(chain[0], 1);
+
+  // The keyboard player's chain record starts from the board the pair meets.
+  const Combo& combo = potentialCombo[0];
+  EXPECT_EQ(std::memcmp(combo.board, grid[0], sizeof combo.board), 0);
+  EXPECT_EQ(combo.colorA, a);
+  EXPECT_EQ(combo.colorB, b);
+  EXPECT_EQ(combo.level, level);
+  EXPECT_EQ(combo.player, 0);
+  EXPECT_EQ(combo.value, 0);
+  EXPECT_EQ(combo.name[0], '\0');
+
+  // The computer's pairs never start one.
+  potentialCombo[1].value = 4321;
+  control[1] = kAIControl;
+  role[1] = kRetrieveBlobs;
+  character[1].dropSpeed = 15;
+  RetrieveBlobs(1);
+  EXPECT_EQ(potentialCombo[1].value, 4321);
 }
 
 TEST_F(CycleTest, BoardsFetchingAtDifferentPacesFallTheSamePairs) {

@@ -7,6 +7,7 @@
 #include "board/settle.h"
 #include "boardscene.h"
 #include "control/control.h"
+#include "flow/hiscore.h"
 #include "foundation/main.h"
 
 namespace {
@@ -25,9 +26,12 @@ TEST_F(SettleTest, OverhangingHalfFallsACellPerTwoTicksAndSquashes) {
   Stack(0, 0, {1, 1, 1, 1, 1});  // rows 8..12
   PutPair(0, 0, 7, kBlobRight, 2, 1);
   role[0] = kPlaceBlobs;
+  potentialCombo[0].blobX = potentialCombo[0].blobR = 9;
   const int placed = Now();
   PlaceBlobs(0);
   ASSERT_EQ(role[0], kDropBlobs);
+  EXPECT_EQ(potentialCombo[0].blobX, 0);
+  EXPECT_EQ(potentialCombo[0].blobR, kBlobRight);
   EXPECT_EQ(grid[0][0][7], 2);
   EXPECT_EQ(grid[0][1][7], 1);
 
