@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/main.h"
 #include "video/SDLU.h"
 #include "video/gworld.h"
@@ -68,6 +72,53 @@ bool ReadRuler(VuzodovuRove* font, const unsigned char* characters) {
   return true;
 }
 
+// One glyph pixel of ink k (0..31): full ink sets the colour exactly, none leaves
+// the pixel, anything between moves it k / 32 of the way.
+inline uint16_t InkPixel(uint32_t d, int k, int r, int g, int b, uint16_t colour) {
+  if (k == 0) return static_cast<uint16_t>(d);
+  if (k == 31) return colour;
+  const uint32_t keep = static_cast<uint32_t>(32 - k), kk = static_cast<uint32_t>(k);
+  return static_cast<uint16_t>(((((d >> 10) * keep + r * kk) >> 5) << 10) |
+                               (((((d >> 5) & 31) * keep + g * kk) >> 5) << 5) | (((d & 31) * keep + b * kk) >> 5));
+}
+// The shadow under it: black under full ink, darkened by k / 32 otherwise.
+inline uint16_t ShadePixel(uint32_t s, int k) {
+  if (k == 0) return static_cast<uint16_t>(s);
+  if (k == 31) return 0;
+  const uint32_t keep = static_cast<uint32_t>(32 - k);
+  return static_cast<uint16_t>(((((s >> 10) * keep) >> 5) << 10) | (((((s >> 5) & 31) * keep) >> 5) << 5) |
+                               (((s & 31) * keep) >> 5));
+}
+
+#if defined(__SSE2__)
+inline __m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Eight ink bytes as ink levels 0..31 in 16-bit lanes.
+inline __m128i Ink8(const uint8_t* p) {
+  return _mm_srli_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()),
+                        3);
+}
+inline __m128i Channel8(__m128i p, int shift) { return _mm_and_si128(_mm_srli_epi16(p, shift), _mm_set1_epi16(31)); }
+inline __m128i Join8(__m128i r, __m128i g, __m128i b) {
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), b);
+}
+inline __m128i Ink8Pixels(__m128i d, __m128i k, __m128i r, __m128i g, __m128i b, __m128i colour) {
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(32), k);
+  auto mix = [&](__m128i dc, __m128i c) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, keep), _mm_mullo_epi16(c, k)), 5);
+  };
+  const __m128i out = Join8(mix(Channel8(d, 10), r), mix(Channel8(d, 5), g), mix(Channel8(d, 0), b));
+  const __m128i full = _mm_cmpeq_epi16(k, _mm_set1_epi16(31));
+  return _mm_or_si128(_mm_and_si128(full, colour), _mm_andnot_si128(full, out));
+}
+inline __m128i Shade8(__m128i s, __m128i k) {
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(32), k);
+  auto dim = [&](__m128i c) { return _mm_srli_epi16(_mm_mullo_epi16(c, keep), 5); };
+  const __m128i out = Join8(dim(Channel8(s, 10)), dim(Channel8(s, 5)), dim(Channel8(s, 0)));
+  return _mm_andnot_si128(_mm_cmpeq_epi16(k, _mm_set1_epi16(31)), out);
+}
+#endif
+
 // Whether the whole glyph fits the current surface's clip rectangle.
 bool GlyphFits(SDL_Surface* dest, const MPoint* at, int width, int height) {
   const SDL_Rect& c = dest->clip_rect;
@@ -115,35 +166,35 @@ void SurfaceBlitCharacter(VuzodovuRove* font, unsigned char c, MPoint* at, int r
     const uint16_t colour = static_cast<uint16_t>((r << 10) | (g << 5) | b);
     const int across = font->across[c];
     const int dw = dest->w, dh = dest->h;
+    // Eight glyph pixels at a time while their ink bytes lie inside the font's row.
+    const int inRow = glyphs->pitch - across;
+#if defined(__SSE2__)
+    const __m128i colour8 = _mm_set1_epi16(static_cast<short>(colour));
+    const __m128i r8 = _mm_set1_epi16(static_cast<short>(r)), g8 = _mm_set1_epi16(static_cast<short>(g)),
+                  b8 = _mm_set1_epi16(static_cast<short>(b));
+#endif
     for (int y = 0; y < height; y++) {
       const uint8_t* ink = Row8(glyphs, y) + across;
       uint16_t* target = Row16(dest, at->v + y) + at->h;
+      // The shadows of a row land on another row, so they can all go first.
       const int sy = at->v + y + shadow;
-      uint16_t* shade = (shadow != 0 && sy >= 0 && sy < dh) ? Row16(dest, sy) : nullptr;
-      for (int x = 0; x < width; x++) {
-        const int k = ink[x] >> 3;
-        if (k == 0) continue;
-        if (shade) {
-          const int sx = at->h + x + shadow;
-          if (sx >= 0 && sx < dw) {
-            if (k == 31) {
-              shade[sx] = 0;
-            } else {
-              const uint32_t s = shade[sx], keep = static_cast<uint32_t>(32 - k);
-              shade[sx] = static_cast<uint16_t>(((((s >> 10) * keep) >> 5) << 10) |
-                                                (((((s >> 5) & 31) * keep) >> 5) << 5) | (((s & 31) * keep) >> 5));
-            }
-          }
-        }
-        if (k == 31) {
-          target[x] = colour;
-        } else {
-          const uint32_t d = target[x], keep = static_cast<uint32_t>(32 - k), kk = static_cast<uint32_t>(k);
-          target[x] = static_cast<uint16_t>(
-              ((((d >> 10) * keep + r * kk) >> 5) << 10) | (((((d >> 5) & 31) * keep + g * kk) >> 5) << 5) |
-              (((d & 31) * keep + b * kk) >> 5));
-        }
+      if (shadow != 0 && sy >= 0 && sy < dh) {
+        uint16_t* shade = Row16(dest, sy) + at->h + shadow;
+        const int sx0 = at->h + shadow;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 8 <= width && x + 8 <= inRow && sx0 + x >= 0 && sx0 + x + 8 <= dw; x += 8)
+          Store8(shade + x, Shade8(Load8(shade + x), Ink8(ink + x)));
+#endif
+        for (; x < width; x++)
+          if (sx0 + x >= 0 && sx0 + x < dw) shade[x] = ShadePixel(shade[x], ink[x] >> 3);
       }
+      int x = 0;
+#if defined(__SSE2__)
+      for (; x + 8 <= width && x + 8 <= inRow; x += 8)
+        Store8(target + x, Ink8Pixels(Load8(target + x), Ink8(ink + x), r8, g8, b8, colour8));
+#endif
+      for (; x < width; x++) target[x] = InkPixel(target[x], ink[x] >> 3, r, g, b, colour);
     }
   }
   at->h = static_cast<short>(at->h + width);

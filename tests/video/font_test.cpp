@@ -22,6 +22,7 @@ SDL_Surface* MakeFontPicture() {
   BytePixel(s, a + 3, 0) = 7;
   BytePixel(s, a + 4, 0) = 128;
   BytePixel(s, a + 5, 0) = 255;
+  BytePixel(s, a + 8, 0) = 128;  // past the first eight pixels
   BytePixel(s, a + 1, 1) = 255;
   BytePixel(s, 17, 2) = 255;  // B
   return s;
@@ -86,6 +87,7 @@ TEST_F(Fonts, InkDecidesHowFarEachPixelGoesTowardTheColour) {
   EXPECT_EQ(PixelAt(dest, 5, 2), Rgb(15, 16, 16));   // ink 8: one 32nd of the way
   EXPECT_EQ(PixelAt(dest, 6, 2), Rgb(16, 16, 16));   // ink 7: none
   EXPECT_EQ(PixelAt(dest, 7, 2), Rgb(8, 23, 16));    // ink 128: half way
+  EXPECT_EQ(PixelAt(dest, 11, 2), Rgb(8, 23, 16));   // ink 128 again, ninth pixel
   EXPECT_EQ(PixelAt(dest, 2, 2), Rgb(16, 16, 16));   // left of the glyph
   SurfaceBlitCharacter(&font, 'C', &at, 0, 0, 0, 0);  // not in the font
   EXPECT_EQ(at.h, 13);
@@ -114,6 +116,7 @@ TEST_F(Fonts, TheShadowFallsUnderTheGlyph) {
   EXPECT_EQ(PixelAt(dest, 6, 1), 0);                  // under the full-ink pixel at (5, 0)
   EXPECT_EQ(PixelAt(dest, 1, 1), Rgb(31, 31, 31));    // covered by the next row's ink
   EXPECT_EQ(PixelAt(dest, 5, 1), Rgb(8, 8, 8));       // under ink 128: darkened by half
+  EXPECT_EQ(PixelAt(dest, 9, 1), Rgb(8, 8, 8));       // and under the ninth pixel
   EXPECT_EQ(PixelAt(dest, 0, 0), Rgb(31, 31, 31));
   // Shadows past the surface's edge are skipped, the glyph itself still drawn.
   MPoint corner = {6, 30};
