@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/score.h"
+#include "boardfixture.h"
 #include "board/settle.h"
 #include "chains/bonus.h"
 #include "chains/grays.h"
@@ -24,6 +25,7 @@ void ScreenShot(const char* name) {
 }
 
 TEST(ChainsScenario, AComputerRoundChainsSendsGraysAndEndsWithOneWinnerAndOneLoser) {
+  UseBuiltData();
   LoadGameResources();
   internalRandomSeed = 12345;
   showStartMenu = false;
@@ -106,6 +108,7 @@ void PutBoard(int p, const char* const rows[13]) {
 }
 
 TEST(ChainsScenario, AThreeLinkChainScoresSendsGraysAndTheyFallAfterTheSendersNextPair) {
+  UseBuiltData();
   LoadGameResources();
   internalRandomSeed = 777;
   showStartMenu = false;
