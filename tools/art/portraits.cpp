@@ -24,7 +24,7 @@ static const Creature kCreature[14] = {
     {"Tofflin the caramel owl", kOwl, Rgb8(200, 120, 50), Rgb8(250, 210, 150), Rgb8(40, 20, 10), Rgb8(255, 200, 80)},
     {"Zest the lime chameleon", kAntenna, Rgb8(110, 200, 70), Rgb8(210, 250, 160), Rgb8(30, 60, 10), Rgb8(160, 160, 255)},
     {"Magmo the grape dragon", kDragon, Rgb8(140, 60, 170), Rgb8(255, 170, 110), Rgb8(255, 240, 120), Rgb8(255, 250, 60)},
-    {"Countess Cocoa", kCrown, Rgb8(130, 80, 55), Rgb8(220, 170, 130), Rgb8(30, 10, 10), Rgb8(255, 150, 40)},
+    {"Countess Cocoa", kCrown, Rgb8(130, 80, 55), Rgb8(220, 170, 130), Rgb8(30, 10, 10), Rgb8(255, 204, 64)},
     {"Wisp the candy floss ghost", kGhost, Rgb8(255, 190, 236), Rgb8(255, 240, 250), Rgb8(60, 30, 80), Rgb8(40, 40, 20)},
     {"Queen Glaze of the sugar palace", kJelly, Rgb8(255, 214, 100), Rgb8(255, 246, 210), Rgb8(40, 20, 60), Rgb8(255, 255, 255)},
     {"", kRound, {}, {}, {}, {}},
@@ -132,6 +132,85 @@ static float HeadSd(int kind, float x, float y, float* extraOut) {
   return SdUnion(head, extra);
 }
 
+// Each creature's own markings: phase 0 on the skin under the eyes, phase 1 over them.
+static RGB Features(const Creature& cr, int phase, float px, float py, RGB c, float inside) {
+  if (inside <= 0) return c;
+  auto ink = [&](RGB col, float d) { c = Mix(c, col, Cover(d) * inside); };
+  RGB dark = Darken(cr.body, 0.65f);
+  switch (cr.head) {
+    case kRound:  // strawberry seeds
+      if (phase == 0)
+        for (int i = 0; i < 9; i++) {
+          float sx = 14 + (i % 3) * 18 + ((i / 3) & 1) * 9, sy = 26 + (i / 3) * 13;
+          if (std::fabs(sx - 32) < 12 && sy > 40) continue;
+          ink(Rgb8(255, 230, 120), SdEllipse(px, py, sx, sy, 1.1f, 1.8f));
+        }
+      break;
+    case kCat:  // whiskers and a pointed nose
+      if (phase == 1) {
+        for (int side = -1; side <= 1; side += 2)
+          for (int k = 0; k < 2; k++)
+            ink(dark, SdSegment(px, py, 32 + side * 9, 44 + k * 2.5f, 32 + side * 20, 42 + k * 4.5f, 0.45f));
+        ink(Rgb8(60, 40, 80), SdTriangle(px, py, 29.5f, 40.5f, 34.5f, 40.5f, 32, 43.5f));
+      }
+      break;
+    case kBunny:  // pink nose and inner ears
+      if (phase == 0) ink(Rgb8(255, 160, 170), SdUnion(SdEllipse(px, py, 22, 13, 2.4f, 9), SdEllipse(px, py, 42, 13, 2.4f, 9)));
+      if (phase == 1) ink(Rgb8(255, 120, 150), SdEllipse(px, py, 32, 42, 2.6f, 1.8f));
+      break;
+    case kBear:  // round snout nose and inner ears
+      if (phase == 0) ink(Rgb8(255, 210, 230), SdUnion(SdCircle(px, py, 14, 19, 4), SdCircle(px, py, 50, 19, 4)));
+      if (phase == 1) ink(Rgb8(70, 60, 90), SdEllipse(px, py, 32, 42, 3.4f, 2.4f));
+      break;
+    case kHorns:  // a glowing rune on the forehead
+      if (phase == 0) ink(Rgb8(200, 150, 255), std::fabs(SdCircle(px, py, 32, 22, 3)) - 0.7f);
+      break;
+    case kFrog:  // spots
+      if (phase == 0)
+        for (int i = 0; i < 4; i++) ink(Darken(cr.body, 0.25f), SdCircle(px, py, 16 + i * 11, 33 + (i & 1) * 3, 1.8f));
+      break;
+    case kOwl:  // a beak and chest feathers
+      if (phase == 0)
+        for (int i = 0; i < 5; i++) ink(Darken(cr.belly, 0.15f), std::fabs(SdCircle(px, py, 24 + i * 4, 50, 2.2f)) - 0.4f);
+      if (phase == 1) ink(Rgb8(255, 170, 40), SdTriangle(px, py, 28.5f, 38, 35.5f, 38, 32, 44));
+      break;
+    case kAntenna:  // curly cheek stripes
+      if (phase == 0)
+        for (int side = -1; side <= 1; side += 2)
+          ink(Darken(cr.body, 0.3f), std::fabs(SdCircle(px, py, 32 + side * 19, 30, 3.5f)) - 0.6f);
+      break;
+    case kDragon:  // nostrils and forehead scales
+      if (phase == 0)
+        for (int i = 0; i < 3; i++) ink(Darken(cr.body, 0.25f), SdCircle(px, py, 26 + i * 6, 23, 2.2f));
+      if (phase == 1) ink(Rgb8(120, 40, 40), SdUnion(SdCircle(px, py, 29, 43, 1), SdCircle(px, py, 35, 43, 1)));
+      break;
+    case kCrown:  // a beauty mark and lashes
+      if (phase == 1) {
+        ink(Rgb8(60, 20, 20), SdCircle(px, py, 43, 44, 1));
+        for (int side = -1; side <= 1; side += 2)
+          ink(Rgb8(30, 10, 10), SdSegment(px, py, 32 + side * 14, 29, 32 + side * 17, 26.5f, 0.6f));
+      }
+      break;
+    case kGhost:  // a faint swirl of candy floss
+      if (phase == 0) ink(Lighten(cr.body, 0.5f), std::fabs(SdCircle(px, py, 44, 52, 4)) - 0.8f);
+      break;
+    case kJelly:  // icing dripping over the forehead
+      if (phase == 0) {
+        float drip = py - (21 + 2.5f * std::sin(px * 0.9f) + (std::fmod(px, 9.0f) < 2.5f ? 4 : 0));
+        ink(Rgb8(255, 255, 255), drip);
+      }
+      break;
+    case kBean:  // the professor's round glasses
+      if (phase == 1) {
+        for (int side = -1; side <= 1; side += 2)
+          ink(Rgb8(60, 40, 20), std::fabs(SdCircle(px, py, 32 + side * 9.5f, 34, 7.6f)) - 0.9f);
+        ink(Rgb8(60, 40, 20), SdSegment(px, py, 29.5f, 33, 34.5f, 33, 0.8f));
+      }
+      break;
+  }
+  return c;
+}
+
 static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int ox, int s, int picture, float scale = 1) {
   const Creature& cr = kCreature[s];
   const StageTheme& t = kStage[s];
@@ -160,6 +239,7 @@ static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int o
         // Belly or muzzle patch.
         float belly = SdEllipse(px, py, 32, 47, 13, 9);
         if (!isExtra) shade = Mix(shade, cr.belly, 0.85f * Cover(belly));
+        shade = Features(cr, 0, px, py, shade, isExtra ? 0.0f : 1.0f);
         // Glossy highlight at the upper left.
         shade = Mix(shade, kW, 0.45f * Cover(SdEllipse(px, py, 20, 24, 5, 3)));
         shade = Mix(shade, Darken(base, 0.65f), Smooth(1.5f, 0.4f, -d));
@@ -198,6 +278,7 @@ static void DrawFace(Canvas& cv, Plane& panic, Plane& glowA, Plane& glowB, int o
           c = Mix(c, Darken(cr.body, 0.7f), Cover(SdSegment(px, py, innerX, innerY, outerX, outerY, 1.2f)));
         }
       }
+      c = Features(cr, 1, px, py, c, Cover(dHead));
       // Mouth.
       float mx = 32, my = frogEyes ? 44 : 47;
       float m = 1e9f;
