@@ -361,4 +361,22 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
   EXPECT_EQ(loseStage, 2);
 }
 
+TEST_F(RoundEndTest, TheLastCreditLostEndsTheGameWithoutTheContinuePage) {
+  SetBoard(0, std::vector<std::string>(12, "123456"));
+  players = 1;
+  control[0] = kPlayerControl;
+  control[1] = kAIControl;
+  credits = 1;
+  score[0] = 0;
+  showStartMenu = false;
+  EndRound(0);
+  while (loseStage < 242) {
+    Lose(0);
+    Tick();
+  }
+  EXPECT_EQ(credits, 0);
+  EXPECT_TRUE(showStartMenu);
+  showStartMenu = false;
+}
+
 }  // namespace
