@@ -352,6 +352,9 @@ void SurfaceBlitBlendOver(SDL_Surface* src, SDL_Surface* dest, const MRect* srcR
   const int keep = (32 - w) * 65536;
   const int pairs = cols / 2;
   const bool odd = (cols & 1) != 0;
+#if defined(__SSE2__)
+  const bool wholeRow = bounded.x0 == k.x0 && bounded.x1 == k.x1;
+#endif
 
   for (int i = k.y0; i < k.y1; i++) {
     int step[3], even[3], second[3];
@@ -373,7 +376,38 @@ void SurfaceBlitBlendOver(SDL_Surface* src, SDL_Surface* dest, const MRect* srcR
         d[x] = static_cast<uint16_t>((out[0] << 10) | (out[1] << 5) | out[2]);
       };
       int x = k.x0;
-      for (int p = 0; p < pairs; p++, x += 2) {
+      int p = 0;
+#if defined(__SSE2__)
+      // Two pairs at a time: the lanes hold the accumulators E, O, E + step, O + step.
+      if (wholeRow) {
+        __m128i acc[3], advance[3];
+        for (int c = 0; c < 3; c++) {
+          acc[c] = _mm_setr_epi32(even[c], second[c], even[c] + step[c], second[c] + step[c]);
+          advance[c] = _mm_set1_epi32(2 * step[c]);
+        }
+        const __m128i keep8 = _mm_set1_epi32(32 - w), k31 = _mm_set1_epi32(31);
+        for (; p + 2 <= pairs; p += 2, x += 4) {
+          const __m128i px = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x)), _mm_setzero_si128());
+          const __m128i channel[3] = {_mm_and_si128(_mm_srli_epi32(px, 10), k31), _mm_and_si128(_mm_srli_epi32(px, 5), k31),
+                                      _mm_and_si128(px, k31)};
+          __m128i out[3];
+          for (int c = 0; c < 3; c++) {
+            const __m128i source = _mm_slli_epi32(_mm_mullo_epi16(channel[c], keep8), 16);
+            const __m128i a = _mm_andnot_si128(_mm_srai_epi32(acc[c], 31), acc[c]);  // below 0 counts as 0
+            out[c] = _mm_srli_epi32(_mm_add_epi32(source, a), 21);
+            acc[c] = _mm_add_epi32(acc[c], advance[c]);
+          }
+          const __m128i joined =
+              _mm_or_si128(_mm_or_si128(_mm_slli_epi32(out[0], 10), _mm_slli_epi32(out[1], 5)), out[2]);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packs_epi32(joined, joined));
+        }
+        for (int c = 0; c < 3; c++) {
+          even[c] = _mm_cvtsi128_si32(acc[c]);
+          second[c] = _mm_cvtsi128_si32(_mm_srli_si128(acc[c], 4));
+        }
+      }
+#endif
+      for (; p < pairs; p++, x += 2) {
         if (x >= bounded.x0 && x < bounded.x1) shade(x, even);
         for (int c = 0; c < 3; c++) even[c] += step[c];
         if (x + 1 >= bounded.x0 && x + 1 < bounded.x1) shade(x + 1, second);
