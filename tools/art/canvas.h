@@ -87,10 +87,16 @@ void PaintShape(Canvas& cv, RGB c, float alpha, int x0, int y0, int x1, int y1, 
   if (y0 < 0) y0 = 0;
   if (x1 > cv.w) x1 = cv.w;
   if (y1 > cv.h) y1 = cv.h;
-  for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++) {
-      float a = Cover(sd(x + 0.5f, y + 0.5f));
-      if (a > 0) cv.blend(x, y, c, a * alpha);
+  // Blocks of 8 x 8 whose centre lies far outside the shape are skipped (the shapes'
+  // distances change by at most about one and a half pixels per pixel).
+  for (int by = y0; by < y1; by += 8)
+    for (int bx = x0; bx < x1; bx += 8) {
+      if (sd(bx + 4.0f, by + 4.0f) > 9.0f) continue;
+      for (int y = by; y < by + 8 && y < y1; y++)
+        for (int x = bx; x < bx + 8 && x < x1; x++) {
+          float a = Cover(sd(x + 0.5f, y + 0.5f));
+          if (a > 0) cv.blend(x, y, c, a * alpha);
+        }
     }
 }
 void FillCircle(Canvas& cv, float cx, float cy, float r, RGB c, float alpha = 1);

@@ -169,6 +169,144 @@ static void Prop(Canvas& cv, const StageTheme& t, int s, float x, float ground, 
   }
 }
 
+// The landmark on the horizon of each stage, drawn behind the hills.
+static void Landmark(Canvas& cv, int s, float W, float horizon) {
+  const StageTheme& t = kStage[s];
+  RGB far = Mix(t.accent, t.sky, 0.35f), farDark = Mix(Darken(t.ground, 0.2f), t.sky, 0.35f);
+  int x0 = 0, x1 = (int)W, y0 = 0, y1 = (int)horizon + 60;
+  auto paint = [&](RGB c, float a, auto sd) { PaintShape(cv, c, a, x0, y0, x1, y1, sd); };
+  float cx = W * (0.25f + 0.5f * Hash01(s, 99));
+  switch (s) {
+    case 0: {  // a giant strawberry on the hill
+      float cy = horizon - 95;
+      paint(Mix(Rgb8(235, 60, 90), t.sky, 0.2f), 1, [&](float x, float y) { return SdHeart(x, 2 * cy - y, cx, cy, 62); });
+      for (int i = 0; i < 12; i++) {
+        float sx = cx - 45 + (i % 4) * 30 + ((i / 4) & 1) * 15, sy = cy - 20 + (i / 4) * 28;
+        paint(Rgb8(255, 230, 150), 0.9f, [&](float x, float y) { return SdEllipse(x, y, sx, sy, 3, 5); });
+      }
+      paint(Mix(Rgb8(80, 170, 80), t.sky, 0.15f), 1, [&](float x, float y) {
+        return SdStar(x, y, cx, cy - 62, 34, 0.4f, 6, 0.08f);
+      });
+      break;
+    }
+    case 1:  // ice peaks
+      for (int i = 0; i < 5; i++) {
+        float px = W * (0.1f + 0.2f * i), hgt = 110 + 60 * Hash01(i, 1);
+        paint(Mix(RGB{1, 1, 1}, t.sky, 0.3f), 1, [&](float x, float y) {
+          return SdTriangle(x, y, px - 70, horizon + 40, px + 70, horizon + 40, px, horizon - hgt);
+        });
+      }
+      break;
+    case 2:  // a pyramid of lemon drops
+      for (int row = 0; row < 5; row++)
+        for (int k = 0; k <= row; k++) {
+          float x = cx - row * 22 + k * 44, y = horizon - 150 + row * 36;
+          paint(Mix(t.accent, t.sky, 0.25f), 1, [&](float px, float py) { return SdEllipse(px, py, x, y, 21, 17); });
+        }
+      break;
+    case 3:  // twisted licorice towers under a crescent moon
+      for (int i = 0; i < 3; i++) {
+        float x = cx - 120 + i * 120, top = horizon - 170 + 40 * (i & 1);
+        paint(Rgb8(20, 14, 30), 1, [&](float px, float py) {
+          return SdBox(px + 5 * std::sin(py * 0.08f), py, x, (top + horizon + 40) / 2, 13, (horizon + 40 - top) / 2, 6);
+        });
+      }
+      paint(Rgb8(255, 240, 200), 0.9f, [&](float x, float y) {
+        return std::max(SdCircle(x, y, W - 120, 80, 34), -SdCircle(x, y, W - 105, 70, 30));
+      });
+      break;
+    case 4:  // floating sugar islands
+      for (int i = 0; i < 3; i++) {
+        float x = W * (0.2f + 0.3f * i), y = horizon - 150 + 30 * (i & 1);
+        paint(Mix(t.accent2, t.sky, 0.3f), 1, [&](float px, float py) {
+          return SdUnion(SdEllipse(px, py, x, y, 60, 14), SdTriangle(px, py, x - 50, y, x + 50, y, x, y + 45));
+        });
+      }
+      break;
+    case 5:  // a lake shining under the hills
+      for (int y = (int)horizon - 30; y < (int)horizon + 60; y++)
+        for (int x = 0; x < (int)W; x++) {
+          float shimmer = 0.5f + 0.5f * std::sin(x * 0.05f + y * 0.9f);
+          cv.blend(x, y, Mix(t.accent, RGB{1, 1, 1}, 0.3f * shimmer), 0.8f);
+        }
+      break;
+    case 6:  // flat-topped caramel mesas
+      for (int i = 0; i < 3; i++) {
+        float x = W * (0.15f + 0.35f * i), w = 60 + 30 * Hash01(i, 6), hgt = 90 + 50 * Hash01(i, 7);
+        paint(farDark, 1, [&](float px, float py) { return SdBox(px, py, x, horizon - hgt / 2 + 30, w, hgt / 2 + 30, 10); });
+        paint(Mix(t.accent, t.sky, 0.2f), 1, [&](float px, float py) {
+          return SdBox(px, py, x, horizon - hgt + 4, w, 6, 4);
+        });
+      }
+      break;
+    case 7:  // lollipop palms
+      for (int i = 0; i < 5; i++) {
+        float x = W * (0.08f + 0.21f * i), top = horizon - 120 - 40 * Hash01(i, 8);
+        paint(Darken(t.ground, 0.3f), 1, [&](float px, float py) { return SdSegment(px, py, x, horizon + 40, x + 10, top, 4); });
+        for (int k = 0; k < 5; k++) {
+          float a = k * 1.25f;
+          paint(Mix(t.ground, t.accent, 0.4f), 1, [&](float px, float py) {
+            return SdEllipse(px, py, x + 10 + std::cos(a) * 24, top + std::sin(a) * 10, 26, 9);
+          });
+        }
+      }
+      break;
+    case 8:  // the grape volcano
+      paint(farDark, 1, [&](float x, float y) { return SdTriangle(x, y, cx - 200, horizon + 60, cx + 200, horizon + 60, cx, horizon - 200) ; });
+      paint(Rgb8(255, 140, 60), 1, [&](float x, float y) {
+        return std::max(SdTriangle(x, y, cx - 200, horizon + 60, cx + 200, horizon + 60, cx, horizon - 200), -(y - (horizon - 170)));
+      });
+      for (int k = 0; k < 6; k++)
+        paint(Mix(Rgb8(120, 80, 140), t.sky, 0.3f), 0.7f, [&](float x, float y) {
+          return SdCircle(x, y, cx + 20 * std::sin(k * 1.7f), horizon - 210 - k * 28, 18 + k * 4);
+        });
+      break;
+    case 9: {  // the cocoa castle
+      auto castle = [&](float x, float y) {
+        float d = SdBox(x, y, cx, horizon - 40, 90, 80, 0);
+        for (int i = -1; i <= 1; i++) d = SdUnion(d, SdBox(x, y, cx + i * 80, horizon - 90, 20, 110, 0));
+        for (int i = -1; i <= 1; i++)
+          d = SdUnion(d, SdTriangle(x, y, cx + i * 80 - 26, horizon - 200, cx + i * 80 + 26, horizon - 200, cx + i * 80, horizon - 250));
+        return d;
+      };
+      paint(farDark, 1, castle);
+      for (int i = -1; i <= 1; i++)
+        paint(Rgb8(255, 200, 90), 0.9f, [&](float x, float y) { return SdBox(x, y, cx + i * 80, horizon - 140, 5, 9, 4); });
+      break;
+    }
+    case 10:  // candy floss trees
+      for (int i = 0; i < 6; i++) {
+        float x = W * (0.08f + 0.17f * i), top = horizon - 90 - 50 * Hash01(i, 10);
+        paint(Rgb8(250, 240, 230), 1, [&](float px, float py) { return SdSegment(px, py, x, horizon + 40, x, top, 3); });
+        for (int k = 0; k < 4; k++)
+          paint(Mix(k & 1 ? t.accent : t.sky, RGB{1, 1, 1}, 0.35f), 1, [&](float px, float py) {
+            return SdCircle(px, py, x + (k - 1.5f) * 14, top - (k & 1) * 10, 20);
+          });
+      }
+      break;
+    case 11:  // the sugar palace under a rainbow
+      for (int band = 0; band < 7; band++)
+        paint(kCandyColor[band + 1], 0.55f, [&](float x, float y) {
+          return std::fabs(SdCircle(x, y, cx, horizon + 40, 260 - band * 12)) - 6;
+        });
+      paint(Mix(Rgb8(255, 220, 120), t.sky, 0.25f), 1, [&](float x, float y) {
+        float d = SdBox(x, y, cx, horizon - 30, 110, 70, 6);
+        d = SdUnion(d, SdCircle(x, y, cx, horizon - 110, 46));
+        for (int i = -1; i <= 1; i += 2) d = SdUnion(d, SdUnion(SdBox(x, y, cx + i * 100, horizon - 80, 16, 90, 4), SdCircle(x, y, cx + i * 100, horizon - 175, 20)));
+        return d;
+      });
+      break;
+    default:  // the candy school house
+      paint(Mix(Rgb8(230, 110, 90), t.sky, 0.25f), 1, [&](float x, float y) {
+        return SdUnion(SdBox(x, y, cx, horizon - 40, 80, 60, 2), SdTriangle(x, y, cx - 95, horizon - 100, cx + 95, horizon - 100, cx, horizon - 170));
+      });
+      paint(Rgb8(255, 240, 200), 1, [&](float x, float y) { return SdCircle(x, y, cx, horizon - 130, 14); });
+      for (int i = -1; i <= 1; i += 2)
+        paint(Rgb8(120, 200, 240), 1, [&](float x, float y) { return SdBox(x, y, cx + i * 45, horizon - 50, 14, 14, 2); });
+      break;
+  }
+}
+
 Canvas StageScene(int s, int W, int H, bool label) {
   const StageTheme& t = kStage[s];
   Canvas cv(W, H);
@@ -188,6 +326,7 @@ Canvas StageScene(int s, int W, int H, bool label) {
     for (int k = 0; k < 5; k++)
       FillCircle(cv, cx + (k - 2) * 18, cy + ((k & 1) ? -8 : 2), 16 + 6 * (k == 2), Lighten(t.skyLow, 0.6f), night ? 0.12f : 0.5f);
   }
+  Landmark(cv, s, (float)W, 300 + drop);
   // Three layers of rolling hills in the stage's ground colour.
   for (int layer = 0; layer < 3; layer++) {
     float baseY = 290 + drop + layer * 60;
