@@ -13,6 +13,7 @@
 #include "foundation/gameticks.h"
 #include "video/font.h"
 #include "video/graphics.h"
+#include "video/gworld.h"
 
 namespace {
 
@@ -278,6 +279,36 @@ TEST_F(ZapTest, ChunkStylesMoveTheRightWay) {
   GetZapStyle(0, &fan, &colour, &column, 0 + 1, 19, 4);  // the -110 degree chunk
   EXPECT_EQ(fan.left, -26);
   EXPECT_EQ(fan.top, 288 - 70);
+}
+
+bool LayersMatch(int player) {
+  SDL_Surface* board = playerSurface[player];
+  SDL_Surface* sprite = playerSpriteSurface[player];
+  for (int y = 0; y < board->h; y++)
+    if (std::memcmp(static_cast<Uint8*>(board->pixels) + y * board->pitch,
+                    static_cast<Uint8*>(sprite->pixels) + y * sprite->pitch, board->w * 2) != 0)
+      return false;
+  return true;
+}
+
+TEST_F(ZapTest, EveryChunkStyleLeavesNoDebrisBehind) {
+  for (int player = 0; player < 2; player++) {
+    for (int style = 0; style <= 4; style++) {
+      SetUp();
+      SetBoard(player, {"..3...", "..3...", ".33..."});
+      character[player].zapStyle = static_cast<short>(style);
+      ZapBlobs(player);
+      int steps = RunVaporize(player, 200, [&](int step) {
+        if (step == 22) {
+          std::string name = "chunks-style" + std::to_string(style) + "-board" + std::to_string(player);
+          Shot(player, name.c_str());
+          EXPECT_FALSE(LayersMatch(player)) << "chunks are flying";
+        }
+      });
+      EXPECT_GT(steps, 0);
+      EXPECT_TRUE(LayersMatch(player)) << "style " << style << " board " << player;
+    }
+  }
 }
 
 }  // namespace
