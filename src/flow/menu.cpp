@@ -70,14 +70,18 @@ void AddDirty(Dirty* d, const MRect& r) {
   }
 }
 
-void FillBlack(SDL_Surface* s, const MRect& r) {
-  SDL_Rect sr;
-  SDLU_MRectToSDLRect(&r, &sr);
-  if (r.top < 0) {
-    sr.y = 0;
-    sr.h = (Uint16)((r.bottom > 0) ? r.bottom : 0);
-  }
-  if (sr.w > 0 && sr.h > 0) SDL_FillRect(s, &sr, 0);
+// Erases r of the menu by restoring the menu's background there (the picture
+// with the items dimmed as they stand), cut to the screen.
+void RestoreArea(SDL_Surface* back, SDL_Surface* menu, MRect r) {
+  if (r.top < 0) r.top = 0;
+  if (r.left < 0) r.left = 0;
+  if (r.bottom > kScreenHeight) r.bottom = kScreenHeight;
+  if (r.right > kScreenWidth) r.right = kScreenWidth;
+  if (r.bottom <= r.top || r.right <= r.left) return;
+  SDL_Rect src, dst;
+  SDLU_MRectToSDLRect(&r, &src);
+  dst = src;
+  SDLU_BlitSurface(back, &src, menu, &dst);
 }
 
 // Copies r of the menu to the screen, cut to the screen.
@@ -93,8 +97,10 @@ void PresentArea(SDL_Surface* menu, MRect r) {
   SDLU_BlitFrontSurface(menu, &src, &dst);
 }
 
-void DarkenItem(SDL_Surface* picture, SDL_Surface* menu, int item) {
-  SurfaceBlitColorOver(picture, menu, &titleRect[item], &titleRect[item], 0, 0, 0, titleGlow[item]);
+// Darkens an item afresh from the clean picture into the background, and shows it.
+void DarkenItem(SDL_Surface* picture, SDL_Surface* back, SDL_Surface* menu, int item) {
+  SurfaceBlitColorOver(picture, back, &titleRect[item], &titleRect[item], 0, 0, 0, titleGlow[item]);
+  RestoreArea(back, menu, titleRect[item]);
 }
 
 void DrawMenuText(VuzodovuRove* font, const char* text, MPoint* at, int r, int g, int b) {
@@ -122,10 +128,15 @@ int RunMenu() {
   SDL_Surface* backup = SDLU_InitSurface(&cursorSize, 16);
   SDL_FillRect(backup, nullptr, 0);
 
+  // The background is the picture with the items dimmed; the candies, the texts and
+  // the cursor are drawn over it on the menu surface.
+  SDL_Surface* back = SDLU_InitSurface(&full, 16);
   SDL_Surface* menu = SDLU_InitSurface(&full, 16);
   SDL_Rect from = full, to = full;
+  SDLU_BlitSurface(picture, &from, back, &to);
+  from = to = full;
   SDLU_BlitSurface(picture, &from, menu, &to);
-  for (int i = 0; i < kMenuItems; i++) DarkenItem(picture, menu, i);
+  for (int i = 0; i < kMenuItems; i++) DarkenItem(picture, back, menu, i);
 
   const MRect screenRect = {0, 0, (short)kScreenHeight, (short)kScreenWidth};
   PresentArea(menu, screenRect);
@@ -166,7 +177,7 @@ int RunMenu() {
     // Erase pass.
     for (int j = 0; j < kSplats; j++) {
       if (splatState[j] == kSplatFalling) {
-        FillBlack(menu, splatBlob[j]);
+        RestoreArea(back, menu, splatBlob[j]);
         AddDirty(&side[splatSide[j]], splatBlob[j]);
         OffsetMRect(&splatBlob[j], 0, splatBlob[j].bottom / 20 + 6);
       } else if (splatState[j] > 1) {
@@ -175,10 +186,10 @@ int RunMenu() {
           MRect piece = splatBlob[j];
           int colour = splatColor[j], frame = 0;
           GetZapStyle(0, &piece, &colour, &frame, k, splatState[j] - 2, 4);
-          FillBlack(menu, piece);
+          RestoreArea(back, menu, piece);
           AddDirty(&side[splatSide[j]], piece);
         }
-        FillBlack(menu, splatBlob[j]);
+        RestoreArea(back, menu, splatBlob[j]);
         AddDirty(&side[splatSide[j]], splatBlob[j]);
       }
     }
@@ -188,7 +199,7 @@ int RunMenu() {
       if (comboGlow[s] == 0 && missGlow[s] == 0) continue;
       MRect area = {(short)kSideArea[s][1], (short)kSideArea[s][0], (short)(kSideArea[s][1] + kSideArea[s][3]),
                     (short)(kSideArea[s][0] + kSideArea[s][2])};
-      FillBlack(menu, area);
+      RestoreArea(back, menu, area);
       AddDirty(&side[s], area);
       if (missGlow[s] > 1) {
         int m = missGlow[s];
@@ -267,7 +278,7 @@ int RunMenu() {
       titleGlow[g] = (titleGlow[g] + 4 > kDimmed) ? kDimmed : titleGlow[g] + 4;
     }
     if (titleGlow[g] != before) {
-      DarkenItem(picture, menu, g);
+      DarkenItem(picture, back, menu, g);
       AddDirty(&glowArea, titleRect[g]);
     }
 
@@ -300,6 +311,7 @@ int RunMenu() {
   if (item >= kItemTutorial && item <= kItemOneBoard) PlayMono(kGameStartSound);
 
   SDL_FreeSurface(picture);
+  SDL_FreeSurface(back);
   SDL_FreeSurface(backup);
   SDL_FreeSurface(menu);
   QuickFadeOut(nullptr);

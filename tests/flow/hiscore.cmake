@@ -1,0 +1,1 @@
+quarvel_test(flow_hiscore ${CMAKE_CURRENT_LIST_DIR}/hiscore_test.cpp)

@@ -1,0 +1,145 @@
+// The start menu driven by a scripted mouse: the hovered item lights up, a click
+// outside every item does nothing, a click on an item sets up its game.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "flow/level.h"
+#include "flow/menu.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+
+namespace {
+
+struct Step {
+  unsigned int tick;  // ticks after the menu opened
+  int x, y;
+  bool button;
+};
+
+const Step* script;
+int scriptLength;
+unsigned int menuOpened;
+int litBefore, litAfter;
+
+int Brightness(int x, int y) {
+  SDL_Surface* s = SDLU_GetDisplaySurface();
+  Uint8 r, g, b;
+  SDL_LockSurface(s);
+  Uint32 v = 0;
+  memcpy(&v, (Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+  SDL_UnlockSurface(s);
+  SDL_GetRGB(v, s->format, &r, &g, &b);
+  return r + g + b;
+}
+
+// Summed brightness of the one-player item's area (225, 179, 281, 451).
+int OnePlayerItemBrightness() {
+  int sum = 0;
+  for (int y = 230; y < 276; y += 3)
+    for (int x = 185; x < 445; x += 5) sum += Brightness(x, y);
+  return sum;
+}
+
+void FollowScript() {
+  unsigned int t = MTickCount() - menuOpened;
+  for (int i = scriptLength - 1; i >= 0; i--) {
+    if (t >= script[i].tick) {
+      SDLU_ScriptMouse(script[i].x, script[i].y, script[i].button);
+      break;
+    }
+  }
+  if (t == 20) litBefore = OnePlayerItemBrightness();
+  if (t == 150) {
+    litAfter = OnePlayerItemBrightness();
+    SaveScreenshot("flow_menu_hover.bmp");
+  }
+}
+
+class Menu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessSDL();
+    LoadGameResources();
+    SDLU_ScriptReleaseAllKeys();
+    SDLU_ScriptMouse(0, 0, false);
+    finished = false;
+    showStartMenu = true;
+    litBefore = litAfter = -1;
+  }
+  void TearDown() override {
+    SDLU_SetTickHook(nullptr);
+    SDLU_ScriptMouse(0, 0, false);
+    finished = false;
+  }
+  void Run(const Step* steps, int count) {
+    script = steps;
+    scriptLength = count;
+    menuOpened = MTickCount();
+    SDLU_SetTickHook(FollowScript);
+    GameStartMenu();
+    SDLU_SetTickHook(nullptr);
+  }
+};
+
+TEST_F(Menu, HoveredItemLightsUpAndAClickStartsItsGame) {
+  const Step steps[] = {
+      {0, 10, 10, false},      // nowhere
+      {10, 10, 10, true},      // a click outside every item does nothing
+      {60, 300, 250, false},   // over "1 Player", button up: it lights up
+      {200, 300, 250, true},   // click
+  };
+  Run(steps, 4);
+  EXPECT_GT(MTickCount() - menuOpened, 200u);
+  EXPECT_GT(litAfter, litBefore + litBefore / 4);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(control[0], kPlayerControl);
+  EXPECT_EQ(control[1], kAIControl);
+  EXPECT_EQ(players, 1);
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(role[0], kWaitForRetrieve);
+}
+
+TEST_F(Menu, EachGameItemSetsUpItsGame) {
+  struct Item {
+    int x, y;
+    int control0, control1, level;
+  } items[] = {
+      {310, 180, kAutoControl, kNobodyControl, 14},   // tutorial
+      {310, 320, kPlayerControl, kPlayerControl, -1},  // two players: a random level
+      {310, 390, kPlayerControl, kNobodyControl, 1},   // one board alone
+  };
+  for (const Item& it : items) {
+    const Step steps[] = {{0, it.x, it.y, false}, {5, it.x, it.y, true}};
+    Run(steps, 2);
+    EXPECT_EQ(control[0], it.control0);
+    EXPECT_EQ(control[1], it.control1);
+    if (it.level > 0) {
+      EXPECT_EQ(level, it.level);
+    }
+    EXPECT_EQ(role[0], it.control1 == kPlayerControl ? kChooseDifficulty : kWaitForRetrieve);
+  }
+}
+
+TEST_F(Menu, ClosingTheWindowQuits) {
+  const Step steps[] = {{0, 10, 10, false}};
+  script = steps;
+  scriptLength = 1;
+  menuOpened = MTickCount();
+  SDLU_SetTickHook([] {
+    // A held button also leads quickly through the farewell pages that follow.
+    if (MTickCount() - menuOpened >= 30) SDLU_ScriptMouse(10, 10, true);
+    if (MTickCount() - menuOpened == 30) {
+      SDL_Event e;
+      memset(&e, 0, sizeof(e));
+      e.type = SDL_QUIT;
+      SDLU_InjectEvent(&e);
+    }
+  });
+  GameStartMenu();
+  EXPECT_TRUE(finished);
+}
+
+}  // namespace
