@@ -208,7 +208,7 @@ TEST_F(Hiscore, WipeRevealsFromTheBottomAndDarkensFromTheBottom) {
 int showStart;
 void ClickAfterTheWipe() {
   if ((int)MTickCount() == showStart + 100) {
-    SaveScreenshot("flow_hiscore_table.bmp");
+    SaveScreenshot(ScratchFolder() + "hiscore_table.bmp");
     SDLU_ScriptMouse(100, 100, true);
   }
   if ((int)MTickCount() > showStart + 110) SDLU_ScriptMouse(100, 100, false);

@@ -54,7 +54,7 @@ void FollowScript() {
   if (t == 20) litBefore = OnePlayerItemBrightness();
   if (t == 150) {
     litAfter = OnePlayerItemBrightness();
-    SaveScreenshot("flow_menu_hover.bmp");
+    SaveScreenshot(ScratchFolder() + "menu_hover.bmp");
   }
 }
 
