@@ -200,7 +200,7 @@ static void GrayShape(Canvas& cv, Plane& alpha, int alphaOy, Plane* sprite, Plan
       float see = clarity * Smooth(0.8f, 3.0f, s.di);  // the rim stays solid
       float hl = Cover(SdEllipse(px, py, cx - r * 0.35f, cy - r * 0.42f, r * 0.34f, r * 0.2f));
       float glint = 0;
-      if (shine >= 0) glint = Cover(std::fabs((px - cx) + (py - cy) - (shine * 4 - 2) * r) - r * 0.22f) * 0.9f;
+      if (shine >= 0) glint = Cover(std::fabs((px - cx) + (py - cy) - (shine * 4 - 2) * r) - r * 0.16f) * 0.5f * Smooth(r * 1.1f, r * 0.3f, std::fabs((px - cx) - (py - cy)));
       c = Add(c, Scale(kWhite, 0.7f * s.spec));
       c = Mix(c, kWhite, std::max(hl * 0.9f, glint));
       see *= 1 - std::max(hl, glint);

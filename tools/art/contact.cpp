@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "artgen.h"
 
@@ -54,6 +55,108 @@ static Canvas ComposeSheet() {
       out.at(x, y) = c;
     }
   return out;
+}
+
+// A play screen put together as the game draws it: backdrop, both boards with a few
+// settled candies, grays, a falling pair with its shadow, next windows, score windows,
+// gray monitors and the portrait.
+static void Sprite(Canvas& dst, int x, int y, int column, int row) {
+  const Canvas& sheet = *Kept(200);
+  const Canvas& mask = *Kept(201);
+  for (int yy = 0; yy < 24; yy++)
+    for (int xx = 0; xx < 24; xx++)
+      if (mask.at(column * 24 + xx, row * 24 + yy).r < 0.5f && dst.inside(x + xx, y + yy))
+        dst.at(x + xx, y + yy) = sheet.at(column * 24 + xx, row * 24 + yy);
+}
+static void Shadow(Canvas& dst, int x, int y, int column, int row) {
+  const Canvas& mask = *Kept(201);
+  const int off[4][2] = {{0, -2}, {-2, 0}, {0, 2}, {2, 0}};
+  for (auto& o : off)
+    for (int yy = 0; yy < 24; yy++)
+      for (int xx = 0; xx < 24; xx++)
+        if (mask.at(column * 24 + xx, row * 24 + yy).r < 0.5f && dst.inside(x + xx + o[0], y + yy + o[1]))
+          dst.at(x + xx + o[0], y + yy + o[1]) = Scale(dst.at(x + xx + o[0], y + yy + o[1]), 29.0f / 32);
+}
+static void Gray(Canvas& dst, int x, int y, int column) {
+  const Canvas& sheet = *Kept(200);
+  for (int yy = 0; yy < 24; yy++)
+    for (int xx = 0; xx < 24; xx++) {
+      if (!dst.inside(x + xx, y + yy)) continue;
+      RGB a = sheet.at(column * 24 + xx, 240 + yy), g = sheet.at(column * 24 + xx, 216 + yy), &d = dst.at(x + xx, y + yy);
+      d = RGB{g.r * (1 - a.r) + d.r * a.r, g.g * (1 - a.g) + d.g * a.g, g.b * (1 - a.b) + d.b * a.b};
+    }
+}
+static void ScoreGlyph(Canvas& dst, int x, int y, int index) {
+  const Canvas& pic = *Kept(203);
+  const Canvas& mask = *Kept(204);
+  for (int yy = 0; yy < 32; yy++)
+    for (int xx = 0; xx < 16; xx++)
+      if (mask.at(index * 16 + xx, yy).r < 0.5f) dst.at(x + xx, y + yy) = pic.at(index * 16 + xx, yy);
+}
+static Canvas PlayScene(int s) {
+  Canvas cv = *Kept(1001 + 100 * s);
+  const Canvas& board = *Kept(1000 + 100 * s);
+  const Canvas& right = *Kept(1005 + 100 * s);
+  Blit(cv, board, 76, 96);
+  Blit(cv, right, 416, 96);
+  // Left board: a joined L of reds, a pair of blues, greens and yellows, grays on top.
+  struct Cell {
+    int x, y, row, column;
+  } cells[] = {{0, 11, 0, 2}, {1, 11, 0, 8 | 1}, {1, 10, 0, 4}, {2, 11, 2, 0}, {3, 11, 1, 2}, {4, 11, 1, 8},
+               {5, 11, 3, 1}, {5, 10, 3, 4 | 1}, {5, 9, 3, 4}, {2, 10, 4, 0}, {3, 10, 5, 2}, {4, 10, 5, 8},
+               {0, 10, 6, 0}, {4, 9, 4, 0}};
+  for (const Cell& c : cells) Sprite(cv, 76 + c.x * 24, 96 + (c.y - 1) * 24, c.column, c.row);
+  Gray(cv, 76 + 1 * 24, 96 + 8 * 24, 0);
+  Gray(cv, 76 + 2 * 24, 96 + 8 * 24, 2);
+  Gray(cv, 76 + 3 * 24, 96 + 9 * 24, 0);
+  // The falling pair with its shadow.
+  Shadow(cv, 76 + 2 * 24 + 6, 96 + 2 * 24 + 6, 0, 3);
+  Shadow(cv, 76 + 2 * 24 + 6, 96 + 3 * 24 + 6, 0, 1);
+  Sprite(cv, 76 + 2 * 24, 96 + 2 * 24, 27, 3);
+  Sprite(cv, 76 + 2 * 24, 96 + 3 * 24, 0, 1);
+  // Right board: a bomb, scorch-free candies and a pop in progress.
+  Sprite(cv, 416 + 2 * 24, 96 + 9 * 24, 3, 7);
+  Sprite(cv, 416 + 2 * 24, 96 + 10 * 24, 3, 8);
+  for (int x = 0; x < 6; x++) Sprite(cv, 416 + x * 24, 96 + 11 * 24 - 24, x == 2 ? 16 : 2 | 8 * (x > 0), x < 3 ? 4 : 6);
+  Sprite(cv, 416 + 4 * 24, 96 + 9 * 24, 20, 2);
+  Sprite(cv, 416 + 5 * 24, 96 + 8 * 24, 21, 2);
+  // Next windows.
+  for (int p = 0; p < 2; p++) {
+    int nx = p ? 328 : 276, ny = 102;
+    Blit(cv, *Kept(1002 + 100 * s), nx, ny);
+    Shadow(cv, nx + 8, ny + 26, 0, p ? 5 : 0);
+    Sprite(cv, nx + 4, ny + 22, 0, p ? 5 : 0);
+    Shadow(cv, nx + 8, ny + 50, 0, p ? 6 : 4);
+    Sprite(cv, nx + 4, ny + 46, p ? 17 : 0, p ? 6 : 4);
+  }
+  // Score windows and gray monitors on the board's top-left strip.
+  for (int p = 0; p < 2; p++) {
+    int wx = p ? 416 : 76;
+    const Canvas& b = p ? right : board;
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 144; x++) cv.at(wx + x, 398 + y) = cv.at(wx + x, 49 + y) = b.at(x, y);
+    ScoreGlyph(cv, wx + 2, 398, 37);
+    ScoreGlyph(cv, wx + 18, 398, 38);
+    const char* digits = p ? "2040" : "128375";
+    int n = (int)strlen(digits);
+    for (int i = 0; i < n; i++) ScoreGlyph(cv, wx + 126 - 17 * (n - 1 - i), 398, 27 + digits[i] - '0');
+    if (p == 0) {
+      Sprite(cv, wx + 4, 53, 24, 3);
+      Gray(cv, wx + 28, 53, 0);
+      Gray(cv, wx + 52, 53, 12);
+      Gray(cv, wx + 76, 53, 13);
+    }
+  }
+  // The portrait, and the stage window.
+  const Canvas& face = *Kept(5000 + s);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) cv.at(288 + x, 208 + y) = face.at(x, y);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 64; x++) cv.at(288 + x, 291 + y) = board.at(x, y);
+  ScoreGlyph(cv, 288, 291, 39);
+  ScoreGlyph(cv, 304, 291, 40);
+  ScoreGlyph(cv, 326, 291, 27 + (s + 1) % 10);
+  return cv;
 }
 
 void MakeContactSheets(const std::string& folder) {
@@ -160,6 +263,7 @@ void MakeContactSheets(const std::string& folder) {
     Blit(out, *Kept(-1), 920, 240);
     Sheet(folder + "screens.png", out);
   }
+  for (int s : {0, 3, 8, 13}) Sheet(folder + "play-stage-" + std::to_string(s) + ".png", PlayScene(s));
   // The menu with its hot areas outlined, and the other screens at half size.
   {
     Canvas menu = *Kept(302);
