@@ -1,6 +1,7 @@
 // A board of the real game drawn from the generated candy sheet: settled and
 // joined candies, a burnt candy, see-through grays and the falling pair with its
 // shadow, on the backdrop, as the player sees it. Writes video-board.bmp.
+#include <cstdlib>
 #include <cstring>
 
 #include "board/players.h"
@@ -21,6 +22,8 @@ int Brightness(Uint16 p) { return RedOf(p) + GreenOf(p) + BlueOf(p); }
 class GameScreen : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The build's own data folder, unless the environment names another.
+    setenv("QUARVEL_TEST_DATA", QUARVEL_DATA_FOLDER, 0);
     LoadGameResources();
     std::memset(grid, 0, sizeof grid);
     std::memset(suction, 0, sizeof suction);
