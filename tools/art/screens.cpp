@@ -284,14 +284,24 @@ void MakeIcons() {
   };
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
-      float d = card(x + 0.5f, y + 0.5f);
+      float px = x + 0.5f, py = y + 0.5f, d = card(px, py);
       if (d > 0) continue;  // hard edge: the key colour must stay exact outside
-      RGB c = art.at(x, y);
-      c = Mix(c, kPinkDeep, Smooth(3, 0.5f, -d));
-      // Never produce the key colour inside the shape.
+      float body = SdBox(px, py, W / 2.0f, H / 2.0f, 150, 100, 40);
+      RGB c;
+      if (body <= 0) {
+        c = Mix(art.at(x, y), kPinkDeep, Smooth(4, 0.5f, -body));
+      } else {
+        // The twisted wrapper ends: pink with pleats fanning out from the knot.
+        float kx = px < W / 2.0f ? 70.0f : W - 70.0f;
+        float ang = std::atan2(py - H / 2.0f, std::fabs(px - kx));
+        float pleat = 0.5f + 0.5f * std::sin(ang * 14);
+        c = Mix(Rgb8(255, 150, 200), Rgb8(220, 60, 130), pleat * 0.7f);
+        c = Mix(c, kWhite, 0.25f * Smooth(60, 10, std::fabs(px - kx)));
+        c = Mix(c, kPinkDeep, Smooth(2.5f, 0.5f, -d));
+      }
       splash.at(x, y) = c;
     }
-  DrawQuarvelLogo(splash, W / 2, 150, 84, nullptr);
+  DrawQuarvelLogo(splash, W / 2, 150, 70, nullptr);
   DrawTextCentred(splash, kFaceRounded, 14, "loading the candies...", W / 2, 200, kWhite, 1.5f, kPinkDeep);
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
