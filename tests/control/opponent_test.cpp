@@ -164,4 +164,53 @@ TEST_F(Portrait, GlowsPulseOnlyForACharacterThatHasThem) {
   EXPECT_EQ(panicFrame, 0);
 }
 
+bool MaskBit(SDL_Surface* mask, int x, int y) {
+  const Uint8* row = static_cast<const Uint8*>(mask->pixels) + y * mask->pitch;
+  return (row[x / 8] >> (7 - x % 8)) & 1;
+}
+
+Uint16 Pixel(SDL_Surface* s, int x, int y) {
+  return *reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + 2 * x);
+}
+
+TEST_F(Portrait, AGlowTintsOnlyThePixelsOfItsMask) {
+  // Each glow row of the mask, and the panic row, tints its own pixels of the face shown.
+  struct Case {
+    int glowIndex;  // 0, 1: a character glow; -1: the panic glow
+    int maskRow;
+  } cases[] = {{0, 1}, {1, 2}, {-1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maskRow);
+    InitCharacter(1, 4);
+    character[1].glow[0] = character[1].glow[1] = {0, 1};
+    if (c.glowIndex >= 0) character[1].glow[c.glowIndex] = {static_cast<short>(0x7C00), 1};
+    BeginOpponent(character[1].picture);
+    if (c.glowIndex < 0) emotions[1] = kEmotionPanic;
+    // Run until the glow is near its peak and the face has just been composed.
+    for (int i = 0; i < 400; i++) {
+      AdvanceTicks(1);
+      UpdateOpponent();
+      const int phase = c.glowIndex >= 0 ? glowFrame[c.glowIndex] : panicFrame;
+      if (phase >= 12 && phase <= 18) break;
+    }
+    int masked = 0, tinted = 0, untouchedChanged = 0;
+    for (int y = 0; y < kOpponentSize; y++) {
+      for (int x = 0; x < kOpponentSize; x++) {
+        const Uint16 plain = Pixel(opponentSurface, kOpponentSize * opponentFrame + x, y);
+        const Uint16 shown = Pixel(opponentDrawSurface, x, y);
+        if (MaskBit(opponentMaskSurface, kOpponentSize * opponentFrame + x, kOpponentSize * c.maskRow + y)) {
+          masked++;
+          tinted += plain != shown;
+        } else {
+          untouchedChanged += plain != shown;
+        }
+      }
+    }
+    EXPECT_GT(masked, 0);
+    EXPECT_GT(tinted, masked / 2);
+    EXPECT_EQ(untouchedChanged, 0);
+    emotions[1] = kEmotionNeutral;
+  }
+}
+
 }  // namespace

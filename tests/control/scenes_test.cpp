@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "chains/grays.h"
 #include "control/control.h"
@@ -123,6 +124,39 @@ TEST_F(Scenes, ComputerSteersItsPairsAndThePortraitReacts) {
     AdvanceTicks(1);
   }
   EXPECT_TRUE(angry);
+}
+
+// The portrait area of what the player sees.
+std::vector<Uint16> PortraitPixels() {
+  std::vector<Uint16> out;
+  SDL_Surface* screen = SDLU_GetDisplaySurface();
+  if (!screen || screen->format->BytesPerPixel != 2) return out;
+  SDL_LockSurface(screen);
+  for (int y = opponentWindowRect.top; y < opponentWindowRect.bottom; y++)
+    for (int x = opponentWindowRect.left; x < opponentWindowRect.right; x++)
+      out.push_back(*reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(screen->pixels) +
+                                                    y * screen->pitch + 2 * x));
+  SDL_UnlockSurface(screen);
+  return out;
+}
+
+TEST_F(Scenes, ALosingLastOpponentGlowsAsItPanics) {
+  InitGame(kPlayerControl, kAIControl);
+  level = 12;
+  BeginRound(true);
+  QuickFadeIn(nullptr);
+  showStartMenu = false;
+  PlayTicks(30);
+  std::set<std::vector<Uint16>> looks;
+  for (int t = 0; t < 40; t++) {
+    emotions[1] = kEmotionPanic;
+    RunOneFrame();
+    AdvanceTicks(1);
+    looks.insert(PortraitPixels());
+    if (t == 20) Shot("portrait-panic");
+  }
+  // The pulsing glow changes the face from frame to frame.
+  EXPECT_GE(looks.size(), 10u);
 }
 
 int hookCalls;
