@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
+#include "audio/mixer.h"
 #include "board/next.h"
 #include "board/players.h"
 #include "board/score.h"
@@ -63,4 +64,17 @@ void BoardScene::PutPair(int p, int x, int y, int r, int a, int b, int half) {
   colorB[p] = static_cast<signed char>(b);
   role[p] = kFalling;
   blobTime[p] = animTime[p] = GameTickCount();
+}
+
+int BoardScene::EffectsStartedBy(const std::function<void()>& action) {
+  if (!MixerIsOpen()) return -1;
+  soundOn = true;
+  MixerHoldDevice(true);
+  static Sint16 buffer[2 * 4096];
+  for (int i = 0; i < 200 && MixerActiveVoices() > 0; i++) MixerRender(buffer, 4096);
+  const int before = MixerActiveVoices();
+  action();
+  const int started = MixerActiveVoices() - before;
+  MixerHoldDevice(false);
+  return started;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 class BoardScene : public ::testing::Test {
@@ -19,4 +20,6 @@ class BoardScene : public ::testing::Test {
   static void Stack(int p, int x, const std::vector<int>& fromFloor);
   // The falling pair of board p, pivot at (x, y), in the falling state.
   static void PutPair(int p, int x, int y, int r, int a, int b, int half = 0);
+  // How many sound effects the action starts (-1 when there is no audio device).
+  static int EffectsStartedBy(const std::function<void()>& action);
 };

@@ -101,8 +101,9 @@ TEST_F(CycleTest, LandingWaitsTwentyEightTicksOrSixteenWhenDropping) {
     Stack(0, 2, {1, 2});
     PutPair(0, 2, 10, kBlobAbove, 3, 4);
     dropping[0] = static_cast<signed char>(c.dropping);
-    Frames();
+    const int sounds = EffectsStartedBy([] { Falling(0); });
     ASSERT_EQ(role[0], c.landedRole);
+    if (sounds >= 0) EXPECT_EQ(sounds, 1) << "the place sound";
     EXPECT_EQ(blobTime[0], Now());
     const int landed = Now();
     int placedAt = -1;

@@ -120,11 +120,13 @@ TEST_F(MovesTest, FourthLiftLocksThePair) {
   PutPair(0, 2, 12, kBlobRight, 2, 3);
   role[0] = kJiggleBlobs;
   int lifts = 0;
+  int sounds = 0;
   for (int turn = 0; turn < 20 && role[0] == kJiggleBlobs; turn++) {
     Tick();
     const int spinBefore = blobSpin[0];
-    DoRotate(0);
+    sounds = EffectsStartedBy([] { DoRotate(0); });
     if (blobSpin[0] > spinBefore) lifts++;
+    if (sounds >= 0 && role[0] == kJiggleBlobs) EXPECT_EQ(sounds, 1) << "a turn alone";
     if (role[0] != kJiggleBlobs) break;
     while (CanFall(0)) DoFall(0);  // the lifted pair comes down again
   }
@@ -134,6 +136,7 @@ TEST_F(MovesTest, FourthLiftLocksThePair) {
   EXPECT_EQ(blobTime[0], Now());
   EXPECT_EQ(animTime[0], Now());
   EXPECT_EQ(anim[0], 0);
+  if (sounds >= 0) EXPECT_EQ(sounds, 2) << "the turn and the place sound";
 }
 
 TEST_F(MovesTest, RotationAndDropSwitches) {
