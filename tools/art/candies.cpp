@@ -69,7 +69,7 @@ static const RGB kBlack{0, 0, 0};
 
 // Shading shared by candies and grays: a glossy dome over the distance field.
 struct Shade {
-  float diffuse, spec, di, gx, gy;
+  float diffuse, specular, di, gx, gy;
 };
 template <class F>
 static Shade ShadeAt(F sd, float x, float y, float profile) {
@@ -87,7 +87,7 @@ static Shade ShadeAt(F sd, float x, float y, float profile) {
   const float lx = -0.45f, ly = -0.66f, lz = 0.6f;
   s.diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
   float hx = lx, hy = ly, hz = lz + 1, hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-  s.spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 36.0f);
+  s.specular = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 36.0f);
   return s;
 }
 
@@ -127,7 +127,7 @@ static void CandyCell(Canvas& cv, Plane* sprite, Plane* body, int ox, int oy, in
         float reach = Smooth(9.0f, 4.0f, std::fabs(u - v));
         c = Mix(c, kWhite, 0.45f * Cover(band) * reach);
       }
-      c = Add(c, Scale(kWhite, 0.75f * s.spec));
+      c = Add(c, Scale(kWhite, 0.75f * s.specular));
       // The glossy window highlight.
       float hl = SdEllipse(u, v, 7.0f, 5.6f, 2.9f, 1.7f);
       c = Mix(c, kWhite, 0.8f * Cover(hl * k));
@@ -173,7 +173,7 @@ static void BurstCell(Canvas& cv, Plane* sprite, Plane* body, int ox, int oy, in
       if (d > 0.5f) continue;
       Shade s = ShadeAt(sd, px, py, 3.0f);
       RGB c = Scale(Lighten(base, 0.15f * step), 0.55f + 0.6f * s.diffuse);
-      c = Add(c, Scale(kWhite, 0.6f * s.spec));
+      c = Add(c, Scale(kWhite, 0.6f * s.specular));
       c = Mix(c, kWhite, 0.7f * Cover(SdCircle(px, py, 12, 12, r * 0.28f)));
       c = Mix(c, Darken(base, 0.55f), Smooth(1.4f, 0.5f, s.di));
       cv.at(ox + x, oy + y) = c;
@@ -201,10 +201,10 @@ static void GrayShape(Canvas& cv, Plane& alpha, int alphaOy, Plane* sprite, Plan
       float hl = Cover(SdEllipse(px, py, cx - r * 0.35f, cy - r * 0.42f, r * 0.34f, r * 0.2f));
       float glint = 0;
       if (shine >= 0) glint = Cover(std::fabs((px - cx) + (py - cy) - (shine * 4 - 2) * r) - r * 0.16f) * 0.5f * Smooth(r * 1.1f, r * 0.3f, std::fabs((px - cx) - (py - cy)));
-      c = Add(c, Scale(kWhite, 0.7f * s.spec));
+      c = Add(c, Scale(kWhite, 0.7f * s.specular));
       c = Mix(c, kWhite, std::max(hl * 0.9f, glint));
       see *= 1 - std::max(hl, glint);
-      see *= 1 - Clamp01(s.spec * 1.5f);
+      see *= 1 - Clamp01(s.specular * 1.5f);
       c = Mix(c, kGrayEdge, Smooth(1.6f, 0.6f, s.di));
       RGB& dst = cv.at(ox + x, oy + y);
       dst = c;
@@ -249,7 +249,7 @@ static void BombFrame(Canvas& cv, Plane& sprite, Plane& body, int ox, int frame)
         c = Mix(c, Scale(bandC, 0.6f + 0.5f * s.diffuse), Cover(b));
         // A white candy swirl on the band's middle.
         c = Mix(c, kWhite, 0.9f * Cover(std::fabs(SdCircle(px, py, cx, cy + 1.5f, 2.2f)) - 0.7f));
-        c = Add(c, Scale(kWhite, 0.8f * s.spec));
+        c = Add(c, Scale(kWhite, 0.8f * s.specular));
         c = Mix(c, kWhite, 0.85f * Cover(SdEllipse(px, py, 8.0f, 23.5f, 3.2f, 2.0f)));
         c = Mix(c, Rgb8(18, 10, 30), Smooth(1.6f, 0.6f, s.di));
       } else if (dCap <= 0.5f) {
@@ -406,7 +406,7 @@ void MakeCandySheet() {
         float pts[6] = {cx - 4 * dir, 6, cx + 5 * dir, 12, cx - 4 * dir, 18};
         c = Mix(c, Rgb8(255, 255, 255), Cover(SdPolygon(px, py, pts, 3) - 0.8f));
         c = Mix(c, Rgb8(60, 20, 40), Cover(std::fabs(SdPolygon(px, py, pts, 3) - 0.8f) - 0.6f));
-        c = Add(c, Scale(kWhite, 0.6f * s.spec));
+        c = Add(c, Scale(kWhite, 0.6f * s.specular));
         c = Mix(c, Rgb8(70, 20, 40), Smooth(1.6f, 0.6f, s.di));
         sheet.at(ox + x, gy + y) = c;
       }
@@ -448,7 +448,7 @@ void DrawCandy(Canvas& cv, float cx, float cy, float scale, int colour) {
       RGB c = Scale(base, 0.40f + 0.72f * s.diffuse);
       c = Mix(c, Darken(base, 0.5f), 0.55f * Cover(MarkSd(mark, u - 12.7f, v - 13.3f) * scale));
       c = Mix(c, Lighten(base, 0.72f), 0.95f * Cover(MarkSd(mark, u - 12, v - 12.5f) * scale));
-      c = Add(c, Scale(kWhite, 0.75f * s.spec));
+      c = Add(c, Scale(kWhite, 0.75f * s.specular));
       c = Mix(c, kWhite, 0.8f * Cover(SdEllipse(u, v, 7.0f, 5.6f, 2.9f, 1.7f) * scale));
       c = Mix(c, outline, Smooth(1.7f * std::sqrt(scale), 0.7f * std::sqrt(scale), s.di));
       cv.blend(x, y, c, Cover(d));
@@ -550,7 +550,7 @@ void MakeScoreFont() {
       if (ds < df) {
         Shade s = ShadeAt(star, px, py, 5);
         c = Scale(Mix(top, bottom, Clamp01((py - 6) / 20)), 0.55f + 0.6f * s.diffuse);
-        c = Add(c, Scale(RGB{1, 1, 1}, 0.7f * s.spec));
+        c = Add(c, Scale(RGB{1, 1, 1}, 0.7f * s.specular));
       } else if (px < 42.3f) {
         c = Mix(Rgb8(240, 230, 220), Rgb8(150, 120, 100), Clamp01((px - 39) / 3));
       } else {

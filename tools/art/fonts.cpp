@@ -38,7 +38,6 @@ static FontGlyph ShapeGlyph(int width, int height, F sd) {
   return out;
 }
 
-static std::vector<uint8_t> lastInk;  // for the contact sheet
 
 static void WriteFont(int id, const std::vector<FontGlyph>& glyphs, int height) {
   int width = kMargin;
