@@ -40,6 +40,20 @@ void BuildBusyBoard(int player) {
   std::memcpy(grid[player], tempGrid, sizeof(tempGrid));
 }
 
+// The worst case: a crowded board of unsettled colours, where nearly every
+// placement sets off a chain of several links.
+void BuildCrowdedBoard(int player) {
+  internalRandomSeed = 2024;
+  for (int x = 0; x < kGridAcross; x++) {
+    const int height = 7 + RandomBefore(4);
+    for (int y = 0; y < kGridDown; y++) {
+      const bool filled = y > kGridDown - 1 - height;
+      grid[player][x][y] =
+          filled ? static_cast<signed char>(RandomBefore(9) == 0 ? kGray : 1 + RandomBefore(4)) : 0;
+    }
+  }
+}
+
 void SetUpSearch() {
   SDLU_UseVirtualClock(true);
   SDLU_SetVirtualTicks(1000000);
@@ -65,6 +79,16 @@ void BM_ChooseAIDestinationIntellect24(benchmark::State& state) {
   state.counters["cells"] = cells;
 }
 BENCHMARK(BM_ChooseAIDestinationIntellect24)->Unit(benchmark::kMicrosecond);
+
+void BM_ChooseAIDestinationCrowded(benchmark::State& state) {
+  SetUpSearch();
+  BuildCrowdedBoard(1);
+  for (auto _ : state) {
+    ChooseAIDestination(1);
+    benchmark::DoNotOptimize(destinationX[1]);
+  }
+}
+BENCHMARK(BM_ChooseAIDestinationCrowded)->Unit(benchmark::kMicrosecond);
 
 void BM_BestColor(benchmark::State& state) {
   SetUpSearch();
