@@ -244,7 +244,7 @@ static void DialogLogo() {
       for (int xx = 0; xx < 246; xx++)
         shape.max(xx, yy, Cover(SdCircle(xx + 0.5f, yy + 0.5f, x, y, 9.5f)));
   }
-  DrawQuarvelLogo(cv, 123, 74, 64, &shape);
+  DrawQuarvelLogo(cv, 123, 70, 58, &shape);
   Plane alpha(246, 111);
   for (size_t i = 0; i < shape.v.size(); i++) alpha.v[i] = shape.v[i];  // white: the logo itself
   SaveColor(500, cv);

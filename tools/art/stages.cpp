@@ -172,7 +172,7 @@ static void Prop(Canvas& cv, const StageTheme& t, int s, float x, float ground, 
 // The landmark on the horizon of each stage, drawn behind the hills.
 static void Landmark(Canvas& cv, int s, float W, float horizon) {
   const StageTheme& t = kStage[s];
-  RGB far = Mix(t.accent, t.sky, 0.35f), farDark = Mix(Darken(t.ground, 0.2f), t.sky, 0.35f);
+  RGB farDark = Mix(Darken(t.ground, 0.2f), t.sky, 0.35f);
   int x0 = 0, x1 = (int)W, y0 = 0, y1 = (int)horizon + 60;
   auto paint = [&](RGB c, float a, auto sd) { PaintShape(cv, c, a, x0, y0, x1, y1, sd); };
   float cx = W * (0.25f + 0.5f * Hash01(s, 99));
