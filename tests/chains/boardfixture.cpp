@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/score.h"
+#include "board/settle.h"
 #include "chains/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
@@ -35,6 +36,12 @@ void SetBoard(int player, const std::vector<std::string>& rows) {
     }
     y++;
   }
+  if (playerSurface[player]) {
+    // Paint the board layer and let it through to the screen layer, as a new board is.
+    RedrawBoardContents(player);
+    MRect whole = {0, 0, 312, 144};
+    CleanSpriteArea(player, &whole);
+  }
 }
 
 std::string BoardText(int player) {
@@ -47,23 +54,6 @@ std::string BoardText(int player) {
     text += '\n';
   }
   return text;
-}
-
-static void DrawWholeBoard(int player) {
-  MRect whole = {0, 0, 312, 144};
-  SDLU_AcquireSurface(playerSurface[player]);
-  SurfaceDrawBoard(player, &whole);
-  for (int x = 0; x < kGridAcross; x++)
-    for (int y = 0; y < kGridDown; y++) {
-      MRect r;
-      CalcBlobRect(x, y, &r);
-      if (grid[player][x][y] == kGray)
-        SurfaceDrawAlpha(&r, kGray, kGray + 1, 0);
-      else
-        SurfaceDrawBlob(player, &r, grid[player][x][y], suction[player][x][y], charred[player][x][y]);
-    }
-  SDLU_ReleaseSurface(playerSurface[player]);
-  CleanSpriteArea(player, &whole);
 }
 
 void UseBuiltData() {
@@ -108,8 +98,6 @@ void ChainsTest::SetUp() {
   InitGrays();
   players = 2;
   level = 1;
-  DrawWholeBoard(0);
-  DrawWholeBoard(1);
 }
 
 void ChainsTest::Tick() { AdvanceTicks(1); }

@@ -11,6 +11,7 @@
 
 // Rows are listed top to bottom and fill the board from the floor up: the last
 // string is row 12. '.' empty, '1'..'7' a candy of that colour, 'g' a gray.
+// The board is drawn as the game draws a whole board.
 void SetBoard(int player, const std::vector<std::string>& rows);
 // The board as text, all 13 rows, in the same notation ('#' for any other code).
 std::string BoardText(int player);

@@ -184,6 +184,19 @@ TEST_F(GraysTest, DroppedGraysFallAccelerateLandAndBounce) {
   }
   EXPECT_EQ(grid[1][0][12], 3);
   EXPECT_EQ(grid[1][4][11], 1);
+  // Once every column has settled, no splat or squashed candy is left on screen.
+  SDL_Surface* board = playerSurface[1];
+  SDL_Surface* sprite = playerSpriteSurface[1];
+  int differing = 0;
+  for (int y = 0; y < board->h; y++)
+    for (int x = 0; x < board->w; x++)
+      differing += static_cast<Uint16*>(board->pixels)[y * board->pitch / 2 + x] !=
+                   static_cast<Uint16*>(sprite->pixels)[y * sprite->pitch / 2 + x];
+  EXPECT_EQ(differing, 0);
+  if (differing && std::getenv("QUARVEL_SHOT_DIR")) {
+    SDL_SaveBMP(board, (std::string(std::getenv("QUARVEL_SHOT_DIR")) + "/drop-board.bmp").c_str());
+    SDL_SaveBMP(sprite, (std::string(std::getenv("QUARVEL_SHOT_DIR")) + "/drop-sprite.bmp").c_str());
+  }
 }
 
 // Pixels of the monitor's icon slot i (24 wide from x = 4) as words.
