@@ -21,16 +21,17 @@ using Table = std::vector<double>;
 
 // One cycle with `harmonics` partials of amplitude 1/n^tilt, peak 1.
 Table Cycle(int harmonics, double tilt, bool oddOnly, double evenGain = 1.0) {
+  std::vector<double> amplitude((size_t)harmonics + 1, 0.0);
+  for (int n = 1; n <= harmonics; n++)
+    if (!(oddOnly && n % 2 == 0)) amplitude[(size_t)n] = (n % 2 == 0 ? evenGain : 1.0) / std::pow((double)n, tilt);
+  std::vector<double> sine(kTableSize);
+  for (int i = 0; i < kTableSize; i++) sine[(size_t)i] = std::sin(2 * kPi * i / kTableSize);
   Table t(kTableSize);
   double peak = 0;
   for (int i = 0; i < kTableSize; i++) {
-    double phase = 2 * kPi * i / kTableSize, s = 0;
-    for (int n = 1; n <= harmonics; n++) {
-      if (oddOnly && n % 2 == 0) continue;
-      double a = 1.0 / std::pow((double)n, tilt);
-      if (n % 2 == 0) a *= evenGain;
-      s += a * std::sin(phase * n);
-    }
+    double s = 0;
+    for (int n = 1; n <= harmonics; n++)
+      if (amplitude[(size_t)n] != 0.0) s += amplitude[(size_t)n] * sine[(size_t)((i * n) % kTableSize)];
     t[i] = s;
     peak = std::fmax(peak, std::fabs(s));
   }

@@ -125,10 +125,15 @@ bool Encode(const Module& m, std::vector<uint8_t>& bytes) {
       o.U8(0);
       o.Text(s.name, 22);
     }
-    for (const Sample& s : ins.samples) {
+    for (const Sample& s : ins.samples) {  // 16-bit deltas, little-endian
+      size_t at = bytes.size();
+      bytes.resize(at + 2 * s.data.size());
+      uint8_t* out = bytes.data() + at;
       int16_t previous = 0;
       for (int16_t v : s.data) {
-        o.U16((uint16_t)(v - previous));
+        uint16_t d = (uint16_t)(v - previous);
+        *out++ = (uint8_t)(d & 0xFF);
+        *out++ = (uint8_t)(d >> 8);
         previous = v;
       }
     }
