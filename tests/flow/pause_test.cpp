@@ -111,7 +111,7 @@ class DialogTest : public ::testing::Test {
   }
 };
 
-std::vector<int> washSeen;
+std::vector<int> washSeen, openingSeen;
 int escapeAt;
 
 }  // namespace
@@ -149,19 +149,24 @@ TEST(DialogBox, StepsOfBothTablesAndTheirEnd) {
   EXPECT_NEAR(wrap, 0.01f, 1e-4);  // the ring wraps round at 4
 }
 
-// Escape with the mouse outside every item: the box opens at weight 24, closes from
-// 24 down to 12, and the screen is given back exactly as it was.
+// Escape with the mouse outside every item: the box opens from weight 0 to 24, closes
+// from 24 down to 12, and the screen is given back exactly as it was.
 TEST_F(DialogTest, PauseOpensWashesClosesOnEscapeAndGivesTheScreenBack) {
   std::vector<Uint16> before(640 * 480);
   for (int y = 0; y < 480; y++)
     std::memcpy(&before[y * 640], static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch, 640 * 2);
 
   washSeen.clear();
+  openingSeen.clear();
   escapeAt = -1;
   scene = [] {
-    // (100, 340) lies inside the open box but clear of the items, the logo and the
-    // cursor; (300, 230) lies inside every closing box.
+    // (300, 240) lies inside every opening box, (300, 230) inside every closing one,
+    // (100, 340) inside the open box but clear of the items, the logo and the cursor.
     static unsigned int since = 0;
+    if (openingSeen.empty() || openingSeen.back() != 23) {
+      const int v = BoxValue(300, 240);
+      if (openingSeen.empty() || openingSeen.back() != v) openingSeen.push_back(v);
+    }
     if (escapeAt < 0) {
       if (Steady(BoxValue(100, 340) == 23, &since, 3)) {
         escapeAt = static_cast<int>(MTickCount());
@@ -177,6 +182,13 @@ TEST_F(DialogTest, PauseOpensWashesClosesOnEscapeAndGivesTheScreenBack) {
   ASSERT_GE(escapeAt, 0) << "the box never reached its full wash";
   EXPECT_FALSE(finished);
   EXPECT_FALSE(showStartMenu);
+  // Opening weights run 24k/18 for k = 0..18 over a screen without red.
+  std::vector<int> opening = {0};
+  for (int k = 0; k <= 18; k++) {
+    const int v = 31 * (k * 24 / 18) / 32;
+    if (opening.back() != v) opening.push_back(v);
+  }
+  EXPECT_EQ(openingSeen, opening);
   // Closing weights run 24 - 2k/3 for k = 0..18: the wash 31w/32 from 23 down to 11.
   std::vector<int> expected;
   for (int k = 0; k <= 18; k++) {
@@ -428,4 +440,25 @@ TEST_F(DialogTest, ControlsPageArmsRebindsAndResets) {
   EXPECT_EQ(item, kItemOK);
   SDLU_ScriptMouse(5, 5, false);
   ControlsSelected(&item, 0, SDLK_UNKNOWN);
+}
+
+// Closing the window ends the dialog at once and still gives the screen back.
+TEST_F(DialogTest, ClosedWindowEndsTheDialog) {
+  std::vector<Uint16> before(640 * 480);
+  for (int y = 0; y < 480; y++)
+    std::memcpy(&before[y * 640], static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch, 640 * 2);
+  static unsigned int closeAt;
+  closeAt = MTickCount() + 60;
+  scene = [] {
+    if (MTickCount() >= closeAt) finished = true;
+  };
+  HandleDialog(kPauseDialog);
+  EXPECT_LT(MTickCount(), closeAt + 3);
+  int differing = 0;
+  for (int y = 0; y < 480; y++) {
+    const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch);
+    for (int x = 0; x < 640; x++) differing += row[x] != before[y * 640 + x];
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_FALSE(showStartMenu);
 }

@@ -188,15 +188,28 @@ TEST_F(PicturesTest, CreditsRollLaysOutEveryEntry) {
   }
 }
 
-TEST_F(PicturesTest, ExitKeyLeavesTheRollAtOnce) {
-  scene = [] {
-    if (MTickCount() >= startTick + 200) SDLU_ScriptKey(SDLK_ESCAPE, true);
-  };
-  CreditsVictory();
-  const unsigned int took = MTickCount() - startTick;
-  EXPECT_GE(took, 200u);
-  EXPECT_LT(took, 200u + 40u);  // the fade-out, not the 75 seconds of the roll
-  EXPECT_LE(SDLU_GetBrightness(), 0.001f);
+// The exit key, or a closed window, leaves the roll at once.
+TEST_F(PicturesTest, ExitKeyOrClosedWindowLeavesTheRollAtOnce) {
+  static bool byWindow;
+  for (bool window : {false, true}) {
+    byWindow = window;
+    finished = false;
+    SDLU_ScriptReleaseAllKeys();
+    startTick = MTickCount();
+    scene = [] {
+      if (MTickCount() < startTick + 200) return;
+      if (byWindow) {
+        finished = true;
+      } else {
+        SDLU_ScriptKey(SDLK_ESCAPE, true);
+      }
+    };
+    CreditsVictory();
+    const unsigned int took = MTickCount() - startTick;
+    EXPECT_GE(took, 200u);
+    EXPECT_LT(took, 200u + 40u) << window;  // the fade-out, not the 75 seconds of the roll
+    EXPECT_LE(SDLU_GetBrightness(), 0.001f);
+  }
 }
 
 // A click ends each farewell page; its fade-out follows and the next page starts.
