@@ -67,7 +67,9 @@ TEST_F(WindowsTest, SlideShowsSevenStepsThenRestsAndWaits) {
     UpdateNext(0);
     UpdateNext(0);
     stages.push_back(nextStage[0][0]);
-    if (t < 8) EXPECT_EQ(nextStage[0][1], 5) << "the lower candy waits out the slide";
+    if (t < 8) {
+      EXPECT_EQ(nextStage[0][1], 5) << "the lower candy waits out the slide";
+    }
     Tick();
   }
   EXPECT_EQ(stages, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 0, 0}));
