@@ -51,6 +51,7 @@ struct Walk {
 // rectangle be written past the clip rectangle when it is smaller than the size
 // rectangle, so a mismatched pair of rectangles cannot write outside the surface.
 bool WalkRect(SDL_Surface* dest, const MRect* d, int W, int H, Walk* w) {
+  if (dest->format->BytesPerPixel != 2) return false;  // only ever 15-bit surfaces
   const SDL_Rect& c = dest->clip_rect;
   const int clipLeft = c.x, clipTop = c.y, clipRight = c.x + c.w, clipBottom = c.y + c.h;
   if (d->left > clipRight || d->right < clipLeft || d->top > clipBottom || d->bottom < clipTop) return false;
@@ -66,6 +67,7 @@ bool WalkRect(SDL_Surface* dest, const MRect* d, int W, int H, Walk* w) {
 // Keeps a source's reads inside its surface. Callers keep their source
 // rectangles inside; this only stops a wrong one from reading past the pixels.
 bool BoundSource(Walk* w, SDL_Surface* s, int left, int top) {
+  if (s->format->BytesPerPixel != 2) return false;
   if (left + w->x0 < 0) w->x0 = -left;
   if (left + w->x1 > s->w) w->x1 = s->w - left;
   if (top + w->y0 < 0) w->y0 = -top;
@@ -78,7 +80,13 @@ bool BoundSource(Walk* w, SDL_Surface* s, int left, int top) {
 inline int MaskBase(const MRect* m) { return (m->left >> 3) << 3; }
 
 inline bool MaskWalk(Walk* w, SDL_Surface* mask, const MRect* m) {
-  return BoundSource(w, mask, MaskBase(m), m->top);
+  if (mask->format->BitsPerPixel != 1) return false;
+  const int left = MaskBase(m), top = m->top;
+  if (left + w->x0 < 0) w->x0 = -left;
+  if (left + w->x1 > mask->w) w->x1 = mask->w - left;
+  if (top + w->y0 < 0) w->y0 = -top;
+  if (top + w->y1 > mask->h) w->y1 = mask->h - top;
+  return w->x1 > w->x0 && w->y1 > w->y0;
 }
 
 // Walks one row of a masked composite from offset x0 to x1. Pixels before the

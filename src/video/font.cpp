@@ -121,6 +121,7 @@ inline __m128i Shade8(__m128i s, __m128i k) {
 
 // Whether the whole glyph fits the current surface's clip rectangle.
 bool GlyphFits(SDL_Surface* dest, const MPoint* at, int width, int height) {
+  if (dest->format->BytesPerPixel != 2) return false;  // glyphs go onto 15-bit surfaces
   const SDL_Rect& c = dest->clip_rect;
   return !(at->h + width > c.x + c.w || at->v + height > c.y + c.h || at->h < c.x || at->v < c.y);
 }

@@ -76,6 +76,12 @@ TEST_F(Blitter, ADestinationSmallerThanTheSizeNeverWritesPastTheSurface) {
     for (int x = 0; x < 6; x++) EXPECT_EQ(PixelAt(dest, x, y), 0x7FFF) << x << "," << y;
   EXPECT_EQ(PixelAt(dest, 6, 0), PixelAt(src, 0, 0));
   EXPECT_EQ(PixelAt(dest, 7, 0), PixelAt(src, 1, 0));
+  // A surface of another depth is never written as if it had 16-bit pixels.
+  SDL_Rect small = {0, 0, 4, 1};
+  SDL_Surface* grays = Keep(SDLU_InitSurface(&small, 8));
+  const MRect four = Rect(0, 0, 1, 4);
+  SurfaceBlitColorOver(src, grays, &four, &four, 31, 31, 31, 32);
+  for (int x = 0; x < 4; x++) EXPECT_EQ(static_cast<Uint8*>(grays->pixels)[x], 0) << x;
 }
 
 TEST_F(Blitter, MaskBitsRunFromTheTopBitOfEachByte) {
