@@ -365,10 +365,10 @@ void EndTutorial() {
 
 static int Magnitude(int v) { return v < 0 ? -v : v; }
 
-// The pair's colours index the colour map; keep a damaged index inside it.
+// A script colour is an index into the round's colour map (0..6).
 static signed char MappedColour(int index) {
   const int i = Magnitude(index);
-  if (i < 0 || i >= 7) return static_cast<signed char>(i);
+  if (i >= 7) return static_cast<signed char>(i);  // never read past the map
   return static_cast<signed char>(pieceMap[i]);
 }
 
