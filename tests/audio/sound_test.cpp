@@ -296,6 +296,7 @@ TEST_F(Sound, SongsLoopWithoutAGap) {
 }
 
 TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the audio thread must not be forked
   ChooseMusic(kMenuMusic);
   char saved[kPathBufferSize];
   std::memcpy(saved, QuarvelResources, sizeof saved);
@@ -308,6 +309,7 @@ TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
 }
 
 TEST_F(Sound, WithoutADeviceTheGameRunsSilentAndKeepsTheSwitches) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         MixerClose();

@@ -40,7 +40,7 @@ Wave Glide(double fromHz, double toHz, double ms, double attackMs, double decayM
 
 // A bright candy bell: a few harmonic partials, the high ones dying first, and a faint
 // inharmonic shimmer.
-Wave Bell(double hz, double ms, double decayMs) {
+Wave Bell(double hz, double ms, double decayMs, double topHz = 17000) {
   Wave w(Frames(ms));
   const double ratio[] = {1.0, 2.0, 3.0, 4.16, 5.43};
   const double amp[] = {1.0, 0.45, 0.22, 0.12, 0.06};
@@ -48,7 +48,7 @@ Wave Bell(double hz, double ms, double decayMs) {
   for (size_t i = 0; i < w.size(); i++) {
     double t = (double)i / kRate, s = 0;
     for (int k = 0; k < 5; k++) {
-      if (hz * ratio[k] > 17000) continue;
+      if (hz * ratio[k] > topHz) continue;
       s += amp[k] * std::sin(2 * kPi * hz * ratio[k] * t) * std::exp(-t * 1000.0 * speed[k] / decayMs);
     }
     w[i] = (float)(s * std::fmin(1.0, t * 1000.0 / 2.0));
@@ -111,7 +111,9 @@ Wave Zap() {
   // A bubbly pop, then a sparkling major arpeggio.
   Wave w = Glide(420, 980, 35, 1, 14, 3, 1.2);
   const double notes[] = {76, 80, 83, 88};  // E6 G#6 B6 E7
-  for (int k = 0; k < 4; k++) MixInto(w, Bell(MidiHz(notes[k]), 360 - 40 * k, 110), Frames(22 + 38 * k), 0.55);
+  // Partials stay under 9 kHz: the effect is played up to a fifth and more higher.
+  for (int k = 0; k < 4; k++)
+    MixInto(w, Bell(MidiHz(notes[k]), 360 - 40 * k, 110, 9000), Frames(22 + 38 * k), 0.55);
   return w;
 }
 
