@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "headless.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
