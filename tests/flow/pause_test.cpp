@@ -86,7 +86,7 @@ class DialogTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!DataIsThere()) GTEST_SKIP() << "the generated data is not there";
+    ASSERT_TRUE(DataIsThere()) << "QUARVEL_TEST_DATA must name the generated data folder";
     finished = false;
     showStartMenu = false;
     soundOn = true;

@@ -116,7 +116,7 @@ class PicturesTest : public ::testing::Test {
     if (DataIsThere()) LoadGameResources();
   }
   void SetUp() override {
-    if (!DataIsThere()) GTEST_SKIP() << "the generated data is not there";
+    ASSERT_TRUE(DataIsThere()) << "QUARVEL_TEST_DATA must name the generated data folder";
     finished = false;
     SDLU_ScriptReleaseAllKeys();
     SDLU_ScriptMouse(0, 0, false);
