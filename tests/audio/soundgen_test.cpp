@@ -197,7 +197,8 @@ TEST(SoundData, InstrumentsPlayInTuneAcrossTheirRanges) {
   struct Case {
     int instrument, midi;
   } cases[] = {{kLeadFlute, 60}, {kLeadFlute, 79}, {kLeadSquare, 69}, {kLeadSaw, 74}, {kPad, 64},
-               {kPluck, 67},     {kBass, 36},      {kBass, 28},       {kSoftBass, 43}, {kBell, 72}};
+               {kPluck, 67},     {kBass, 36},      {kBass, 28},       {kSoftBass, 43}, {kBell, 72},
+               {kMarimba, 65},   {kOrgan, 67},     {kBrass, 62}};
   for (const Case& c : cases) {
     double want = 440.0 * std::pow(2.0, (c.midi - 69) / 12.0);
     double got = PlayedPitch(c.instrument, c.midi);

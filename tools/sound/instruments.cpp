@@ -122,19 +122,27 @@ void Envelope(xm::Instrument& ins, std::vector<std::pair<int, int>> points, int 
   ins.fadeout = fadeout;
 }
 
+struct Partials {
+  double seconds;
+  double ratio[5], amp[5], decay[5];
+};
+
 // A struck candy bell: harmonic partials dying high ones first, and a faint metallic one.
-xm::Sample BellSample(int topMidi) {
-  int frames = kContentRate * 11 / 10;
+const Partials kBellPartials = {1.1, {1.0, 2.0, 3.0, 4.2, 6.0}, {1.0, 0.5, 0.18, 0.1, 0.05},
+                                {0.45, 0.25, 0.12, 0.08, 0.05}};
+// A wooden bar: the tuned bar's overtones at four and ten times, gone in a moment.
+const Partials kMarimbaPartials = {0.7, {1.0, 3.93, 9.2, 2.0, 0}, {1.0, 0.35, 0.12, 0.08, 0},
+                                   {0.22, 0.05, 0.015, 0.08, 1}};
+
+xm::Sample StruckSample(const Partials& p, int topMidi) {
+  int frames = (int)(kContentRate * p.seconds);
   std::vector<double> w((size_t)frames);
-  const double ratio[] = {1.0, 2.0, 3.0, 4.2, 6.0};
-  const double amp[] = {1.0, 0.5, 0.18, 0.1, 0.05};
-  const double decay[] = {0.45, 0.25, 0.12, 0.08, 0.05};
   double c4 = (double)kContentRate / 128.0;
   for (int j = 0; j < frames; j++) {
     double t = (double)j / kContentRate, s = 0;
     for (int k = 0; k < 5; k++) {
-      if (MidiHz(topMidi) * ratio[k] > 15000) continue;
-      s += amp[k] * std::sin(2 * kPi * c4 * ratio[k] * t) * std::exp(-t / decay[k]);
+      if (p.amp[k] == 0 || MidiHz(topMidi) * p.ratio[k] > 15000) continue;
+      s += p.amp[k] * std::sin(2 * kPi * c4 * p.ratio[k] * t) * std::exp(-t / p.decay[k]);
     }
     double attack = std::fmin(1.0, t / 0.002), tail = std::fmin(1.0, (frames - j) / (0.05 * kContentRate));
     w[(size_t)j] = s * attack * tail;
@@ -272,8 +280,8 @@ std::vector<xm::Instrument> BuildBank() {
 
   xm::Instrument bell;
   bell.name = "candy bell";
-  bell.samples.push_back(BellSample(71));
-  bell.samples.push_back(BellSample(107));
+  bell.samples.push_back(StruckSample(kBellPartials, 71));
+  bell.samples.push_back(StruckSample(kBellPartials, 107));
   for (int key = 0; key < 96; key++) bell.keymap[key] = key <= 71 - 12 ? 0 : 1;
   bank.push_back(bell);
 
@@ -296,6 +304,25 @@ std::vector<xm::Instrument> BuildBank() {
   xm::Instrument soft = Melodic("round bass", {8, 2.0, false, 1.0}, {5, 2.4, false, 1.0}, 120, 1, 1, true);
   Envelope(soft, {{0, 0}, {2, 64}, {20, 52}, {30, 0}}, 2, 1024);
   bank.push_back(soft);
+
+  xm::Instrument marimba;
+  marimba.name = "marimba";
+  marimba.samples.push_back(StruckSample(kMarimbaPartials, 71));
+  marimba.samples.push_back(StruckSample(kMarimbaPartials, 107));
+  for (int key = 0; key < 96; key++) marimba.keymap[key] = key <= 71 - 12 ? 0 : 1;
+  bank.push_back(marimba);
+
+  // Drawbars at the unison, octave, twelfth and double octave, gently chorused.
+  xm::Instrument organ = Melodic("organ", {4, 0.6, false, 1.0}, {4, 0.6, false, 1.0}, 0, 100, 2);
+  Envelope(organ, {{0, 0}, {1, 64}, {4, 56}, {8, 0}}, 2, 2048);
+  organ.vibratoSweep = 0, organ.vibratoDepth = 2, organ.vibratoRate = 14;
+  bank.push_back(organ);
+
+  // A brass swell: dark at the attack, opening to a bright saw.
+  xm::Instrument brass = Melodic("brass", {5, 2.0, false, 1.0}, {30, 1.05, false, 1.0}, 140, 80, 3);
+  Envelope(brass, {{0, 0}, {3, 64}, {12, 54}, {22, 0}}, 2, 1024);
+  brass.vibratoSweep = 70, brass.vibratoDepth = 3, brass.vibratoRate = 10;
+  bank.push_back(brass);
   return bank;
 }
 

@@ -22,7 +22,10 @@ enum {
   kClap,
   kTom,
   kSoftBass,
-  kInstrumentCount = kSoftBass
+  kMarimba,
+  kOrgan,
+  kBrass,
+  kInstrumentCount = kBrass
 };
 
 // Drum samples sound at their own pitch on this note (C-4 in the module).

@@ -36,21 +36,21 @@ struct Plan {
 };
 
 const Plan kPlans[kSongCount] = {
-    {"Sugar Meadow", 0, false, 108, {"1 5 6 4", "4 5 3 6", "6 4 5 5"}, kLeadFlute, kBell, kSoftBass, 1, 0, 0, true, false},
+    {"Sugar Meadow", 0, false, 108, {"1 5 6 4", "4 5 3 6", "6 4 5 5"}, kLeadFlute, kMarimba, kSoftBass, 1, 0, 0, true, false},
     {"Gumdrop Hill", 7, false, 114, {"1 6 4 5", "6 4 1 5", "2 5 1 6"}, kLeadSquare, kPluck, kBass, 1, 2, 1, false, false},
-    {"Licorice Lane", 5, false, 118, {"1 4 6 5", "2 5 3 6", "4 1 5 5"}, kLeadFlute, kPluck, kBass, 0, 2, 1, true, false},
+    {"Licorice Lane", 5, false, 118, {"1 4 6 5", "2 5 3 6", "4 1 5 5"}, kOrgan, kPluck, kBass, 0, 2, 1, true, false},
     {"Toffee Falls", 9, true, 122, {"1 6 3 7", "4 5M 1 1", "6 7 1 1"}, kLeadSquare, kBell, kBass, 0, 1, 1, false, true},
-    {"Peppermint Pier", 2, false, 126, {"1 5 6 3", "4 1 4 5", "6 4 1 5"}, kLeadSaw, kPluck, kBass, 2, 2, 2, true, false},
-    {"Caramel Caves", 4, true, 130, {"1 7 6 5M", "1 4 7 3", "6 3 7 4"}, kLeadSquare, kPluck, kBass, 0, 3, 2, false, false},
-    {"Marzipan Mill", 10, false, 134, {"1 3 4 5", "6 5 4 5", "2 6 4 5"}, kLeadFlute, kBell, kBass, 1, 1, 2, true, false},
-    {"Jellybean Jungle", 2, true, 138, {"1 6 7 1", "4 7 3 6", "4 5M 1 1"}, kLeadSaw, kPluck, kBass, 0, 3, 2, false, true},
+    {"Peppermint Pier", 2, false, 126, {"1 5 6 3", "4 1 4 5", "6 4 1 5"}, kLeadSaw, kMarimba, kBass, 2, 2, 2, true, false},
+    {"Caramel Caves", 4, true, 130, {"1 7 6 5M", "1 4 7 3", "6 3 7 4"}, kLeadFlute, kPluck, kBass, 0, 3, 2, false, false},
+    {"Marzipan Mill", 10, false, 134, {"1 3 4 5", "6 5 4 5", "2 6 4 5"}, kOrgan, kBell, kBass, 1, 1, 2, true, false},
+    {"Jellybean Jungle", 2, true, 138, {"1 6 7 1", "4 7 3 6", "4 5M 1 1"}, kLeadSaw, kMarimba, kBass, 0, 3, 2, false, true},
     {"Nougat Needles", 0, true, 142, {"1 4 5M 1", "6 3 7 5M", "4 4 6 5M"}, kLeadSquare, kPluck, kBass, 2, 3, 3, false, false},
-    {"Sherbet Storm", 6, true, 146, {"1 7 6 7", "1 3 4 5M", "6 7 5M 1"}, kLeadSaw, kPluck, kBass, 0, 1, 3, true, false},
+    {"Sherbet Storm", 6, true, 146, {"1 7 6 7", "1 3 4 5M", "6 7 5M 1"}, kBrass, kPluck, kBass, 0, 1, 3, true, false},
     {"Fudge Furnace", 7, true, 150, {"1 6 4 5M", "3 7 6 5M", "4 5M 6 7"}, kLeadSquare, kPluck, kBass, 0, 3, 3, false, false},
-    {"Candy Crown", 4, true, 156, {"1 6 3 5M", "4 1 4 5M", "6 7 1 5M"}, kLeadSaw, kPluck, kBass, 0, 3, 3, false, false},
+    {"Candy Crown", 4, true, 156, {"1 6 3 5M", "4 1 4 5M", "6 7 1 5M"}, kBrass, kPluck, kBass, 0, 3, 3, false, false},
     {"Thank You", 3, false, 100, {"1 6 2 5", "4 5 3 6", "4 1 2 5"}, kLeadFlute, kBell, kSoftBass, 1, 0, 1, true, false},
-    {"Candy Counter", 9, false, 124, {"1 4 1 5", "6 4 1 5", "4 5 3 6"}, kLeadSquare, kPluck, kBass, 1, 2, 2, true, false},
-    {"Sweet Ending", 2, false, 92, {"1 5 6 3", "4 1 2 5", "6 4 1 5"}, kLeadFlute, kBell, kSoftBass, 1, 0, 1, true, false},
+    {"Candy Counter", 9, false, 124, {"1 4 1 5", "6 4 1 5", "4 5 3 6"}, kLeadSquare, kMarimba, kBass, 1, 2, 2, true, false},
+    {"Sweet Ending", 2, false, 92, {"1 5 6 3", "4 1 2 5", "6 4 1 5"}, kBrass, kBell, kSoftBass, 1, 0, 1, true, false},
 };
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -436,6 +436,14 @@ xm::Module ComposeSong(int id) {
   m.speed = 6;
   m.bpm = plan.bpm;
   m.instruments = InstrumentBank();
+  // Only the instruments this song plays carry their samples; the rest keep their
+  // numbers as empty instruments.
+  bool used[kInstrumentCount + 1] = {};
+  for (int ins : {plan.lead, plan.arp, plan.bass, (int)kPad, (int)kKick, (int)kSnare, (int)kClosedHat, (int)kOpenHat,
+                  (int)kCrash, (int)kClap, (int)kTom})
+    used[ins] = true;
+  for (int ins = 1; ins <= kInstrumentCount; ins++)
+    if (!used[ins]) m.instruments[(size_t)ins - 1].samples.clear();
   int voicing[3] = {60, 64, 67};
   int seen[3] = {0, 0, 0};
   bool first = true;
