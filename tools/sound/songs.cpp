@@ -409,11 +409,6 @@ void WriteDrums(Song& s, xm::Pattern& p, int bar, int level, bool fill, bool bre
   }
 }
 
-struct Occurrence {
-  int section;  // 0 A, 1 B, 2 C
-  int count;    // how many times this section has come before
-};
-
 }  // namespace
 
 xm::Module ComposeSong(int id) {
@@ -473,7 +468,7 @@ xm::Module ComposeSong(int id) {
         WriteBass(s, p, bar, c, next, bassStyle);
         if (arp) WriteArp(s, p, bar, c, breakdown ? 40 : 34);
         bool fill = half == 1 && bar == 3;
-        WriteDrums(s, p, bar, level, fill, breakdown && half == 0 ? true : false);
+        WriteDrums(s, p, bar, level, fill, breakdown && half == 0);
       }
       if (half == 0 && k > 0 && plan.intensity >= 1 && !breakdown) PutDrum(p, 0, kFxCh, kCrash, 40);
       if (half == 0 && k == 0 && plan.intensity >= 1) PutDrum(p, 0, kFxCh, kCrash, 34);
