@@ -11,6 +11,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "board/score.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
@@ -461,4 +462,97 @@ TEST_F(DialogTest, ClosedWindowEndsTheDialog) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_FALSE(showStartMenu);
+}
+
+// ---- What the results do, in a one-player game against the computer -----------------
+
+namespace {
+unsigned int sceneStart;
+unsigned int Elapsed() { return MTickCount() - sceneStart; }
+void StartOnePlayerGame() {
+  InitGame(kPlayerControl, kAIControl);
+  BeginRound(true);
+  sceneStart = MTickCount();
+}
+}  // namespace
+
+// "End Game" offers the high-score table, shows the game-over picture, rolls the
+// credits and goes back to the start menu.
+TEST_F(DialogTest, EndGameEntersTheScoreAndRollsTheCredits) {
+  StartOnePlayerGame();
+  score[0] = 50000;  // above the table's best
+  evenBetter.value = 0;
+  const int oldBest = scores[0].score;
+  highScoreName[0] = 0;
+  highScoreText = nullptr;
+  static unsigned int nameOpened;
+  nameOpened = 0;
+  typingScript = nullptr;
+  scene = [] {
+    if (Elapsed() >= 40 && Elapsed() < 44) {
+      SDLU_ScriptMouse(400, 250, true);  // "End Game"
+      return;
+    }
+    SDLU_ScriptMouse(400, 250, false);
+    if (highScoreText && nameOpened == 0) nameOpened = MTickCount();
+    static bool typed;
+    if (!nameOpened) typed = false;
+    if (nameOpened && !typed && MTickCount() >= nameOpened + 40) typingScript = "Tester\r", typed = true;
+    if (typingScript && *typingScript) {
+      static unsigned int lastTick = 0;
+      if (MTickCount() == lastTick) return;
+      lastTick = MTickCount();
+      const char c = *typingScript++;
+      Type(c == '\r' ? SDLK_RETURN : static_cast<SDLKey>(c | 0x20), static_cast<unsigned char>(c));
+      return;
+    }
+    // Past the game-over picture, leave the credits roll.
+    if (nameOpened && MTickCount() > nameOpened + 400) SDLU_ScriptKey(SDLK_ESCAPE, true);
+  };
+  HandleDialog(kPauseDialog);
+  EXPECT_FALSE(finished);
+  EXPECT_TRUE(showStartMenu);
+  EXPECT_NE(nameOpened, 0u) << "the name-entry page never opened";
+  EXPECT_STREQ(scores[0].name, "Tester");
+  EXPECT_EQ(scores[0].score, 50000);
+  EXPECT_EQ(scores[1].score, oldBest);
+}
+
+// "Yes" on the continue page puts the score back to the round's start and replays it.
+TEST_F(DialogTest, ContinuingRestoresTheScoreOfTheRoundsStart) {
+  StartOnePlayerGame();
+  level = 4;
+  roundStartScore[0] = 1200;
+  score[0] = displayedScore[0] = 5000;
+  scene = [] { SDLU_ScriptMouse(230, 290, Elapsed() >= 40 && Elapsed() < 44); };
+  HandleDialog(kContinueDialog);
+  EXPECT_EQ(score[0], 1200);
+  EXPECT_EQ(displayedScore[0], 1200);
+  EXPECT_EQ(level, 4);
+  EXPECT_FALSE(showStartMenu);
+}
+
+// Ctrl and a click on the hidden spot start a new game at level 8; with Alt held as
+// the box closes, the computer plays the left board too.
+TEST_F(DialogTest, HiddenWarpRestartsAtLevelEight) {
+  static bool alt;
+  for (bool withAlt : {false, true}) {
+    alt = withAlt;
+    StartOnePlayerGame();
+    level = 2;
+    score[0] = 777;
+    credits = 1;
+    scene = [] {
+      SDLU_ScriptKey(SDLK_LCTRL, Elapsed() >= 30 && Elapsed() < 50);
+      SDLU_ScriptKey(SDLK_LALT, alt && Elapsed() >= 30);
+      SDLU_ScriptMouse(555, 125, Elapsed() >= 40 && Elapsed() < 44);
+    };
+    HandleDialog(kPauseDialog);
+    SDLU_ScriptReleaseAllKeys();
+    EXPECT_EQ(level, 8) << withAlt;
+    EXPECT_EQ(score[0], 0);
+    EXPECT_EQ(credits, 5);
+    EXPECT_EQ(control[0], withAlt ? kAIControl : kPlayerControl);
+    EXPECT_EQ(control[1], kAIControl);
+  }
 }
