@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -305,6 +306,15 @@ TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
   ChooseMusic(4);
   EXPECT_FALSE(MixerHasMusic());
   EXPECT_EQ(musicSelection, kMenuMusic);  // the last song that did start
+  // A file that is no module is silence too.
+  if (FILE* f = std::fopen(QuickResourceName("mod", 128 + 5, ""), "wb")) {
+    std::fputs("not a song at all, only words\n", f);
+    std::fclose(f);
+  }
+  ChooseMusic(5);
+  EXPECT_FALSE(MixerHasMusic());
+  EXPECT_EQ(musicSelection, kMenuMusic);
+  std::remove(QuickResourceName("mod", 128 + 5, ""));
   EXPECT_EXIT(InitSound(), ::testing::ExitedWithCode(1), "InitSound: files are missing");
   std::memcpy(QuarvelResources, saved, sizeof saved);
 }
