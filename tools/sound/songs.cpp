@@ -18,8 +18,10 @@ namespace {
 constexpr int kRowsPerBar = 16;
 constexpr int kBarsPerPattern = 4;
 constexpr int kPatternRows = kRowsPerBar * kBarsPerPattern;
-constexpr int kChannels = 10;
-enum { kLeadCh = 0, kArpCh = 1, kPadCh = 2, kBassCh = 5, kKickCh = 6, kSnareCh = 7, kHatCh = 8, kFxCh = 9 };
+constexpr int kChannels = 12;
+enum {
+  kLeadCh = 0, kArpCh = 1, kPadCh = 2, kBassCh = 5, kKickCh = 6, kSnareCh = 7, kHatCh = 8, kFxCh = 9, kHarmonyCh = 10
+};
 
 struct Plan {
   const char* name;
@@ -33,24 +35,25 @@ struct Plan {
   int intensity;  // 0 gentle .. 3 racing
   bool clap;      // clap in place of the snare
   bool swing;     // off-beat sixteenths come a third late: a shuffle
+  int groove;     // 0 straight, 1 half time, 2 disco
 };
 
 const Plan kPlans[kSongCount] = {
-    {"Sugar Meadow", 0, false, 108, {"1 5 6 4", "4 5 3 6", "6 4 5 5"}, kLeadFlute, kMarimba, kSoftBass, 1, 0, 0, true, false},
-    {"Gumdrop Hill", 7, false, 114, {"1 6 4 5", "6 4 1 5", "2 5 1 6"}, kLeadSquare, kPluck, kBass, 1, 2, 1, false, false},
-    {"Licorice Lane", 5, false, 118, {"1 4 6 5", "2 5 3 6", "4 1 5 5"}, kOrgan, kPluck, kBass, 0, 2, 1, true, false},
-    {"Toffee Falls", 9, true, 122, {"1 6 3 7", "4 5M 1 1", "6 7 1 1"}, kLeadSquare, kBell, kBass, 0, 1, 1, false, true},
-    {"Peppermint Pier", 2, false, 126, {"1 5 6 3", "4 1 4 5", "6 4 1 5"}, kLeadSaw, kMarimba, kBass, 2, 2, 2, true, false},
-    {"Caramel Caves", 4, true, 130, {"1 7 6 5M", "1 4 7 3", "6 3 7 4"}, kLeadFlute, kPluck, kBass, 0, 3, 2, false, false},
-    {"Marzipan Mill", 10, false, 134, {"1 3 4 5", "6 5 4 5", "2 6 4 5"}, kOrgan, kBell, kBass, 1, 1, 2, true, false},
-    {"Jellybean Jungle", 2, true, 138, {"1 6 7 1", "4 7 3 6", "4 5M 1 1"}, kLeadSaw, kMarimba, kBass, 0, 3, 2, false, true},
-    {"Nougat Needles", 0, true, 142, {"1 4 5M 1", "6 3 7 5M", "4 4 6 5M"}, kLeadSquare, kPluck, kBass, 2, 3, 3, false, false},
-    {"Sherbet Storm", 6, true, 146, {"1 7 6 7", "1 3 4 5M", "6 7 5M 1"}, kBrass, kPluck, kBass, 0, 1, 3, true, false},
-    {"Fudge Furnace", 7, true, 150, {"1 6 4 5M", "3 7 6 5M", "4 5M 6 7"}, kLeadSquare, kPluck, kBass, 0, 3, 3, false, false},
-    {"Candy Crown", 4, true, 156, {"1 6 3 5M", "4 1 4 5M", "6 7 1 5M"}, kBrass, kPluck, kBass, 0, 3, 3, false, false},
-    {"Thank You", 3, false, 100, {"1 6 2 5", "4 5 3 6", "4 1 2 5"}, kLeadFlute, kBell, kSoftBass, 1, 0, 1, true, false},
-    {"Candy Counter", 9, false, 124, {"1 4 1 5", "6 4 1 5", "4 5 3 6"}, kLeadSquare, kMarimba, kBass, 1, 2, 2, true, false},
-    {"Sweet Ending", 2, false, 92, {"1 5 6 3", "4 1 2 5", "6 4 1 5"}, kBrass, kBell, kSoftBass, 1, 0, 1, true, false},
+    {"Sugar Meadow", 0, false, 108, {"1 5 6 4", "4 5 3 6", "6 4 5 5"}, kLeadFlute, kMarimba, kSoftBass, 1, 0, 0, true, false, 0},
+    {"Gumdrop Hill", 7, false, 114, {"1 6 4 5", "6 4 1 5", "2 5 1 6"}, kLeadSquare, kPluck, kBass, 1, 2, 1, false, false, 0},
+    {"Licorice Lane", 5, false, 118, {"1 4 6 5", "2 5 3 6", "4 1 5 5"}, kOrgan, kPluck, kBass, 0, 2, 1, true, false, 0},
+    {"Toffee Falls", 9, true, 122, {"1 6 3 7", "4 5M 1 1", "6 7 1 1"}, kLeadSquare, kBell, kBass, 0, 1, 1, false, true, 0},
+    {"Peppermint Pier", 2, false, 126, {"1 5 6 3", "4 1 4 5", "6 4 1 5"}, kLeadSaw, kMarimba, kBass, 2, 2, 2, true, false, 2},
+    {"Caramel Caves", 4, true, 130, {"1 7 6 5M", "1 4 7 3", "6 3 7 4"}, kLeadFlute, kPluck, kBass, 0, 3, 2, false, false, 1},
+    {"Marzipan Mill", 10, false, 134, {"1 3 4 5", "6 5 4 5", "2 6 4 5"}, kOrgan, kBell, kBass, 1, 1, 2, true, false, 0},
+    {"Jellybean Jungle", 2, true, 138, {"1 6 7 1", "4 7 3 6", "4 5M 1 1"}, kLeadSaw, kMarimba, kBass, 0, 3, 2, false, true, 0},
+    {"Nougat Needles", 0, true, 142, {"1 4 5M 1", "6 3 7 5M", "4 4 6 5M"}, kLeadSquare, kPluck, kBass, 2, 3, 3, false, false, 0},
+    {"Sherbet Storm", 6, true, 146, {"1 7 6 7", "1 3 4 5M", "6 7 5M 1"}, kBrass, kPluck, kBass, 0, 1, 3, true, false, 0},
+    {"Fudge Furnace", 7, true, 150, {"1 6 4 5M", "3 7 6 5M", "4 5M 6 7"}, kLeadSquare, kPluck, kBass, 0, 3, 3, false, false, 0},
+    {"Candy Crown", 4, true, 156, {"1 6 3 5M", "4 1 4 5M", "6 7 1 5M"}, kBrass, kPluck, kBass, 0, 3, 3, false, false, 0},
+    {"Thank You", 3, false, 100, {"1 6 2 5", "4 5 3 6", "4 1 2 5"}, kLeadFlute, kBell, kSoftBass, 1, 0, 1, true, false, 0},
+    {"Candy Counter", 9, false, 124, {"1 4 1 5", "6 4 1 5", "4 5 3 6"}, kLeadSquare, kMarimba, kBass, 1, 2, 2, true, false, 2},
+    {"Sweet Ending", 2, false, 92, {"1 5 6 3", "4 1 2 5", "6 4 1 5"}, kBrass, kBell, kSoftBass, 1, 0, 1, true, false, 0},
 };
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -200,7 +203,10 @@ void AddBar(Song& s, Walker& w, std::vector<Note>& out, int bar, const Rhythm& r
 
 void ComposeMelody(Song& s, int section) {
   const Chord* ch = s.chords[section];
-  int lo = -3, hi = 9;
+  // The line keeps between E4 and D6, around the tonic of the fifth octave.
+  int lo = -7, hi = 14;
+  while (s.StepPitch(lo, false) < 64) lo++;
+  while (s.StepPitch(hi, true) > 86) hi--;
   Walker w;
   w.step = 2 + s.rng.Below(3);
   std::vector<Note>& ask = s.melody[section][0];
@@ -247,13 +253,20 @@ void PutDrum(xm::Pattern& p, int row, int channel, int instrument, int volume, i
   c.volume = (uint8_t)xm::VolumeCell(volume);
 }
 
-void WriteMelody(Song& s, xm::Pattern& p, const std::vector<Note>& notes, int volume) {
+// The melody, or with `harmony` its second voice a diatonic third below.
+void WriteMelody(Song& s, xm::Pattern& p, const std::vector<Note>& notes, int volume, bool harmony = false) {
   std::vector<bool> starts(kPatternRows, false);
   for (const Note& n : notes) starts[n.row] = true;
+  int channel = harmony ? kHarmonyCh : kLeadCh;
   for (const Note& n : notes) {
-    Put(p, n.row, kLeadCh, n.midi, s.plan.lead, n.strong ? volume : volume - 6);
+    int midi = n.midi;
+    if (harmony)
+      for (int st = -12; st <= 14; st++)
+        for (int raised = 0; raised < 2; raised++)
+          if (s.StepPitch(st, raised) == n.midi) midi = s.StepPitch(st - 2, raised);
+    Put(p, n.row, channel, midi, s.plan.lead, n.strong ? volume : volume - 6);
     int end = n.row + n.length;
-    if (end < kPatternRows && !starts[end]) Put(p, end, kLeadCh, xm::kNoteOff, 0, 0);
+    if (end < kPatternRows && !starts[end]) Put(p, end, channel, xm::kNoteOff, 0, 0);
   }
 }
 
@@ -333,39 +346,31 @@ void WriteBass(Song& s, xm::Pattern& p, int bar, const Chord& c, const Chord& ne
 void WriteArp(Song& s, xm::Pattern& p, int bar, const Chord& c, int volume) {
   int tones[3];
   s.ChordTones(c, tones);
-  int low = s.base - 12;
+  int low = 60 + s.plan.key;  // the arpeggio sits between the pads and the melody
+  int ins = s.plan.arp;
+  int lift = ins == kBell ? 12 : 0;  // bells sparkle an octave up
   int n[4];
   for (int k = 0; k < 3; k++) n[k] = low + tones[k];
   n[3] = n[0] + 12;
   int row0 = bar * kRowsPerBar;
-  int ins = s.plan.arp;
   switch (s.plan.arpStyle) {
     case 0:
-      for (int k = 0; k < 16; k++) Put(p, row0 + k, kArpCh, n[k % 4] + 12, ins, k % 4 == 0 ? volume : volume - 8);
+      for (int k = 0; k < 16; k++) Put(p, row0 + k, kArpCh, n[k % 4] + lift, ins, k % 4 == 0 ? volume : volume - 8);
       break;
     case 1: {
       const int order[8] = {0, 2, 3, 1, 3, 2, 0, 2};
-      for (int k = 0; k < 8; k++) Put(p, row0 + 2 * k, kArpCh, n[order[k]] + 12, ins, k % 2 ? volume - 8 : volume);
+      for (int k = 0; k < 8; k++) Put(p, row0 + 2 * k, kArpCh, n[order[k]] + lift, ins, k % 2 ? volume - 8 : volume);
       break;
     }
     default:
       for (int k = 0; k < 4; k++) {
-        Put(p, row0 + 4 * k + 2, kArpCh, n[k % 2 ? 1 : 2] + 12, ins, volume);
+        Put(p, row0 + 4 * k + 2, kArpCh, n[k % 2 ? 1 : 2] + lift, ins, volume);
       }
       break;
   }
 }
 
-void WriteDrums(Song& s, xm::Pattern& p, int bar, int level, bool fill, bool breakdown) {
-  int row0 = bar * kRowsPerBar;
-  int snare = s.plan.clap ? kClap : kSnare;
-  if (breakdown) {
-    for (int k = 0; k < 4; k++) PutDrum(p, row0 + 4 * k + 2, kHatCh, kClosedHat, 20);
-    if (fill)
-      for (int k = 0; k < 8; k++) PutDrum(p, row0 + 8 + k, kSnareCh, kSnare, 14 + 5 * k);
-    return;
-  }
-  // Kick and backbeat.
+void StraightBeat(Song& s, xm::Pattern& p, int row0, int bar, int level, int snare) {
   PutDrum(p, row0, kKickCh, kKick, 60);
   if (level >= 2) PutDrum(p, row0 + 4, kKickCh, kKick, 54);
   PutDrum(p, row0 + 8, kKickCh, kKick, 58);
@@ -390,6 +395,39 @@ void WriteDrums(Song& s, xm::Pattern& p, int bar, int level, bool fill, bool bre
         PutDrum(p, row0 + k, kHatCh, kClosedHat, eighth ? 30 : 18);
     }
   }
+}
+
+// Half time: the backbeat on the third beat only, the kick pushing ahead of it.
+void HalfTimeBeat(xm::Pattern& p, int row0, int level, int snare) {
+  PutDrum(p, row0, kKickCh, kKick, 60);
+  PutDrum(p, row0 + 10, kKickCh, kKick, 50);
+  if (level >= 2) PutDrum(p, row0 + 3, kKickCh, kKick, 40);
+  PutDrum(p, row0 + 8, kSnareCh, snare, 54);
+  for (int k = 0; k < 16; k += 2) PutDrum(p, row0 + k, kHatCh, kClosedHat, k % 4 ? 22 : 32);
+  if (level >= 2) PutDrum(p, row0 + 14, kHatCh, kOpenHat, 28);
+}
+
+// Disco: the kick on every beat and an open hat between.
+void DiscoBeat(xm::Pattern& p, int row0, int snare) {
+  for (int k = 0; k < 4; k++) PutDrum(p, row0 + 4 * k, kKickCh, kKick, 58);
+  PutDrum(p, row0 + 4, kSnareCh, snare, 50);
+  PutDrum(p, row0 + 12, kSnareCh, snare, 50);
+  for (int k = 0; k < 16; k += 2) PutDrum(p, row0 + k, kHatCh, k % 4 ? kOpenHat : kClosedHat, k % 4 ? 26 : 20);
+}
+
+void WriteDrums(Song& s, xm::Pattern& p, int bar, int level, bool fill, bool breakdown) {
+  int row0 = bar * kRowsPerBar;
+  int snare = s.plan.clap ? kClap : kSnare;
+  if (breakdown) {
+    for (int k = 0; k < 4; k++) PutDrum(p, row0 + 4 * k + 2, kHatCh, kClosedHat, 20);
+    return;
+  }
+  if (s.plan.groove == 1)
+    HalfTimeBeat(p, row0, level, snare);
+  else if (s.plan.groove == 2)
+    DiscoBeat(p, row0, snare);
+  else
+    StraightBeat(s, p, row0, bar, level, snare);
   if (!fill || level == 0) return;
   // The last beats of a section roll into the next.
   for (int r = row0 + 8; r < row0 + 16; r++) p.At(r, kSnareCh) = xm::Cell();
@@ -454,6 +492,9 @@ xm::Module ComposeSong(int id) {
       const Chord* ch = s.chords[section];
       int nextSection = form[(k + 1) % sections] - 'A';
       WriteMelody(s, p, s.melody[section][half], section == 2 ? 52 : 56);
+      // The lead gains a second voice in the later choruses of the livelier songs.
+      if ((section == 1 && half == 1 && plan.intensity >= 1) || (section == 0 && count >= 1 && plan.intensity >= 2))
+        WriteMelody(s, p, s.melody[section][half], 38, true);
       for (int bar = 0; bar < kBarsPerPattern; bar++) {
         const Chord& c = ch[bar];
         const Chord& next = bar < 3 ? ch[bar + 1] : (half == 0 ? ch[0] : s.chords[nextSection][0]);
