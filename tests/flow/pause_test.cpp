@@ -573,3 +573,23 @@ TEST_F(DialogTest, HiddenWarpRestartsAtLevelEight) {
     EXPECT_EQ(control[1], kAIControl);
   }
 }
+
+// Doing nothing on the continue page ends the game once the countdown has run for
+// 1000 ticks: the game-over picture and the credits roll follow.
+TEST_F(DialogTest, IgnoredContinuePageEndsTheGame) {
+  StartOnePlayerGame();
+  score[0] = displayedScore[0] = 0;  // nothing for the high-score table
+  evenBetter.value = 0;
+  static unsigned int rollStarted;
+  rollStarted = 0;
+  scene = [] {
+    if (rollStarted == 0 && musicSelection == kCreditsMusic) rollStarted = MTickCount();
+    SDLU_ScriptKey(SDLK_ESCAPE, rollStarted != 0);
+  };
+  HandleDialog(kContinueDialog);
+  EXPECT_TRUE(showStartMenu);
+  ASSERT_NE(rollStarted, 0u) << "the credits never rolled";
+  const unsigned int took = rollStarted - sceneStart;
+  EXPECT_GE(took, 1000u + 19u);  // the box's opening, then 1000 ticks of countdown
+  EXPECT_LT(took, 1000u + 19u + 20u + 260u);  // closing, game-over picture and fades
+}
