@@ -302,20 +302,21 @@ void DrawDialogCursor(MRect* box, int* shade) {
 MPoint DrawRainbowText(VuzodovuRove* font, const char* text, MPoint at, float phase, int mode) {
   if (!font || !text) return at;
   // The pulsing blue is one colour for the whole line, set by the starting phase.
-  const double pulse = std::sin(phase);
+  const double pulse = std::sin(static_cast<double>(phase));
   const int blueGlow = static_cast<int>(15.0 * pulse * pulse + 11.0);
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; c++) {
+    const double p = phase;
     int r, g, b;
     switch (mode) {
       case kTextRainbow:
-        r = static_cast<int>(16.0 + 12.0 * std::sin(phase));
-        g = static_cast<int>(16.0 + 12.0 * std::sin(phase + 2.0943951023932));
-        b = static_cast<int>(16.0 + 12.0 * std::sin(phase + 4.1887902047864));
+        r = static_cast<int>(16.0 + 12.0 * std::sin(p));
+        g = static_cast<int>(16.0 + 12.0 * std::sin(p + 2.0943951023932));
+        b = static_cast<int>(16.0 + 12.0 * std::sin(p + 4.1887902047864));
         break;
       case kTextBrightRainbow:
-        r = static_cast<int>(26.0 + 5.0 * std::sin(phase));
-        g = static_cast<int>(26.0 + 5.0 * std::sin(phase + 2.0943951023932));
-        b = static_cast<int>(26.0 + 5.0 * std::sin(phase + 4.1887902047864));
+        r = static_cast<int>(26.0 + 5.0 * std::sin(p));
+        g = static_cast<int>(26.0 + 5.0 * std::sin(p + 2.0943951023932));
+        b = static_cast<int>(26.0 + 5.0 * std::sin(p + 4.1887902047864));
         break;
       case kTextBlueGlow:
         r = g = blueGlow;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -592,4 +593,53 @@ TEST_F(DialogTest, IgnoredContinuePageEndsTheGame) {
   const unsigned int took = rollStarted - sceneStart;
   EXPECT_GE(took, 1000u + 19u);  // the box's opening, then 1000 ticks of countdown
   EXPECT_LT(took, 1000u + 19u + 20u + 260u);  // closing, game-over picture and fades
+}
+
+namespace {
+// Colour of the first fully inked pixel of glyph c drawn at `at` on s, or -1.
+int InkedColour(SDL_Surface* s, VuzodovuRove* font, unsigned char c, MPoint at) {
+  for (int y = 0; y < font->surface->h; y++) {
+    const Uint8* ink = static_cast<Uint8*>(font->surface->pixels) + y * font->surface->pitch + font->across[c];
+    for (int x = 0; x < font->width[c]; x++) {
+      if (ink[x] >= 248) return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + (at.v + y) * s->pitch)[at.h + x];
+    }
+  }
+  return -1;
+}
+int Pack(double r, double g, double b) {
+  return (static_cast<int>(r) << 10) | (static_cast<int>(g) << 5) | static_cast<int>(b);
+}
+}  // namespace
+
+// Each colour mode, per character as the phase moves on by 0.2.
+TEST_F(DialogTest, RainbowTextModes) {
+  VuzodovuRove* font = GetFont(picFont);
+  SDL_Rect size = {0, 0, 200, 60};
+  SDL_Surface* s = SDLU_InitSurface(&size, 16);
+  const float phase = 1.3f;
+  for (int mode = 0; mode <= 5; mode++) {
+    SDL_FillRect(s, nullptr, 0x7FFF);
+    SDLU_AcquireSurface(s);
+    const MPoint at = {10, 10};
+    const MPoint end = DrawRainbowText(font, "HH", at, phase, mode);
+    SDLU_ReleaseSurface(s);
+    EXPECT_EQ(end.h, 10 + 2 * font->width['H']);
+    EXPECT_EQ(end.v, 10);
+    for (int i = 0; i < 2; i++) {
+      const double p = static_cast<float>(phase + 0.2f * i);
+      const double p0 = phase;
+      int expected = 0;
+      switch (mode) {
+        case 0: expected = Pack(16 + 12 * std::sin(p), 16 + 12 * std::sin(p + 2.0943951023932), 16 + 12 * std::sin(p + 4.1887902047864)); break;
+        case 1: expected = Pack(26 + 5 * std::sin(p), 26 + 5 * std::sin(p + 2.0943951023932), 26 + 5 * std::sin(p + 4.1887902047864)); break;
+        case 2: expected = Pack(31, 31, 31); break;
+        case 3: expected = Pack(15 * std::sin(p0) * std::sin(p0) + 11, 15 * std::sin(p0) * std::sin(p0) + 11, 31); break;
+        case 4: expected = Pack(12, 12, 12); break;
+        case 5: expected = Pack(28, 28, 28); break;
+      }
+      const MPoint glyph = {10, static_cast<short>(10 + i * font->width['H'])};
+      EXPECT_EQ(InkedColour(s, font, 'H', glyph), expected) << "mode " << mode << " character " << i;
+    }
+  }
+  SDL_FreeSurface(s);
 }
