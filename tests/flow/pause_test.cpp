@@ -643,3 +643,17 @@ TEST_F(DialogTest, RainbowTextModes) {
   }
   SDL_FreeSurface(s);
 }
+
+// However narrow the glyphs, typing never writes past the name's buffer.
+TEST_F(DialogTest, NameStaysInsideItsBuffer) {
+  finished = true;  // opens and ends at once: enough to fetch the dialog's fonts
+  HandleDialog(kHiScoreDialog);
+  finished = false;
+  highScoreName[0] = 0;
+  int item = 0;
+  for (int i = 0; i < 300; i++) EXPECT_FALSE(HiScoreSelected(&item, 'W', SDLK_w));
+  EXPECT_EQ(std::strlen(highScoreName), sizeof highScoreName - 1);
+  EXPECT_EQ(item, kItemNone);
+  EXPECT_TRUE(HiScoreSelected(&item, 13, SDLK_RETURN));
+  EXPECT_EQ(item, kItemResume);
+}
