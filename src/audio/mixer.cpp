@@ -44,6 +44,15 @@ openmpt_module* music = nullptr;
 bool musicPlaying = false;
 bool musicPaused = false;
 int musicVolume = kMusicFullVolume;
+// The gain actually applied, in 1/256 of a volume step, glides to its target over
+// kRampFrames so that muting, pausing and stopping never click.
+constexpr int kRampFrames = 256;
+constexpr int kGainScale = 256;
+int musicGain = 0;
+// A song taken away while it was still heard fades out here before it is freed.
+openmpt_module* retiring = nullptr;
+int retiringGain = 0;
+bool retiringDone = true;
 
 constexpr int kChunk = 1024;
 Sint32 accumulator[kChunk * 2];
@@ -104,13 +113,32 @@ void MixVoice(Voice* v, Sint32* acc, int frames) {
   v->position = pos;
 }
 
+// Renders `frames` of a song into the accumulator with its gain gliding to `target`.
+void MixSong(openmpt_module* song, int* gain, int target, int frames) {
+  size_t got = openmpt_module_read_interleaved_stereo(song, kMixRate, (size_t)frames, musicBuffer);
+  if (got < (size_t)frames) std::memset(musicBuffer + 2 * got, 0, sizeof(Sint16) * 2 * (frames - got));
+  const int goal = target * kGainScale, step = kMusicFullVolume * kGainScale / kRampFrames;
+  int g = *gain;
+  for (int i = 0; i < frames; i++) {
+    if (g < goal) g = g + step < goal ? g + step : goal;
+    if (g > goal) g = g - step > goal ? g - step : goal;
+    if (g == 0) continue;
+    accumulator[2 * i] += (Sint32)(((Sint64)musicBuffer[2 * i] * g) / kGainScale);
+    accumulator[2 * i + 1] += (Sint32)(((Sint64)musicBuffer[2 * i + 1] * g) / kGainScale);
+  }
+  *gain = g;
+}
+
 void MixChunk(Sint16* out, int frames) {
   std::memset(accumulator, 0, sizeof(Sint32) * 2 * frames);
-  if (music && musicPlaying && !musicPaused) {
-    size_t got = openmpt_module_read_interleaved_stereo(music, kMixRate, (size_t)frames, musicBuffer);
-    if (got < (size_t)frames) std::memset(musicBuffer + 2 * got, 0, sizeof(Sint16) * 2 * (frames - got));
-    if (musicVolume > 0)
-      for (int i = 0; i < 2 * frames; i++) accumulator[i] = musicBuffer[i] * musicVolume;
+  if (music) {
+    bool running = musicPlaying && !musicPaused;
+    // Paused or stopped, the song runs only until it has faded, then holds its place.
+    if (running || musicGain > 0) MixSong(music, &musicGain, running ? musicVolume : 0, frames);
+  }
+  if (retiring && !retiringDone) {
+    MixSong(retiring, &retiringGain, 0, frames);
+    retiringDone = retiringGain == 0;
   }
   for (Voice& v : voices)
     if (v.active && !v.paused) MixVoice(&v, accumulator, frames);
@@ -167,6 +195,9 @@ void MixerClose() {
     v.sample = nullptr;
   }
   MixerFreeMusic();
+  if (retiring) openmpt_module_destroy(retiring);
+  retiring = nullptr;
+  retiringDone = true;
   deviceHeld = false;
 }
 
@@ -330,6 +361,7 @@ bool MixerLoadMusic(const char* path) {
   openmpt_module_set_repeat_count(m, -1);
   Lock();
   music = m;
+  musicGain = 0;
   musicPlaying = false;
   musicPaused = false;
   Unlock();
@@ -337,13 +369,25 @@ bool MixerLoadMusic(const char* path) {
 }
 
 void MixerFreeMusic() {
+  openmpt_module* old = nullptr;
+  openmpt_module* faded = nullptr;
   Lock();
-  openmpt_module* old = music;
+  if (retiring && retiringDone) faded = retiring, retiring = nullptr;
+  if (music && musicGain > 0 && deviceOpen) {
+    if (retiring) old = retiring;  // a second fade on top of the first: the first goes now
+    retiring = music;
+    retiringGain = musicGain;
+    retiringDone = false;
+  } else {
+    old = music;
+  }
   music = nullptr;
+  musicGain = 0;
   musicPlaying = false;
   musicPaused = false;
   Unlock();
   if (old) openmpt_module_destroy(old);
+  if (faded) openmpt_module_destroy(faded);
 }
 
 bool MixerHasMusic() { return music != nullptr; }

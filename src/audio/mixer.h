@@ -42,7 +42,8 @@ void MixerSetPaused(int channel, bool paused);
 bool MixerIsPlaying(int channel);
 int MixerActiveVoices();
 
-// The one music module. Loading reads and parses the file on the calling thread, then
+// The one music module; its volume glides to each new setting over 256 frames (6 ms),
+// so muting, pausing, stopping and freeing never click. Loading reads and parses the file on the calling thread, then
 // swaps the song in stopped; a file that is not a module leaves no song and returns false.
 bool MixerLoadMusic(const char* path);
 void MixerFreeMusic();

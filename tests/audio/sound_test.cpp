@@ -201,6 +201,7 @@ TEST_F(Sound, MutedMusicKeepsItsPlace) {
   MixerMusicPlace(&order, &row);
   int before = RowsOf(order, row);
   EnableMusic(false);
+  Render(kMixBufferFrames);  // the volume glides down within one buffer
   EXPECT_EQ(Measure(Render(kMixRate * 2)).peak, 0);
   MixerMusicPlace(&order, &row);
   int muted = RowsOf(order, row);
@@ -230,6 +231,10 @@ TEST_F(Sound, ChoosingSilenceStopsAndTheMenuSongRestartsFromTheTop) {
   ChooseMusic(15);
   EXPECT_FALSE(MixerHasMusic());
   EXPECT_EQ(musicSelection, kMenuMusic);
+  // The song fades out over its first few milliseconds instead of stopping dead.
+  Frames tail = Render(kMixBufferFrames);
+  EXPECT_GT(Measure(Frames(tail.begin(), tail.begin() + 2 * 64)).peak, 0);
+  EXPECT_EQ(Measure(Frames(tail.begin() + 2 * 300, tail.end())).peak, 0);
   EXPECT_EQ(Measure(Render(kMixRate)).peak, 0);
   EnableMusic(true);  // no song: nothing to unmute
   PauseMusic();
@@ -268,6 +273,7 @@ TEST_F(Sound, PausedMusicHoldsStill) {
   ChooseMusic(1);
   Render(kMixRate / 2);
   PauseMusic();
+  Render(kMixBufferFrames);  // it fades within one buffer, then holds
   int o0, r0, o1, r1;
   MixerMusicPlace(&o0, &r0);
   EXPECT_EQ(Measure(Render(kMixRate)).peak, 0);
