@@ -14,6 +14,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "audio/mixer.h"
 #include "board/score.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
@@ -656,4 +657,25 @@ TEST_F(DialogTest, NameStaysInsideItsBuffer) {
   EXPECT_EQ(item, kItemNone);
   EXPECT_TRUE(HiScoreSelected(&item, 13, SDLK_RETURN));
   EXPECT_EQ(item, kItemResume);
+}
+
+// The sound switch's click is heard both ways: before switching off, after switching on.
+TEST_F(DialogTest, SoundSwitchClicksOnceEitherWay) {
+  if (!MixerIsOpen()) GTEST_SKIP() << "no audio device";
+  MixerHoldDevice(true);
+  int item = -1;
+  for (bool from : {true, false}) {
+    soundOn = from;
+    SDLU_ScriptMouse(250, 280, false);
+    PauseSelected(&item, 0, SDLK_UNKNOWN);
+    const int before = MixerActiveVoices();
+    SDLU_ScriptMouse(250, 280, true);
+    EXPECT_FALSE(PauseSelected(&item, 0, SDLK_UNKNOWN));
+    EXPECT_EQ(soundOn, !from);
+    EXPECT_EQ(MixerActiveVoices(), before + 1) << "switching from " << from;
+  }
+  SDLU_ScriptMouse(250, 280, false);
+  PauseSelected(&item, 0, SDLK_UNKNOWN);
+  MixerHoldDevice(false);
+  soundOn = true;
 }
