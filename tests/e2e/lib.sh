@@ -9,8 +9,14 @@ E2E_TMP=$(mktemp -d /tmp/quarvel-e2e-XXXXXX)
 XVFB_PID=""
 GAME_PID=""
 
+# Every X client call has a deadline of its own, so a stuck call fails the test
+# instead of hanging it.
+xdotool() { timeout 10 command xdotool "$@"; }
+import() { timeout 20 command import "$@"; }
+
 cleanup() {
-  [[ -n "$GAME_PID" ]] && kill "$GAME_PID" 2>/dev/null || true
+  # SIGKILL: the game takes SIGTERM as a request to quit and would show its farewell.
+  [[ -n "$GAME_PID" ]] && kill -9 "$GAME_PID" 2>/dev/null || true
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$E2E_TMP"

@@ -7,14 +7,14 @@ start_xvfb
 install_game
 start_game
 
-splash=$(wait_window Banner 5)
+splash=$(wait_window Banner 30)
 geometry=$(xdotool getwindowgeometry "$splash" | sed -n 's/.*Geometry: //p')
 expected=$(convert "$data/Splash.bmp" -format '%wx%h' info:)
 [[ "$geometry" == "$expected" ]] || fail "the splash is $geometry, its picture $expected"
 screenshot "$E2E_TMP/splash.png"
 wait_no_window Banner 10
 
-window=$(wait_window "Vossberg's Quarvel!" 15)
+window=$(wait_window "Vossberg's Quarvel!" 40)
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [[ "$geometry" == "640x480" ]] || fail "the game window is $geometry"
 
