@@ -663,6 +663,10 @@ TEST_F(DialogTest, NameStaysInsideItsBuffer) {
 TEST_F(DialogTest, SoundSwitchClicksOnceEitherWay) {
   if (!MixerIsOpen()) GTEST_SKIP() << "no audio device";
   MixerHoldDevice(true);
+  // Let whatever earlier scenes started play out, so a new voice always finds room.
+  static Sint16 buffer[2 * 4096];
+  for (int i = 0; i < 200 && MixerActiveVoices() > 0; i++) MixerRender(buffer, 4096);
+  ASSERT_EQ(MixerActiveVoices(), 0);
   int item = -1;
   for (bool from : {true, false}) {
     soundOn = from;
