@@ -13,6 +13,7 @@
 #include "flow/level.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "video/gworld.h"
 
 namespace {
 
@@ -233,6 +234,30 @@ TEST_F(HintsTest, HintedCandiesPulseEveryThreeTicks) {
   for (int i = 0; i < 3; i++) Tick();
   GlowBlobs(0);
   EXPECT_EQ(hintGlow, 0) << "no hints, no pulse";
+
+  // At phase 0 the glow has no strength; half way through the pulse it tints the candy.
+  auto cell = [](int x, int y) {
+    std::vector<Uint16> pixels;
+    SDL_Surface* s = playerSpriteSurface[0];
+    for (int row = 24 * y; row < 24 * y + 24; row++)
+      for (int col = 24 * x; col < 24 * x + 24; col++)
+        pixels.push_back(static_cast<Uint16*>(s->pixels)[row * s->pitch / 2 + col]);
+    return pixels;
+  };
+  const auto plain = cell(0, 12);
+  const auto unmarked = cell(0, 10);
+  character[0].hints = 1;
+  hintTime[0] = GameTickCount();
+  hintGlow = 14;
+  GlowBlobs(0);
+  ASSERT_EQ(hintGlow, 15);
+  Shot(0, "hint-glow");
+  EXPECT_NE(cell(0, 12), plain);
+  EXPECT_EQ(cell(0, 10), unmarked) << "an unmarked candy keeps its look";
+  hintTime[0] = GameTickCount();
+  hintGlow = 29;
+  GlowBlobs(0);
+  EXPECT_EQ(cell(0, 12), plain);
 }
 
 TEST_F(HintsTest, OnlySingleRestingCandiesBlink) {
