@@ -364,6 +364,7 @@ void GameStartMenu() {
         return;
       }
       case kItemHighScores:
+        showStartMenu = false;
         ShowHiscore();
         ShowBestCombo();
         // A best combo that cannot be replayed sends the player straight back here.

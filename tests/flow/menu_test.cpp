@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/menu.h"
 #include "foundation/gameticks.h"
@@ -74,7 +75,8 @@ class Menu : public ::testing::Test {
     SDLU_ScriptMouse(0, 0, false);
     finished = false;
   }
-  void Run(const Step* steps, int count) {
+  template <int count>
+  void Run(const Step (&steps)[count]) {
     script = steps;
     scriptLength = count;
     menuOpened = MTickCount();
@@ -91,7 +93,7 @@ TEST_F(Menu, HoveredItemLightsUpAndAClickStartsItsGame) {
       {60, 300, 250, false},   // over "1 Player", button up: it lights up
       {200, 300, 250, true},   // click
   };
-  Run(steps, 4);
+  Run(steps);
   EXPECT_GT(MTickCount() - menuOpened, 200u);
   EXPECT_GT(litAfter, litBefore + litBefore / 4);
   EXPECT_FALSE(finished);
@@ -113,7 +115,7 @@ TEST_F(Menu, EachGameItemSetsUpItsGame) {
   };
   for (const Item& it : items) {
     const Step steps[] = {{0, it.x, it.y, false}, {5, it.x, it.y, true}};
-    Run(steps, 2);
+    Run(steps);
     EXPECT_EQ(control[0], it.control0);
     EXPECT_EQ(control[1], it.control1);
     if (it.level > 0) {
@@ -121,6 +123,19 @@ TEST_F(Menu, EachGameItemSetsUpItsGame) {
     }
     EXPECT_EQ(role[0], it.control1 == kPlayerControl ? kChooseDifficulty : kWaitForRetrieve);
   }
+}
+
+TEST_F(Menu, HighScoresThenTheBestComboReplay) {
+  const Step steps[] = {
+      {0, 335, 452, false}, {60, 335, 452, true}, {70, 335, 452, false},  // "High Scores"
+      {400, 100, 100, true},                                               // leave the table
+  };
+  Run(steps);
+  EXPECT_GT(MTickCount() - menuOpened, 400u);
+  EXPECT_EQ(control[0], kAutoControl);
+  EXPECT_EQ(control[1], kNobodyControl);
+  EXPECT_EQ(level, best.level);
+  EXPECT_EQ(memcmp(grid[0], best.board, sizeof(best.board)), 0);
 }
 
 TEST_F(Menu, ClosingTheWindowQuits) {
