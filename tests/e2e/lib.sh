@@ -11,8 +11,10 @@ GAME_PID=""
 
 # Every X client call has a deadline of its own, so a stuck call fails the test
 # instead of hanging it.
-xdotool() { timeout 10 command xdotool "$@"; }
-import() { timeout 20 command import "$@"; }
+XDOTOOL=$(type -P xdotool)
+IMPORT=$(type -P import)
+xdotool() { timeout 10 "$XDOTOOL" "$@"; }
+import() { timeout 20 "$IMPORT" "$@"; }
 
 cleanup() {
   # SIGKILL: the game takes SIGTERM as a request to quit and would show its farewell.
