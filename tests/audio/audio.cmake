@@ -8,3 +8,10 @@ quarvel_test(audio_soundgen ${CMAKE_CURRENT_LIST_DIR}/soundgen_test.cpp ${audio_
 foreach(name audio_sound audio_game audio_soundgen)
   target_compile_definitions(${name} PRIVATE QUARVEL_DEFAULT_TEST_DATA="${QUARVEL_DATA_DIR}/")
 endforeach()
+
+# The real game under Xvfb, heard through SDL's disk audio driver.
+add_executable(audio_sides ${CMAKE_CURRENT_LIST_DIR}/sides.cpp)
+add_test(NAME e2e_sound COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_sound.sh)
+set_tests_properties(e2e_sound PROPERTIES
+  ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR};AUDIO_SIDES=$<TARGET_FILE:audio_sides>"
+  TIMEOUT 180 LABELS e2e)

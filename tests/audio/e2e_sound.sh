@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real game under Xvfb with SDL's disk audio driver: the menu song is heard, the
+# left board's moves sound on the left, the computer's board on the right.
+source "$(dirname "$0")/../e2e/lib.sh"
+: "${AUDIO_SIDES:?the audio_sides tool}"
+data="$QUARVEL_BUILD/Quarvel-Data"
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
+start_xvfb
+install_game
+start_game
+wait_screen_like "$data/PICT_300.png" 640x480+0+0 15 40  # after the splash
+click 320 240
+for id in 1313 666; do
+  wait_screen_like "$data/PICT_$id.png" 640x480+0+0 15 20
+  click 320 240
+done
+wait_screen_like "$data/PICT_302.png" 360x300+140+0 20 20
+
+frame() { echo $(($(stat -c %s "$SDL_DISKAUDIOFILE") / 4)); }  # frames recorded so far
+menu_from=$(frame)
+sleep 3
+menu_to=$(frame)
+read -r level left right < <("$AUDIO_SIDES" "$SDL_DISKAUDIOFILE" "$menu_from" "$menu_to")
+((level > 300)) || fail "the menu song is not heard (level $level)"
+((left == 0 && right == 0)) || fail "the menu song is not centred ($left left, $right right)"
+
+click 300 250
+wait_screen_like "$data/PICT_1001.png" 640x40+0+440 25 20
+hold() {  # hold KEY SECONDS
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}
+game_from=$(frame)
+for _ in 1 2 3; do
+  hold a 0.7
+  hold d 0.7
+done
+sleep 2
+game_to=$(frame)
+read -r level left right < <("$AUDIO_SIDES" "$SDL_DISKAUDIOFILE" "$game_from" "$game_to")
+((level > 300)) || fail "the stage song is not heard (level $level)"
+((left >= 10 && left > right)) || fail "the left board's moves are not heard on the left ($left windows, $right on the right)"
+((right >= 3)) || fail "the computer's board is not heard on the right ($right windows)"
+echo "menu and stage songs heard; $left windows of left-board effects, $right of right-board effects"
