@@ -1,5 +1,6 @@
 // The keyboard controller: hold counters sampled once a frame, turned into
-// moves, turns and the fast drop while a human's pair falls.
+// moves, turns and the fast drop while a human's pair falls. A gamepad counts as
+// its player's keys.
 #include "control/keyselect.h"
 
 #include <climits>
@@ -33,9 +34,12 @@ void CheckKeys() {
   int count = 0;
   const Uint8* state = SDLU_GetKeyState(&count);
 
+  // A gamepad holds a slot as its key would: the first pad player 0's, the second player 1's.
+  static const Uint32 kPadActionOfSlot[kKeySlots] = {kPadLeft, kPadRight, kPadDrop, kPadRotate};
   for (int player = 0; player < 2; player++) {
+    const Uint32 pad = SDLU_GetPadButtons(player);
     for (int slot = 0; slot < kKeySlots; slot++) {
-      if (KeyIsDown(state, count, playerKeys[player][slot])) {
+      if (KeyIsDown(state, count, playerKeys[player][slot]) || (pad & kPadActionOfSlot[slot]) != 0) {
         // A key held for ages stays "held", never wrapping round to a fresh press.
         if (hitKey[player][slot] < SHRT_MAX) hitKey[player][slot]++;
       } else {

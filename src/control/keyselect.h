@@ -16,7 +16,8 @@ extern const SDLKey defaultPlayerKeys[2][kKeySlots];  // a / d / x / s and the a
 extern short hitKey[2][kKeySlots];  // 0 up, n = frames held in a row
 extern int timeMove[2];             // game tick of the next sideways step
 
-// Samples the keyboard once per frame into hitKey and pauseKey.
+// Samples the keyboard and the gamepads once per frame into hitKey and pauseKey
+// (pad 0 holds player 0's slots, pad 1 player 1's; Start reads as Escape).
 void CheckKeys();
 // Steers the player's falling pair from the hold counters.
 void PlayerControl(int player);

@@ -27,6 +27,7 @@
 #include "flow/pause.h"
 #include "flow/pictures.h"
 #include "flow/prefs.h"
+#include "foundation/desktop.h"
 #include "foundation/gameticks.h"
 #include "platform/Splash.h"
 #include "video/SDLU.h"
@@ -101,11 +102,13 @@ void Initialize() {
   char folder[kPathBufferSize];
   FindExecutableFolder(folder, sizeof folder);
   SetPrefix(QuarvelResources, folder, "Quarvel-Data");
-  SetPrefix(PreferenceResource, folder, "Configuration");
+  ChooseConfigurationFolder(folder, PreferenceResource);
 
   if (SDL_Init(SDL_INIT_VIDEO) < 0) Error("SDL_Init failed");
   // A machine without sound still plays: the audio layer runs silent.
   SDL_InitSubSystem(SDL_INIT_AUDIO);
+  // The gamepads present now steer the boards; none is looked for later.
+  SDLU_OpenPads();
   std::atexit(SDL_Quit);
   SDL_SetEventFilter(SDLU_EventFilter);
 }
@@ -123,7 +126,12 @@ static void HideSystemCursor() {
 void ReserveMonitor() {
   SetWindowIcon();
   HideSystemCursor();
-  frontSurface = SDLU_OpenScreen(true);
+  // The window, when the player chose one, is the largest multiple of the screen that
+  // fits the desktop; Alt+Enter switches and the choice is kept for the next run.
+  SDLU_SetWindowScale(SDLU_ChooseWindowScale());
+  frontSurface = SDLU_OpenScreen(LoadDisplayMode());
+  if (!frontSurface) Error("The game's screen of 640 x 480 could not be opened.");
+  SDLU_SetDisplayModeHook(SaveDisplayMode);
   SDL_WM_SetCaption("Vossberg's Quarvel!", "Quarvel!");
 }
 
@@ -223,10 +231,6 @@ int QuarvelMain(int argc, char* argv[]) {
     usleep(kSplashMilliseconds * 1000);
     splash.CloseSplash();
   }
-
-  char configuration[kPathBufferSize];
-  SetPrefix(configuration, folder, "Configuration");
-  mkdir(configuration[0] ? configuration : "Configuration", 0755);
 
   Initialize();
   LoadPrefs();

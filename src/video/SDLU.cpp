@@ -4,6 +4,7 @@
 // events into the game's own state and gives the game its time and keys.
 #include "video/SDLU.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "audio/fmodmusic.h"
@@ -41,7 +42,22 @@ bool s_virtualClock = false;
 Uint32 s_virtualMs = 0;
 bool s_scriptedInput = false;
 Uint8 s_scriptedKeys[SDLK_LAST];
+Uint32 s_scriptedPads[kMaxPads];
 void (*s_tickHook)() = nullptr;
+
+// The window mode: the scale of the window, the scale in use now, and a switch asked
+// for by Alt+Enter, made once the event pump has returned.
+bool s_fullScreen = true;
+int s_windowScale = 1;
+int s_displayScale = 1;
+bool s_switchRequested = false;
+void (*s_displayModeHook)(bool) = nullptr;
+
+// The gamepads opened at start, and the key state with a pad's Start shown as Escape.
+SDL_Joystick* s_pads[kMaxPads];
+int s_padCount = 0;
+Uint8 s_mergedKeys[SDLK_LAST];
+constexpr Sint16 kStickThreshold = 16384;  // half the stick's travel
 
 inline Uint16* RowOf(SDL_Surface* s, int y) {
   return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
@@ -100,37 +116,49 @@ void BuildPresentLookups() {
   }
 }
 
-// Copies an area of the game's screen to the display, through the brightness ramp.
+// Copies an area of the game's screen to the display, through the brightness ramp,
+// each pixel as a square of the display's scale.
 void PresentArea(int x, int y, int w, int h) {
   if (!s_display || !frontSurface || s_display == frontSurface) return;
   if (x < 0) { w += x; x = 0; }
   if (y < 0) { h += y; y = 0; }
   if (x + w > frontSurface->w) w = frontSurface->w - x;
   if (y + h > frontSurface->h) h = frontSurface->h - y;
+  const int k = s_displayScale;
+  if (x + w > s_display->w / k) w = s_display->w / k - x;
+  if (y + h > s_display->h / k) h = s_display->h / k - y;
   if (w <= 0 || h <= 0) return;
 
   const bool identity = s_brightness >= 1.0f;
+  const SDL_PixelFormat* f = s_display->format;
+  const int bytes = f->BytesPerPixel;
+  const bool native565 = f->BitsPerPixel == 16 && f->Gmask == 0x07E0;
   if (SDL_MUSTLOCK(s_display)) SDL_LockSurface(s_display);
-  if (s_display->format->BitsPerPixel == 16 && s_display->format->Gmask == 0x07E0) {
-    for (int row = y; row < y + h; row++) {
-      const Uint16* from = RowOf(frontSurface, row) + x;
-      Uint16* to = RowOf(s_display, row) + x;
+  for (int row = y; row < y + h; row++) {
+    const Uint16* from = RowOf(frontSurface, row) + x;
+    Uint8* to = static_cast<Uint8*>(s_display->pixels) + row * k * s_display->pitch + x * k * bytes;
+    if (native565 && k == 1) {
+      Uint16* out = reinterpret_cast<Uint16*>(to);
       if (identity) {
-        std::memcpy(to, from, static_cast<size_t>(w) * 2);
+        std::memcpy(out, from, static_cast<size_t>(w) * 2);
       } else {
         for (int i = 0; i < w; i++) {
           const Uint16 c = from[i];
-          to[i] = s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F];
+          out[i] = s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F];
         }
       }
-    }
-  } else {
-    // Any other display format: convert pixel by pixel through SDL's mapping.
-    const SDL_PixelFormat* f = s_display->format;
-    for (int row = y; row < y + h; row++) {
-      const Uint16* from = RowOf(frontSurface, row) + x;
-      Uint8* to = static_cast<Uint8*>(s_display->pixels) + row * s_display->pitch + x * f->BytesPerPixel;
-      for (int i = 0; i < w; i++, to += f->BytesPerPixel) {
+    } else if (native565) {
+      Uint16* out = reinterpret_cast<Uint16*>(to);
+      for (int i = 0; i < w; i++) {
+        const Uint16 c = from[i];
+        const Uint16 shown =
+            identity ? c : static_cast<Uint16>(s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F]);
+        for (int j = 0; j < k; j++) *out++ = shown;
+      }
+    } else {
+      // Any other display format: convert pixel by pixel through SDL's mapping.
+      Uint8* out = to;
+      for (int i = 0; i < w; i++) {
         const Uint16 c = from[i];
         int r = ((c >> 11) << 3) | (c >> 13), g = (((c >> 5) & 0x3F) << 2) | ((c >> 9) & 3),
             b = ((c & 0x1F) << 3) | ((c >> 2) & 7);
@@ -139,23 +167,56 @@ void PresentArea(int x, int y, int w, int h) {
         b = s_gammaRamp[b] >> 8;
         const Uint32 pixel = SDL_MapRGB(s_display->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
                                         static_cast<Uint8>(b));
-        switch (f->BytesPerPixel) {
-          case 2: *reinterpret_cast<Uint16*>(to) = static_cast<Uint16>(pixel); break;
-          case 4: *reinterpret_cast<Uint32*>(to) = pixel; break;
-          case 3: std::memcpy(to, &pixel, 3); break;
-          default: *to = static_cast<Uint8>(pixel); break;
+        for (int j = 0; j < k; j++, out += bytes) {
+          switch (bytes) {
+            case 2: *reinterpret_cast<Uint16*>(out) = static_cast<Uint16>(pixel); break;
+            case 4: *reinterpret_cast<Uint32*>(out) = pixel; break;
+            case 3: std::memcpy(out, &pixel, 3); break;
+            default: *out = static_cast<Uint8>(pixel); break;
+          }
         }
       }
     }
+    // The other rows of the square repeat the first.
+    for (int j = 1; j < k; j++)
+      std::memcpy(to + j * s_display->pitch, to, static_cast<size_t>(w) * k * bytes);
   }
   if (SDL_MUSTLOCK(s_display)) SDL_UnlockSurface(s_display);
-  SDL_UpdateRect(s_display, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+  SDL_UpdateRect(s_display, x * k, y * k, static_cast<Uint32>(w * k), static_cast<Uint32>(h * k));
+}
+
+// Opens the real display in one mode; sets the scale in use from what SDL gave.
+SDL_Surface* OpenDisplay(bool fullScreen) {
+  const int k = fullScreen ? 1 : s_windowScale;
+  SDL_Surface* display =
+      SDL_SetVideoMode(kScreenWidth * k, kScreenHeight * k, 16, SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
+  if (!display) return nullptr;
+  int scale = display->w / kScreenWidth;
+  if (display->h / kScreenHeight < scale) scale = display->h / kScreenHeight;
+  s_displayScale = scale < 1 ? 1 : scale;
+  return display;
+}
+
+// A switch asked for by Alt+Enter, made outside SDL's event pump.
+void HandleDisplaySwitch() {
+  if (!s_switchRequested) return;
+  s_switchRequested = false;
+  const int before = GameTickCount();
+  const Uint32 start = SDLU_GetTicks();
+  if (!SDLU_SetFullScreen(!s_fullScreen)) return;
+  const Uint32 end = SDLU_GetTicks();
+  std::printf("Quarvel: %s %d x %d; game tick %d before the switch and %d after; clock %u ms, the switch took %u ms\n",
+              s_fullScreen ? "full screen" : "window", s_display->w, s_display->h, before, GameTickCount(),
+              static_cast<unsigned>(end), static_cast<unsigned>(end - start));
+  std::fflush(stdout);
+  if (s_displayModeHook) s_displayModeHook(s_fullScreen);
 }
 
 void PollSDL() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
   }
+  HandleDisplaySwitch();
   if (s_tickHook) s_tickHook();
 }
 
@@ -372,7 +433,13 @@ int SDLU_AcquireDepth() { return s_acquireHead + 1; }
 // ---- The screen --------------------------------------------------------------------
 
 SDL_Surface* SDLU_OpenScreen(bool fullScreen) {
-  s_display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
+  s_fullScreen = fullScreen;
+  s_display = OpenDisplay(fullScreen);
+  if (!s_display && fullScreen) {
+    // No full screen here: a window still plays.
+    s_fullScreen = false;
+    s_display = OpenDisplay(false);
+  }
   if (!s_display) return nullptr;
   SDL_Rect all = {0, 0, kScreenWidth, kScreenHeight};
   SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, all.w, all.h, 16, 0xF800, 0x07E0, 0x001F, 0);
@@ -409,6 +476,95 @@ float SDLU_GetBrightness() { return s_brightness; }
 const Uint16* SDLU_GetGammaRamp() { return s_gammaRamp; }
 SDL_Surface* SDLU_GetDisplaySurface() { return s_display; }
 
+// ---- Window mode -------------------------------------------------------------------
+
+int SDLU_ChooseWindowScale() {
+  // Room is left for the desktop's panels and the window's title bar.
+  constexpr int kDesktopMargin = 80;
+  constexpr int kLargestScale = 8;
+  const SDL_VideoInfo* info = SDL_GetVideoInfo();
+  if (!info || info->current_w <= 0 || info->current_h <= 0) return 1;
+  int scale = 1;
+  while (scale < kLargestScale && kScreenWidth * (scale + 1) <= info->current_w &&
+         kScreenHeight * (scale + 1) + kDesktopMargin <= info->current_h)
+    scale++;
+  return scale;
+}
+
+void SDLU_SetWindowScale(int scale) { s_windowScale = scale < 1 ? 1 : (scale > 8 ? 8 : scale); }
+int SDLU_GetWindowScale() { return s_windowScale; }
+int SDLU_GetDisplayScale() { return s_displayScale; }
+bool SDLU_IsFullScreen() { return s_fullScreen; }
+
+bool SDLU_SetFullScreen(bool on) {
+  if (!s_display) return false;
+  if (on == s_fullScreen) return true;
+  // The reopening may take a moment of real time; the game does not live through it.
+  FreezeGameTickCount();
+  SDL_Surface* display = OpenDisplay(on);
+  const bool switched = display != nullptr;
+  if (!switched) display = OpenDisplay(s_fullScreen);
+  if (!display) Error("The screen could not be opened again after switching the window mode.");
+  s_display = display;
+  if (switched) s_fullScreen = on;
+  SDLU_Present();
+  UnfreezeGameTickCount();
+  return switched;
+}
+
+void SDLU_SetDisplayModeHook(void (*hook)(bool fullScreen)) { s_displayModeHook = hook; }
+
+// ---- Gamepads ----------------------------------------------------------------------
+
+int SDLU_OpenPads() {
+  if (s_padCount > 0) return s_padCount;
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) return 0;
+  SDL_JoystickEventState(SDL_IGNORE);  // read when asked, not queued
+  const int present = SDL_NumJoysticks();
+  for (int i = 0; i < present && s_padCount < kMaxPads; i++) {
+    SDL_Joystick* pad = SDL_JoystickOpen(i);
+    if (pad) s_pads[s_padCount++] = pad;
+  }
+  return s_padCount;
+}
+
+void SDLU_ClosePads() {
+  for (int i = 0; i < s_padCount; i++) SDL_JoystickClose(s_pads[i]);
+  std::memset(s_pads, 0, sizeof s_pads);
+  s_padCount = 0;
+}
+
+Uint32 SDLU_PadActions(const Sint16* axes, int axisCount, Uint8 hat, const Uint8* buttons, int buttonCount) {
+  auto pressed = [&](int b) { return b < buttonCount && buttons[b] != 0; };
+  const int stickX = axisCount > 0 ? axes[0] : 0, stickY = axisCount > 1 ? axes[1] : 0;
+  // Pads that report their analogue triggers as buttons too carry Start two places on.
+  const int start = buttonCount >= 13 ? 9 : 7;
+  Uint32 actions = 0;
+  if ((hat & SDL_HAT_LEFT) || stickX <= -kStickThreshold) actions |= kPadLeft;
+  if ((hat & SDL_HAT_RIGHT) || stickX >= kStickThreshold) actions |= kPadRight;
+  if ((hat & SDL_HAT_DOWN) || stickY >= kStickThreshold || pressed(4) || pressed(5)) actions |= kPadDrop;
+  if (pressed(0) || pressed(1)) actions |= kPadRotate;
+  if (pressed(start)) actions |= kPadStart;
+  return actions;
+}
+
+Uint32 SDLU_GetPadButtons(int pad) {
+  if (pad < 0 || pad >= kMaxPads) return 0;
+  if (s_scriptedInput) return s_scriptedPads[pad];
+  SDL_Joystick* joystick = s_pads[pad];
+  if (!joystick) return 0;
+  SDL_JoystickUpdate();
+  constexpr int kButtonsRead = 16;
+  Sint16 axes[2] = {0, 0};
+  Uint8 buttons[kButtonsRead] = {};
+  const int axisCount = SDL_JoystickNumAxes(joystick) < 2 ? SDL_JoystickNumAxes(joystick) : 2;
+  for (int a = 0; a < axisCount; a++) axes[a] = SDL_JoystickGetAxis(joystick, a);
+  const Uint8 hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : SDL_HAT_CENTERED;
+  const int buttonCount = SDL_JoystickNumButtons(joystick);
+  for (int b = 0; b < buttonCount && b < kButtonsRead; b++) buttons[b] = SDL_JoystickGetButton(joystick, b);
+  return SDLU_PadActions(axes, axisCount, hat, buttons, buttonCount < kButtonsRead ? buttonCount : kButtonsRead);
+}
+
 // ---- Time --------------------------------------------------------------------------
 
 Uint32 SDLU_GetTicks() { return s_virtualClock ? s_virtualMs : SDL_GetTicks(); }
@@ -434,6 +590,7 @@ void SDLU_PumpEvents() {
 void SDLU_Yield() {
   SDLU_Delay(2);
   SDL_PumpEvents();
+  HandleDisplaySwitch();
   if (s_tickHook) s_tickHook();
 }
 
@@ -478,6 +635,11 @@ bool SDLU_CheckTyping(char* ascii, SDLKey* key) {
 int SDLU_EventFilter(const SDL_Event* e) {
   switch (e->type) {
     case SDL_KEYDOWN:
+      if ((e->key.keysym.sym == SDLK_RETURN || e->key.keysym.sym == SDLK_KP_ENTER) &&
+          (e->key.keysym.mod & (KMOD_LALT | KMOD_RALT))) {
+        s_switchRequested = true;  // Alt+Enter: full screen or window; never typed
+        break;
+      }
       if (s_interestedInTyping && e->key.keysym.unicode < 128 && s_keyBufferFilled < kKeyBufferSize) {
         s_keyBufferFilled++;
         s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(e->key.keysym.unicode);
@@ -489,12 +651,12 @@ int SDLU_EventFilter(const SDL_Event* e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e->button.button == SDL_BUTTON_LEFT) s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
-      s_mousePosition.v = static_cast<short>(e->button.y);
-      s_mousePosition.h = static_cast<short>(e->button.x);
+      s_mousePosition.v = static_cast<short>(e->button.y / s_displayScale);
+      s_mousePosition.h = static_cast<short>(e->button.x / s_displayScale);
       break;
     case SDL_MOUSEMOTION:
-      s_mousePosition.v = static_cast<short>(e->motion.y);
-      s_mousePosition.h = static_cast<short>(e->motion.x);
+      s_mousePosition.v = static_cast<short>(e->motion.y / s_displayScale);
+      s_mousePosition.h = static_cast<short>(e->motion.x / s_displayScale);
       s_mouseButton = (e->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) ? 1 : 0;
       break;
     case SDL_QUIT:
@@ -521,11 +683,18 @@ int SDLU_EventFilter(const SDL_Event* e) {
 }
 
 Uint8* SDLU_GetKeyState(int* numkeys) {
-  if (s_scriptedInput) {
-    if (numkeys) *numkeys = SDLK_LAST;
-    return s_scriptedKeys;
-  }
-  return SDL_GetKeyState(numkeys);
+  int count = SDLK_LAST;
+  Uint8* keys = s_scriptedInput ? s_scriptedKeys : SDL_GetKeyState(&count);
+  if (numkeys) *numkeys = count;
+  if (!s_scriptedInput && s_padCount == 0) return keys;
+  bool start = false;
+  for (int pad = 0; pad < kMaxPads; pad++) start = start || (SDLU_GetPadButtons(pad) & kPadStart) != 0;
+  if (!start) return keys;
+  const int copied = count < SDLK_LAST ? count : SDLK_LAST;
+  std::memcpy(s_mergedKeys, keys, static_cast<size_t>(copied));
+  s_mergedKeys[SDLK_ESCAPE] = 1;
+  if (numkeys) *numkeys = copied;
+  return s_mergedKeys;
 }
 
 const char* SDLU_GetKeyName(SDLKey key) { return SDL_GetKeyName(key); }
@@ -549,7 +718,14 @@ void SDLU_ScriptKey(SDLKey key, bool down) {
   if (key > SDLK_UNKNOWN && key < SDLK_LAST) s_scriptedKeys[key] = down ? 1 : 0;
 }
 
-void SDLU_ScriptReleaseAllKeys() { std::memset(s_scriptedKeys, 0, sizeof s_scriptedKeys); }
+void SDLU_ScriptPad(int pad, Uint32 actions) {
+  if (pad >= 0 && pad < kMaxPads) s_scriptedPads[pad] = actions;
+}
+
+void SDLU_ScriptReleaseAllKeys() {
+  std::memset(s_scriptedKeys, 0, sizeof s_scriptedKeys);
+  std::memset(s_scriptedPads, 0, sizeof s_scriptedPads);
+}
 
 void SDLU_ScriptMouse(int x, int y, bool buttonDown) {
   s_mousePosition.h = static_cast<short>(x);

@@ -47,6 +47,32 @@ float SDLU_GetBrightness();
 const Uint16* SDLU_GetGammaRamp();    // the 256-entry ramp last built
 SDL_Surface* SDLU_GetDisplaySurface();  // what the player sees (tests read it)
 
+// ---- Window mode -------------------------------------------------------------------
+// Full screen shows the 640 x 480 screen as the system scales it; a window shows it at
+// an integer multiple (1 unless set). The mouse always reads in the screen's 640 x 480
+// coordinates. Alt+Enter switches between the two at any time: the game clock stands
+// still during the switch and the whole screen is presented again.
+int SDLU_ChooseWindowScale();  // the largest multiple that fits the desktop (before opening)
+void SDLU_SetWindowScale(int scale);
+int SDLU_GetWindowScale();
+int SDLU_GetDisplayScale();  // the multiple in use now (1 in full screen)
+bool SDLU_IsFullScreen();
+bool SDLU_SetFullScreen(bool on);  // reopens the display in that mode; false if it stays as it was
+// Called after every switch made with Alt+Enter (the game remembers the choice).
+void SDLU_SetDisplayModeHook(void (*hook)(bool fullScreen));
+
+// ---- Gamepads ----------------------------------------------------------------------
+// Up to two pads present at start. Each reads as a set of actions: left and right from
+// the d-pad or the left stick, drop from down on either or a shoulder button, rotate
+// from the two lower face buttons, and Start, which the key state also shows as Escape.
+enum { kPadLeft = 1, kPadRight = 2, kPadDrop = 4, kPadRotate = 8, kPadStart = 16 };
+constexpr int kMaxPads = 2;
+int SDLU_OpenPads();                 // opens the pads present; returns how many
+void SDLU_ClosePads();
+Uint32 SDLU_GetPadButtons(int pad);  // the pad's actions held now; 0 for a pad not there
+// The actions of a pad from its raw state (the layer's mapping, tests check it).
+Uint32 SDLU_PadActions(const Sint16* axes, int axisCount, Uint8 hat, const Uint8* buttons, int buttonCount);
+
 // ---- Time --------------------------------------------------------------------------
 Uint32 SDLU_GetTicks();     // SDL's millisecond counter, or the virtual clock
 void SDLU_Delay(Uint32 ms);  // sleeps, or moves the virtual clock on
@@ -61,7 +87,8 @@ void SDLU_StartWatchingTyping();
 void SDLU_StopWatchingTyping();
 bool SDLU_CheckTyping(char* ascii, SDLKey* key);
 int SDLU_EventFilter(const SDL_Event* e);
-Uint8* SDLU_GetKeyState(int* numkeys);  // SDL's key array, or the scripted one
+// SDL's key array, or the scripted one; while a pad holds Start, a copy with Escape down.
+Uint8* SDLU_GetKeyState(int* numkeys);
 const char* SDLU_GetKeyName(SDLKey key);
 
 // ---- Seams for scenario tests ------------------------------------------------------
@@ -70,10 +97,12 @@ const char* SDLU_GetKeyName(SDLKey key);
 void SDLU_UseVirtualClock(bool on);
 void SDLU_AdvanceVirtualClock(Uint32 ms);
 void SDLU_SetVirtualTicks(Uint32 ms);
-// Scripted input: while on, the key state comes from the scripted array.
+// Scripted input: while on, the key state comes from the scripted array and the pads
+// from the virtual pads.
 void SDLU_UseScriptedInput(bool on);
 void SDLU_ScriptKey(SDLKey key, bool down);
-void SDLU_ScriptReleaseAllKeys();
+void SDLU_ScriptPad(int pad, Uint32 actions);  // kPad... bits held on a virtual pad
+void SDLU_ScriptReleaseAllKeys();              // the keys and the virtual pads
 void SDLU_ScriptMouse(int x, int y, bool buttonDown);
 void SDLU_InjectEvent(const SDL_Event* e);  // runs the event filter on e
 // Called on every SDLU_Yield and every real event poll; tests script input over time with it.
