@@ -245,6 +245,27 @@ void WriteColorPng(const std::string& path, const Canvas& cv, int level) {
   png_write_end(out.png, nullptr);
 }
 
+void WriteRgbaPng(const std::string& path, const Canvas& cv, const Plane& alpha) {
+  PngFile out(path, 9);
+  if (setjmp(png_jmpbuf(out.png))) ArtError("libpng failed writing " + path);
+  png_set_IHDR(out.png, out.info, cv.w, cv.h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(out.png, out.info);
+  std::vector<uint8_t> row((size_t)cv.w * 4);
+  for (int y = 0; y < cv.h; y++) {
+    for (int x = 0; x < cv.w; x++) {
+      const RGB& c = cv.at(x, y);
+      const float a = alpha.at(x, y);
+      row[4 * x] = To8(c.r);
+      row[4 * x + 1] = To8(c.g);
+      row[4 * x + 2] = To8(c.b);
+      row[4 * x + 3] = To8(a);
+    }
+    png_write_row(out.png, row.data());
+  }
+  png_write_end(out.png, nullptr);
+}
+
 static void WriteIndexed(const std::string& path, int w, int h, const png_color* palette,
                          const std::vector<uint8_t>& index) {
   PngFile out(path);

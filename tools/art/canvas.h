@@ -117,6 +117,8 @@ void Vignette(Canvas& cv, float strength);
 // ---- Files --------------------------------------------------------------------------
 // 24-bit RGB PNG.
 void WriteColorPng(const std::string& path, const Canvas& cv, int level = 3);
+// 32-bit RGBA PNG: the colours with a coverage plane as their opacity.
+void WriteRgbaPng(const std::string& path, const Canvas& cv, const Plane& alpha);
 // 8-bit palettized mask: entry 0 black (in the mask), all others white (out).
 void WriteMaskPng(const std::string& path, const Plane& in);
 // 8-bit palettized font picture with the inverted gray palette (entry i = 255 - i).

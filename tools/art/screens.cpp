@@ -1,5 +1,7 @@
 // The full-screen pictures (title, story, credits, menu, game over, the ending pages),
 // the dialog logo, the window icon and the splash.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -264,14 +266,31 @@ void MakeScreens() {
 }
 
 // ---- Icon and splash ---------------------------------------------------------------------
+// The window icon's candy at any size: its colours on black and its round outline.
+static void IconArt(int size, Canvas* icon, Plane* outline) {
+  const float unit = size / 32.0f;
+  *icon = Canvas(size, size, kBlack);
+  *outline = Plane(size, size);
+  DrawCandy(*icon, size / 2.0f, size / 2.0f, 1.3f * unit, 1);
+  for (int y = 0; y < size; y++)
+    for (int x = 0; x < size; x++)
+      outline->at(x, y) = Cover(SdCircle(x + 0.5f, y + 0.5f, size / 2.0f, size / 2.0f, 14.0f * unit));
+}
+
 void MakeIcons() {
-  Canvas icon(32, 32, kBlack);
-  Plane mask(32, 32);
-  DrawCandy(icon, 16, 16, 1.3f, 1);
-  for (int y = 0; y < 32; y++)
-    for (int x = 0; x < 32; x++) mask.at(x, y) = Cover(SdCircle(x + 0.5f, y + 0.5f, 16, 16, 14.0f));
+  Canvas icon;
+  Plane mask;
+  IconArt(32, &icon, &mask);
   SaveColor(10000, icon);
   SaveMask(10001, mask);
+  // The same candy for the desktop's menus and launchers, with soft edges.
+  mkdir((outputFolder + "Icons").c_str(), 0755);
+  for (int size : {32, 64, 128, 256}) {
+    Canvas art;
+    Plane outline;
+    IconArt(size, &art, &outline);
+    WriteRgbaPng(outputFolder + "Icons/quarvel_" + std::to_string(size) + ".png", art, outline);
+  }
   // The splash: a candy-shaped card on the key colour (128, 128, 128).
   const int W = 420, H = 260;
   Canvas splash(W, H, Rgb8(128, 128, 128));
