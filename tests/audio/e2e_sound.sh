@@ -37,7 +37,7 @@ for _ in 1 2 3; do
   hold a 0.7
   hold d 0.7
 done
-sleep 2
+sleep 4  # the computer places a few more pairs
 game_to=$(frame)
 read -r level left right < <("$AUDIO_SIDES" "$SDL_DISKAUDIOFILE" "$game_from" "$game_to")
 ((level > 300)) || fail "the stage song is not heard (level $level)"
