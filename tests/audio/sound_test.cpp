@@ -166,8 +166,11 @@ TEST_F(Sound, SixtyFourEffectsSaturateInsteadOfWrapping) {
   int clipped = 0;
   for (size_t i = 0; i < one.size(); i++) {
     int single = one[i], sum = many[i];
-    if (single > 0) EXPECT_GE(sum, std::min(32767, 64 * single - 64)) << "frame " << i / 2;
-    if (single < 0) EXPECT_LE(sum, std::max(-32768, 64 * single + 64)) << "frame " << i / 2;
+    if (single > 0) {
+      EXPECT_GE(sum, std::min(32767, 64 * single - 64)) << "frame " << i / 2;
+    } else if (single < 0) {
+      EXPECT_LE(sum, std::max(-32768, 64 * single + 64)) << "frame " << i / 2;
+    }
     if (sum == 32767 || sum == -32768) clipped++;
     if (HasFailure()) break;
   }
