@@ -223,6 +223,21 @@ TEST_F(Level, BeatingTheLastOpponentEndsWithoutARound) {
   EXPECT_EQ(role[1], kWinning);
 }
 
+TEST_F(Level, GameOverPictureWaitsThreeSecondsOrForAKey) {
+  unsigned int start = MTickCount();
+  ShowGameOverScreen();
+  unsigned int untouched = MTickCount() - start;
+  EXPECT_GE(untouched, 180u);
+  EXPECT_LT(untouched, 180u + 40u);  // the last fade-out follows at once
+
+  SDLU_ScriptKey(SDLK_SPACE, true);
+  start = MTickCount();
+  ShowGameOverScreen();
+  unsigned int pressed = MTickCount() - start;
+  EXPECT_LT(pressed, 120u);  // two fades and no wait
+  EXPECT_NEAR(SDLU_GetBrightness(), 0.0f, 1e-3);
+}
+
 // The stage window as the player sees it, drawn over a plain board background.
 std::vector<Uint32> StageWindow(int atLevel, int playerCount) {
   SDL_FillRect(frontSurface, nullptr, 0);
