@@ -223,6 +223,20 @@ TEST_F(Level, BeatingTheLastOpponentEndsWithoutARound) {
   EXPECT_EQ(role[1], kWinning);
 }
 
+TEST_F(Level, OneBoardGameEndsAtTheFirstLoss) {
+  InitGame(kPlayerControl, kNobodyControl);
+  BeginRound(true);
+  SDLU_ScriptKey(playerKeys[0][kDropKey], true);  // stack every pair straight down
+  int frames = 0;
+  while (!showStartMenu && frames < 30000) {
+    Frame();
+    frames++;
+  }
+  EXPECT_TRUE(showStartMenu);
+  EXPECT_EQ(credits, 0);
+  EXPECT_EQ(role[0], kLosing);
+}
+
 TEST_F(Level, GameOverPictureWaitsThreeSecondsOrForAKey) {
   unsigned int start = MTickCount();
   ShowGameOverScreen();
