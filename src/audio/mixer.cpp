@@ -105,7 +105,8 @@ void MixVoice(Voice* v, Sint32* acc, int frames) {
     int s0 = data[index];
     int s1 = index + 1 < count ? data[index + 1] : 0;
     int frac = (int)((pos >> 16) & 0xFFFF);
-    int s = s0 + (((s1 - s0) * frac) >> 16);
+    // Full-scale neighbours times a fraction near one do not fit an int.
+    int s = s0 + (int)(((Sint64)(s1 - s0) * frac) >> 16);
     acc[2 * i] += s * gl;
     acc[2 * i + 1] += s * gr;
     pos += step;

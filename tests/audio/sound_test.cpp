@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "headless.h"
@@ -75,6 +76,7 @@ class Sound : public ::testing::Test {
     musicOn = true;
     ChooseMusic(kNoMusic);
     SlowMusic();
+    Render(kMixBufferFrames);  // the last test's song fades out
     for (int guard = 0; guard < 400 && MixerActiveVoices() > 0; guard++) Render(kMixBufferFrames);
     ASSERT_EQ(MixerActiveVoices(), 0);
   }
@@ -145,6 +147,40 @@ TEST_F(Sound, VoicesStartPausedUntilTheyAreLetGo) {
   MixerSetPaused(channel, false);
   EXPECT_GT(Measure(Render(4096)).peak, 0);
   MixerFreeSample(sample);
+}
+
+TEST_F(Sound, FullScaleSamplesResampleWithoutOverflow) {
+  // A file of alternating full-scale frames, the hardest case for the interpolation.
+  std::string path = ScratchFolder() + "fullscale.wav";
+  std::vector<Sint16> frames(4000);
+  for (size_t i = 0; i < frames.size(); i++) frames[i] = i % 2 ? -32768 : 32767;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  auto put32 = [f](Uint32 v) { std::fwrite(&v, 4, 1, f); };  // the test host is little-endian
+  auto put16 = [f](Uint16 v) { std::fwrite(&v, 2, 1, f); };
+  std::fwrite("RIFF", 1, 4, f);
+  put32(36 + 2 * (Uint32)frames.size());
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  put32(16), put16(1), put16(1), put32(44100), put32(88200), put16(2), put16(16);
+  std::fwrite("data", 1, 4, f);
+  put32(2 * (Uint32)frames.size());
+  std::fwrite(frames.data(), 2, frames.size(), f);
+  std::fclose(f);
+
+  MixerSample* sample = MixerLoadSample(path.c_str());
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(MixerSampleFrames(sample), 4000);
+  int channel = MixerPlaySample(sample, true);
+  MixerSetFrequency(channel, 44100 * 3 / 7);  // between the frames, all the time
+  MixerSetPan(channel, kPanLeft);
+  MixerSetPaused(channel, false);
+  Frames out = Render(4096);
+  int low = 0, high = 0;
+  for (size_t i = 0; i < out.size(); i += 2) low = std::min(low, (int)out[i]), high = std::max(high, (int)out[i]);
+  EXPECT_LT(low, -10000);
+  EXPECT_GT(high, 10000);
+  MixerFreeSample(sample);
+  std::remove(path.c_str());
 }
 
 TEST_F(Sound, SoundOffPlaysNothing) {
