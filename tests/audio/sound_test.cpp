@@ -133,7 +133,7 @@ TEST_F(Sound, FrequencyStepsResampleInSixteenths) {
   int channel = MixerPlaySample(sample, true);
   EXPECT_EQ(MixerGetFrequency(channel), 44100);
   MixerSetFrequency(channel, MixerGetFrequency(channel) * (16 + 3) / 16);
-  EXPECT_EQ(MixerGetFrequency(channel), 52368);
+  EXPECT_EQ(MixerGetFrequency(channel), 52368);  // 837900 / 16 = 52368.75
   MixerFreeSample(sample);
   EXPECT_FALSE(MixerIsPlaying(channel));
 }
