@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Helpers of the desktop end-to-end runs, on top of the shared ones: an X server of any
+# size, and views of the game's window at whatever size it is shown, brought back to
+# the screen's 640 x 480 so they compare with the pictures.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+# start_xvfb_sized WIDTH HEIGHT: a private X server of that size on a free display number.
+start_xvfb_sized() {
+  local n
+  for n in $(seq $((100 + RANDOM % 400)) 600); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 "${1}x${2}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    local deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "no Xvfb display could be started"
+}
+
+# window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of GAME_WINDOW.
+window_geometry() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$GAME_WINDOW")"
+  WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
+}
+
+# wait_window_size WIDTH HEIGHT SECONDS: until the game's window has that size.
+wait_window_size() {
+  local deadline=$((SECONDS + $3))
+  while ((SECONDS < deadline)); do
+    window_geometry
+    ((WIN_W == $1 && WIN_H == $2)) && return 0
+    sleep 0.1
+  done
+  fail "the window stayed ${WIN_W} x ${WIN_H}, not $1 x $2"
+}
+
+# game_view FILE: the game's window, scaled back to 640 x 480.
+game_view() {
+  window_geometry
+  screenshot "$E2E_TMP/root.png"
+  convert "$E2E_TMP/root.png" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" +repage -scale 640x480! "$1"
+}
+
+# wait_view_like PICTURE GEOMETRY MAXDIFF SECONDS: as wait_screen_like, on the game's view.
+wait_view_like() {
+  local deadline=$((SECONDS + $4)) d=100
+  while ((SECONDS < deadline)); do
+    game_view "$E2E_TMP/view.png"
+    d=$(difference "$E2E_TMP/view.png" "$1" "$2")
+    ((d <= $3)) && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $(basename "$1")"
+    sleep 0.2
+  done
+  fail "the game did not come to look like $(basename "$1") within $4 seconds (last difference $d %)"
+}
+
+# game_click X Y: a click at a point of the game's 640 x 480 screen, wherever the
+# window is and whatever its scale.
+game_click() {
+  window_geometry
+  click $((WIN_X + $1 * WIN_W / 640)) $((WIN_Y + $2 * WIN_H / 480))
+}
+
+# through_opening_screens: from the start to the start menu, a click on each picture.
+through_opening_screens() {
+  local data="$QUARVEL_BUILD/Quarvel-Data" id
+  for id in 300 1313 666; do
+    wait_view_like "$data/PICT_$id.png" 640x480+0+0 15 30
+    game_click 320 240
+  done
+  wait_view_like "$data/PICT_302.png" 360x300+140+0 20 20
+}
+
+# quit_game: Alt+F4, then clicks through the farewell until the game has ended.
+quit_game() {
+  xdotool key alt+F4
+  local deadline=$((SECONDS + 90))
+  while kill -0 "$GAME_PID" 2>/dev/null && ((SECONDS < deadline)); do
+    game_click 320 240 2>/dev/null || true
+    sleep 0.3
+  done
+  wait_game_exit 5
+  ((GAME_STATUS == 0)) || fail "the game ended with status $GAME_STATUS"
+}

@@ -1,0 +1,144 @@
+// Full screen and the scaled window: the display's size, what it shows, where the
+// mouse reads, and Alt+Enter.
+#include <vector>
+
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+
+namespace {
+
+std::vector<bool> modesSaved;
+void RememberMode(bool fullScreen) { modesSaved.push_back(fullScreen); }
+
+Uint16 DisplayPixel(int x, int y) {
+  SDL_Surface* d = SDLU_GetDisplaySurface();
+  return reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(d->pixels) + y * d->pitch)[x];
+}
+
+void InjectKey(SDLKey key, SDLMod mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  e.key.keysym.unicode = key == SDLK_RETURN ? '\r' : 0;
+  SDLU_InjectEvent(&e);
+}
+
+void InjectMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = static_cast<Uint16>(x);
+  e.motion.y = static_cast<Uint16>(y);
+  SDLU_InjectEvent(&e);
+}
+
+class WindowMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenHeadlessScreen();
+    ASSERT_NE(frontSurface, nullptr);
+    modesSaved.clear();
+    SDLU_SetDisplayModeHook(RememberMode);
+  }
+  void TearDown() override {
+    SDLU_SetDisplayModeHook(nullptr);
+    SDLU_SetFullScreen(false);
+    SDLU_SetWindowScale(1);
+    SDLU_SetFullScreen(true);
+    SDLU_SetFullScreen(false);
+  }
+  // A picture on the game's screen that differs at every pixel of a corner.
+  static void PaintPattern() {
+    for (int y = 0; y < frontSurface->h; y++)
+      for (int x = 0; x < frontSurface->w; x++)
+        reinterpret_cast<Uint16*>(static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch)[x] =
+            static_cast<Uint16>((x * 37 + y * 1031) & 0xFFFF);
+  }
+};
+
+TEST_F(WindowMode, TheWindowShowsEveryPixelAsASquareOfItsScaleAndTheMouseReadsInScreenPixels) {
+  for (int scale : {2, 3, 1}) {
+    SCOPED_TRACE(scale);
+    SDLU_SetWindowScale(scale);
+    ASSERT_TRUE(SDLU_SetFullScreen(true));
+    ASSERT_TRUE(SDLU_SetFullScreen(false));
+    SDL_Surface* d = SDLU_GetDisplaySurface();
+    ASSERT_EQ(d->w, 640 * scale);
+    ASSERT_EQ(d->h, 480 * scale);
+    EXPECT_EQ(SDLU_GetDisplayScale(), scale);
+    PaintPattern();
+    SDLU_Present();
+    const Uint16* screen = static_cast<const Uint16*>(frontSurface->pixels);
+    for (int y : {0, 1, 239, 479})
+      for (int x : {0, 1, 320, 639}) {
+        const Uint16 expected =
+            reinterpret_cast<const Uint16*>(reinterpret_cast<const Uint8*>(screen) + y * frontSurface->pitch)[x];
+        EXPECT_EQ(DisplayPixel(x * scale, y * scale), expected) << x << "," << y;
+        EXPECT_EQ(DisplayPixel(x * scale + scale - 1, y * scale + scale - 1), expected) << x << "," << y;
+      }
+    InjectMotion(300 * scale + scale - 1, 250 * scale);
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    EXPECT_EQ(mouse.h, 300);
+    EXPECT_EQ(mouse.v, 250);
+  }
+}
+
+TEST_F(WindowMode, FullScreenShowsTheScreenAsItIs) {
+  SDLU_SetWindowScale(2);
+  ASSERT_TRUE(SDLU_SetFullScreen(true));
+  EXPECT_TRUE(SDLU_IsFullScreen());
+  EXPECT_EQ(SDLU_GetDisplaySurface()->w, 640);
+  EXPECT_EQ(SDLU_GetDisplayScale(), 1);
+  PaintPattern();
+  SDLU_Present();
+  EXPECT_EQ(DisplayPixel(639, 479), static_cast<Uint16*>(frontSurface->pixels)[479 * frontSurface->pitch / 2 + 639]);
+  InjectMotion(601, 501);
+  MPoint mouse;
+  SDLU_GetMouse(&mouse);
+  EXPECT_EQ(mouse.h, 601);
+}
+
+TEST_F(WindowMode, AltEnterSwitchesAtTheNextPumpAndIsNeverTyped) {
+  SDLU_SetWindowScale(2);
+  SDLU_StartWatchingTyping();
+  const bool before = SDLU_IsFullScreen();
+  const int tick = GameTickCount();
+  InjectKey(SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(SDLU_IsFullScreen(), before);  // nothing happens inside the event filter
+  SDLU_Yield();
+  EXPECT_EQ(SDLU_IsFullScreen(), !before);
+  InjectKey(SDLK_KP_ENTER, KMOD_RALT);
+  SDLU_Yield();
+  EXPECT_EQ(SDLU_IsFullScreen(), before);
+  EXPECT_EQ(modesSaved, (std::vector<bool>{!before, before}));
+  // Enter alone is a key like any other.
+  InjectKey(SDLK_RETURN, KMOD_NONE);
+  SDLU_Yield();
+  EXPECT_EQ(SDLU_IsFullScreen(), before);
+  char ascii;
+  SDLKey key;
+  ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+  EXPECT_EQ(key, SDLK_RETURN);
+  EXPECT_FALSE(SDLU_CheckTyping(&ascii, &key));
+  SDLU_StopWatchingTyping();
+  // Only the yields' own milliseconds passed on the game clock.
+  EXPECT_LE(GameTickCount() - tick, 1);
+}
+
+TEST_F(WindowMode, TheSwitchDoesNotMoveTheGameClockEvenWhenItIsAlreadyFrozen) {
+  const int running = freezeLevel;
+  FreezeGameTickCount();
+  const int frozenAt = GameTickCount();
+  SDLU_SetWindowScale(2);
+  SDLU_SetFullScreen(!SDLU_IsFullScreen());
+  AdvanceTicks(30);
+  EXPECT_EQ(GameTickCount(), frozenAt);  // still frozen: the switch kept the count of freezes
+  UnfreezeGameTickCount();
+  EXPECT_EQ(freezeLevel, running);
+}
+
+}  // namespace
