@@ -1,0 +1,27 @@
+# libFuzzer targets for every reader of outside input. They need clang and a build of
+# their own, configured by tests/fuzz/run.sh with -DQUARVEL_FUZZ=ON and every source
+# compiled with coverage (-fsanitize=fuzzer-no-link) next to the sanitizers.
+if(QUARVEL_FUZZ)
+  set(QUARVEL_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+  pkg_check_modules(FUZZ_PNG REQUIRED IMPORTED_TARGET libpng)
+  function(quarvel_fuzz name)
+    add_executable(${name} ${ARGN} ${QUARVEL_FUZZ_DIR}/fuzzsupport.cpp ${CMAKE_SOURCE_DIR}/tests/support/testenv.cpp)
+    target_link_libraries(${name} PRIVATE quarvel_test_support PkgConfig::FUZZ_PNG)
+    target_include_directories(${name} PRIVATE ${QUARVEL_FUZZ_DIR})
+    target_compile_definitions(${name} PRIVATE
+      QUARVEL_TEST_DATA_DEFAULT="${QUARVEL_DATA_DIR}/" QUARVEL_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer -Wl,--wrap=_Z5ErrorPKc)
+    add_dependencies(${name} quarvel_data)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_property(GLOBAL APPEND PROPERTY QUARVEL_FUZZERS ${name})
+  endfunction()
+
+  quarvel_fuzz(fuzz_prefs ${QUARVEL_FUZZ_DIR}/fuzz_prefs.cpp)
+  quarvel_fuzz(fuzz_prefs_screens ${QUARVEL_FUZZ_DIR}/fuzz_prefs_screens.cpp)
+  quarvel_fuzz(fuzz_font ${QUARVEL_FUZZ_DIR}/fuzz_font.cpp)
+  quarvel_fuzz(fuzz_picture ${QUARVEL_FUZZ_DIR}/fuzz_picture.cpp)
+  quarvel_fuzz(fuzz_sound ${QUARVEL_FUZZ_DIR}/fuzz_sound.cpp)
+
+  get_property(fuzzers GLOBAL PROPERTY QUARVEL_FUZZERS)
+  add_custom_target(quarvel_fuzzers DEPENDS ${fuzzers})
+endif()

@@ -1,0 +1,70 @@
+// A font picture of any size and any ruler: the fonts either load and draw every
+// character inside the surface, or the game stops with the font message.
+#include <cstring>
+#include <string>
+
+#include "foundation/main.h"
+#include "fuzzsupport.h"
+#include "video/SDLU.h"
+#include "video/font.h"
+
+namespace {
+
+SDL_Surface* page = nullptr;  // 15-bit, where the characters are drawn
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FuzzStartGame();
+  SDL_Rect r = {0, 0, 320, 96};
+  page = SDLU_InitSurface(&r, 16);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  const int id = picFont + data[0] % 11;
+  const int w = 1 + ((data[1] | (data[2] << 8)) % 1024);
+  const int h = 1 + data[3] % 64;
+  data += 4;
+  size -= 4;
+
+  // The picture's own rows from the input, its bottom row a ruler of white and ink.
+  std::string pixels(size_t(w) * h, '\0');
+  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = size ? (char)data[i % size] : 0;
+  for (int x = 0; x < w; x++) {
+    uint8_t& p = reinterpret_cast<uint8_t&>(pixels[size_t(h - 1) * w + x]);
+    p = (p & 0x80) ? 255 : 0;
+  }
+  std::vector<uint8_t> png = MakePNG(w, h, 1, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size());
+  RemovePicture(id);
+  PutDataFile("PICT_" + std::to_string(id) + ".png", png.data(), png.size());
+
+  std::string message;
+  const bool loaded = SurvivesOrFails([] { InitFont(); }, &message);
+  RestoreDataFile("PICT_" + std::to_string(id) + ".png");
+  RestoreDataFile("PICT_" + std::to_string(id) + ".jpg");
+  if (!loaded) {
+    FuzzCheck(message == "LoadFont: files are missing or corrupt", "a broken font says so");
+    return 0;
+  }
+
+  VuzodovuRove* font = GetFont(id);
+  char all[256];
+  for (int c = 1; c < 256; c++) all[c - 1] = (char)c;
+  all[255] = 0;
+  (void)GetTextWidth(font, all);
+  SDLU_AcquireSurface(page);
+  // Every character at the edges and in the middle, with and without shadow.
+  const MPoint starts[] = {{0, 0}, {40, 150}, {95, 318}, {-3, -3}, {90, 300}};
+  for (const MPoint& start : starts) {
+    MPoint at = start;
+    for (int c = 0; c < 256; c++) {
+      if (at.h > 320) at.h = start.h;
+      SurfaceBlitCharacter(font, (unsigned char)c, &at, 31, 20, 5, c & 3);
+      SurfaceBlitWeightedCharacter(font, (unsigned char)c, &at, 5, 20, 31, c & 31);
+    }
+  }
+  SDLU_ReleaseSurface(page);
+  return 0;
+}

@@ -1,0 +1,60 @@
+// The records of a preferences file as the player sees them: the high-score table
+// with whatever names it holds, and the best combo's replay set up from whatever
+// board and pair it holds, played for its first frames.
+#include <cstdio>
+#include <cstring>
+
+#include "control/keyselect.h"
+#include "flow/hiscore.h"
+#include "flow/prefs.h"
+#include "foundation/main.h"
+#include "fuzzsupport.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+
+namespace {
+
+HighScore factoryScores[kHighScores];
+
+// Clicks as soon as the table is up, so the wipe in and out are all that run.
+void ClickAtOnce() { SDLU_ScriptMouse(10, 10, true); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FuzzStartGame();
+  std::memcpy(factoryScores, scores, sizeof scores);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::memcpy(scores, factoryScores, sizeof scores);
+  best = defaultBest;
+  FILE* f = std::fopen(PreferenceData("Preferences", 0, ".ini"), "wb");
+  FuzzCheck(f != nullptr, "the scratch preferences file opens");
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  LoadPrefs();
+
+  SDLU_SetTickHook(ClickAtOnce);
+  ShowHiscore();
+  SDLU_SetTickHook(nullptr);
+  SDLU_ScriptMouse(0, 0, false);
+  FuzzCheck(SDLU_AcquireDepth() == 0, "the table gives every surface back");
+
+  showStartMenu = false;
+  finished = false;
+  ShowBestCombo();
+  for (int frame = 0; frame < 90 && !showStartMenu && !finished; frame++) {
+    RunOneFrame();
+    AdvanceTicks(1);
+    FuzzCheck(SDLU_AcquireDepth() == 0, "frames give every surface back");
+    for (int x = 0; x < kGridAcross; x++)
+      for (int y = 0; y < kGridDown; y++) {
+        const int cell = grid[0][x][y];
+        FuzzCheck((cell >= kEmpty && cell <= kLastColor) || cell == kGray, "the replay board holds cell codes");
+      }
+  }
+  showStartMenu = true;
+  return 0;
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/ and runs each from a seed corpus of
+# real files (kept and grown in build-fuzz/corpus/<target>/).
+#
+#   tests/fuzz/run.sh                 12 seconds per target, about a minute in all (./test)
+#   tests/fuzz/run.sh 3600            an hour per target
+#   tests/fuzz/run.sh 0 10000000      ten million executions per target, however long
+#   FUZZ_JOBS=4 tests/fuzz/run.sh ... that many targets at once
+#
+# A crash, a sanitizer report or a failed check stops the run with a non-zero
+# status; the input that did it is left in build-fuzz/crashes/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$root/build-fuzz"
+seconds="${1:-12}"
+runs="${2:--1}"
+jobs="${FUZZ_JOBS:-1}"
+targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound)
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEL_SANITIZE=ON \
+  -DQUARVEL_FUZZ=ON -DQUARVEL_BENCH=OFF -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$build" --target quarvel_fuzzers -j"$(nproc)" >/dev/null
+
+data="$build/Quarvel-Data"
+corpus="$build/corpus"
+mkdir -p "$build/crashes"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARVEL_TEST_DATA="$data/"
+
+# Seeds: real files of each kind, each behind the byte that chooses where it goes.
+seed() { # target name header-bytes file [max bytes]
+  local dir="$corpus/$1"
+  mkdir -p "$dir"
+  [[ -e "$dir/$2" ]] && return 0
+  { printf "$3"; if [[ -n "${5:-}" ]]; then head -c "$5" "$4"; else cat "$4"; fi; } >"$dir/$2"
+}
+gray() { convert "$1" -colorspace Gray -depth 8 gray:- ; }
+
+mkdir -p "$corpus/fuzz_prefs" "$corpus/fuzz_prefs_screens"
+if [[ ! -e "$corpus/fuzz_prefs/first-run.ini" ]]; then
+  tmp="$(mktemp -d)"
+  QUARVEL_FUZZ_SEEDS="$tmp/" "$build/fuzz/fuzz_prefs" -runs=0 >/dev/null 2>&1 || true
+  cp "$tmp/Preferences.ini" "$corpus/fuzz_prefs/first-run.ini"
+  grep -v "^keys" "$tmp/Preferences.ini" | tac >"$corpus/fuzz_prefs/reordered.ini"
+  cp "$corpus/fuzz_prefs/"*.ini "$corpus/fuzz_prefs_screens/"
+  rm -rf "$tmp"
+fi
+for f in 259 260 254 256 250; do
+  gray "$data/PICT_$f.png" >"$build/font.raw"
+  w=$(identify -format %w "$data/PICT_$f.png")
+  h=$(identify -format %h "$data/PICT_$f.png")
+  seed fuzz_font "font-$f" "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((f - 250)) $(((w - 1) & 255)) $(((w - 1) >> 8)) $((h - 1)))" "$build/font.raw"
+done
+seed fuzz_picture sheet-small '\x00' "$data/PICT_259.png"
+seed fuzz_picture mask-small '\x01' "$data/PICT_10001.png"
+seed fuzz_picture backdrop-small '\x06' "$data/PICT_2302.png"
+seed fuzz_picture sheet-tiny-png '\x80\x07\x00\x05' "$data/PICT_259.png"
+seed fuzz_picture numbers-tiny-png '\x88\x10\x00\x10' "$data/PICT_259.png"
+for s in 128 131 133 142; do seed fuzz_sound "snd_$s" "$(printf '\\x%02x' $((2 * (s - 128))))" "$data/snd_$s.wav"; done
+seed fuzz_sound mod_128-head '\x01' "$data/mod_128" 24000
+seed fuzz_sound mod_141-head '\x1b' "$data/mod_141" 24000
+
+status=0
+run() {
+  local t="$1"
+  mkdir -p "$corpus/$t"
+  if "$build/fuzz/$t" -max_total_time="$seconds" -runs="$runs" -max_len=32768 -timeout=30 -rss_limit_mb=4096 \
+      -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus/$t" >"$build/$t.log" 2>&1; then
+    echo "$t: $(grep -o 'number_of_executed_units: [0-9]*' "$build/$t.log" | cut -d' ' -f2) executions, no fault"
+  else
+    echo "$t: FAULT, see $build/$t.log"
+    tail -n 40 "$build/$t.log"
+    return 1
+  fi
+}
+if ((jobs > 1)); then
+  pids=()
+  for t in "${targets[@]}"; do run "$t" & pids+=($!); while (($(jobs -rp | wc -l) >= jobs)); do wait -n || status=1; done; done
+  wait || status=1
+else
+  for t in "${targets[@]}"; do run "$t" || status=1; done
+fi
+exit "$status"
