@@ -715,7 +715,19 @@ void SDLU_UseScriptedInput(bool on) {
 }
 
 void SDLU_ScriptKey(SDLKey key, bool down) {
-  if (key > SDLK_UNKNOWN && key < SDLK_LAST) s_scriptedKeys[key] = down ? 1 : 0;
+  if (key <= SDLK_UNKNOWN || key >= SDLK_LAST) return;
+  const bool pressed = down && !s_scriptedKeys[key];
+  s_scriptedKeys[key] = down ? 1 : 0;
+  if (pressed) {
+    // A press also arrives as an event, as a real one does, so typing sees it too.
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.unicode = key < 128 ? static_cast<Uint16>(key) : 0;
+    SDLU_EventFilter(&e);
+  }
 }
 
 void SDLU_ScriptPad(int pad, Uint32 actions) {

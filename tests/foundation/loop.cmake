@@ -1,0 +1,1 @@
+quarvel_test(loop_test ${CMAKE_CURRENT_LIST_DIR}/loop_test.cpp)

@@ -1,0 +1,118 @@
+// The frame loop on the virtual clock: the pause path and the repaint protocol.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/players.h"
+#include "flow/level.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+#include "video/gworld.h"
+
+namespace {
+
+// A scripted player for the pause path: Escape held at first, let go after a while,
+// then pressed and let go again once the dialog has had time to open.
+int yields = 0;
+void PlayThePause() {
+  yields++;
+  if (yields == 40) SDLU_ScriptKey(SDLK_ESCAPE, false);
+  if (yields == 1500) SDLU_ScriptKey(SDLK_ESCAPE, true);
+  if (yields == 1560) SDLU_ScriptKey(SDLK_ESCAPE, false);
+}
+
+class LoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadGameResources();
+    SDLU_ScriptReleaseAllKeys();
+    finished = false;
+    InitGame(kPlayerControl, kAIControl);
+    BeginRound(true);
+    PlayTicks(120);
+  }
+};
+
+}  // namespace
+
+TEST_F(LoopTest, PausingFreezesTheGameClockAndPlayResumesWhereItStood) {
+  ASSERT_EQ(role[0], kFalling);
+  const int gameTick = GameTickCount();
+  const signed char y = blobY[0], half = halfway[0];
+  const int due = blobTime[0];
+  const unsigned int realTick = MTickCount();
+
+  yields = 0;
+  SDLU_ScriptKey(SDLK_ESCAPE, true);
+  SDLU_SetTickHook(PlayThePause);
+  RunOneFrame();  // the pause path runs inside this frame
+  SDLU_SetTickHook(nullptr);
+
+  EXPECT_GE(yields, 1560) << "the dialog closed before Escape was pressed again";
+  EXPECT_GT(MTickCount() - realTick, 60u);  // time went by while paused...
+  EXPECT_EQ(GameTickCount(), gameTick);     // ...but not on the game clock
+  EXPECT_EQ(freezeLevel, 0);
+  EXPECT_EQ(blobY[0], y);
+  EXPECT_EQ(halfway[0], half);
+  EXPECT_EQ(blobTime[0], due);
+  EXPECT_FALSE(showStartMenu);
+}
+
+namespace {
+
+// Whether the left board's window shows the backdrop, as it does while the boards are
+// hidden and before the dialog box has opened over them.
+bool MiddleShowsBackdrop() {
+  SDL_Color shown, backdrop;
+  SDLU_GetPixel(frontSurface, 150, 250, &shown);
+  SDLU_GetPixel(backdropSurface, 150, 250, &backdrop);
+  return std::abs(shown.r - backdrop.r) < 9 && std::abs(shown.g - backdrop.g) < 9 && std::abs(shown.b - backdrop.b) < 9;
+}
+
+bool backdropWhileHeld = false, backdropWhileOpen = true;
+void WatchThePause() {
+  PlayThePause();
+  if (yields == 39) backdropWhileHeld = MiddleShowsBackdrop();
+  if (yields == 1400) backdropWhileOpen = MiddleShowsBackdrop();
+}
+
+}  // namespace
+
+TEST_F(LoopTest, TheDialogOpensOnlyOnceEscapeIsReleased) {
+  yields = 0;
+  SDLU_ScriptKey(SDLK_ESCAPE, true);
+  SDLU_SetTickHook(WatchThePause);
+  RunOneFrame();
+  SDLU_SetTickHook(nullptr);
+  EXPECT_TRUE(backdropWhileHeld) << "the dialog opened while Escape was still held";
+  EXPECT_FALSE(backdropWhileOpen) << "no dialog after Escape was let go";
+}
+
+TEST_F(LoopTest, ARepaintRequestedDuringAFrameIsServedAtItsEnd) {
+  // Losing and regaining focus inside the frame asks for a repaint through the hook.
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_ACTIVEEVENT;
+  e.active.state = SDL_APPINPUTFOCUS;
+  e.active.gain = 0;
+  SDLU_InjectEvent(&e);
+  e.active.gain = 1;
+  DoFullRepaint = NeedRefresh;  // as the frame has it while the players move
+  SDLU_InjectEvent(&e);
+  DoFullRepaint = NoPaint;
+  EXPECT_TRUE(needsRefresh);
+  // Scribble over the screen; the frame's full repaint puts the backdrop back.
+  SDL_Rect corner = {0, 0, 8, 8};
+  SDL_FillRect(frontSurface, &corner, 0xF81F);
+  RunOneFrame();
+  EXPECT_FALSE(needsRefresh);
+  SDL_Color shown, backdrop;
+  SDLU_GetPixel(frontSurface, 2, 2, &shown);
+  SDLU_GetPixel(backdropSurface, 2, 2, &backdrop);
+  EXPECT_NEAR(shown.r, backdrop.r, 8);
+  EXPECT_NEAR(shown.g, backdrop.g, 8);
+  EXPECT_NEAR(shown.b, backdrop.b, 8);
+}
