@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "chains/hints.h"
+#include "chains/zap.h"
 #include "foundation/main.h"
 #include "support/testsupport.h"
 #include "video/font.h"
@@ -170,7 +172,9 @@ TEST_F(Art, JoinedCandiesReachTheEdgesTheyJoinAndMeetTheirNeighboursExactly) {
       // The body that tints and scorch use lies inside the sprite's shape.
       for (int y = 0; y < 24; y++)
         for (int x = 0; x < 24; x++)
-          if (InMask(body.s, l + x, t + y)) ASSERT_TRUE(InMask(sprite.s, l + x, t + y));
+          if (InMask(body.s, l + x, t + y)) {
+            ASSERT_TRUE(InMask(sprite.s, l + x, t + y));
+          }
     }
   // A candy joined right meets one joined left along the very same pixel rows.
   for (int row = 0; row < 7; row++)
@@ -264,26 +268,101 @@ TEST_F(Art, FontsFitTheAreasThatDrawAndEraseThem) {
     EXPECT_EQ(GetFont(254)->width[(unsigned char)c], GetFont(255)->width[(unsigned char)c]) << c;
 }
 
-TEST_F(Art, MenuMarginsArePureBlackAndEveryItemHasItsLabel) {
+TEST_F(Art, EachCandyWearsTheHintAndPopupColourOfItsCode) {
+  // The hint glow and the score popups colour a candy of code c with glowColors[c]; the
+  // plain candy of row c - 1 must be nearest in hue to that triple of all seven.
+  Loaded sheet(PictureFile(DataFolder(), 200)), sprite(PictureFile(DataFolder(), 201));
+  ASSERT_NE(sheet.s, nullptr);
+  ASSERT_NE(sprite.s, nullptr);
+  auto chroma = [](double r, double g, double b, double* u, double* v) {
+    double sum = r + g + b;
+    *u = r / sum;
+    *v = g / sum;
+  };
+  double lightness[8] = {0};
+  int shape[8] = {0};
+  for (int code = 1; code <= 7; code++) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < 24; y++)
+      for (int x = 0; x < 24; x++) {
+        if (!InMask(sprite.s, x, (code - 1) * 24 + y)) continue;
+        SDL_Color c = PixelAt(sheet.s, x, (code - 1) * 24 + y);
+        r += c.r, g += c.g, b += c.b, n++;
+      }
+    ASSERT_GT(n, 200) << code;
+    r /= n, g /= n, b /= n;
+    lightness[code] = 0.3 * r + 0.59 * g + 0.11 * b;
+    shape[code] = n;
+    double u, v;
+    chroma(r, g, b, &u, &v);
+    int nearest = 0;
+    double best = 1e9;
+    for (int t = 1; t <= 7; t++) {
+      double tu, tv;
+      chroma(glowColors[t][0], glowColors[t][1], glowColors[t][2], &tu, &tv);
+      double d = (u - tu) * (u - tu) + (v - tv) * (v - tv);
+      if (d < best) best = d, nearest = t;
+    }
+    EXPECT_EQ(nearest, code) << "candy " << code << " mean " << r << "," << g << "," << b;
+  }
+  // The two pinkish candies part by lightness and by outline as well as by mark.
+  EXPECT_GT(lightness[7] - lightness[3], 40);
+  EXPECT_NE(shape[3], shape[7]);
+}
+
+TEST_F(Art, MenuIsBlackWhereverTheCandiesAndTheirSplashesFlyAndEveryItemHasItsLabel) {
   Loaded menu(PictureFile(DataFolder(), 302));
   ASSERT_NE(menu.s, nullptr);
+  // The first pixel of r (cut to the screen) that is not black, or false.
+  auto notBlack = [&](MRect r, int* px, int* py) {
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, 480); y++)
+      for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, 640); x++) {
+        SDL_Color c = PixelAt(menu.s, x, y);
+        if (c.r + c.g + c.b != 0) return *px = x, *py = y, true;
+      }
+    return false;
+  };
   for (int y = 0; y < 480; y++)
     for (int x = 0; x < 640; x++)
       if (x < 140 || x >= 500) {
         SDL_Color c = PixelAt(menu.s, x, y);
         ASSERT_EQ(c.r + c.g + c.b, 0) << x << " " << y;
       }
+  // A candy lands with its left edge at 0..109 or 507..616 on the bottom row, and its
+  // six pieces fly the fan of the vaporize style 4 through the odd frames 1..17.
+  InitZapStyle();
+  int pieces = 0;
+  for (int left = 0; left < 640; left++) {
+    if (left > 109 && left < 507) continue;
+    if (left > 616) break;
+    for (int f = 1; f <= 17; f += 2)
+      for (int k = -3; k <= 3; k++) {
+        if (k == 0) continue;
+        MRect piece = {456, (short)left, 480, (short)(left + 24)};
+        int colour = 1, frame = 0;
+        GetZapStyle(0, &piece, &colour, &frame, k, f, 4);
+        int x = 0, y = 0;
+        ASSERT_FALSE(notBlack(piece, &x, &y)) << "a splash piece of " << left << " flies over " << x << " " << y;
+        pieces++;
+      }
+  }
+  EXPECT_EQ(pieces, 220 * 9 * 6);
+  // Every label sits inside its item's hot area: no white text anywhere else below the logo.
   const int areas[7][4] = {{155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
                            {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280}};
-  for (auto& a : areas) {
-    int white = 0;
-    for (int y = a[0]; y < a[2]; y++)
-      for (int x = a[1]; x < a[3]; x++) {
-        SDL_Color c = PixelAt(menu.s, x, y);
-        white += c.r > 235 && c.g > 235 && c.b > 235;
-      }
-    EXPECT_GT(white, 20) << a[0] << "," << a[1];
-  }
+  int inside[7] = {0};
+  for (int y = 150; y < 480; y++)
+    for (int x = 140; x < 500; x++) {
+      SDL_Color c = PixelAt(menu.s, x, y);
+      if (c.r <= 235 || c.g <= 235 || c.b <= 235) continue;
+      int item = -1;
+      for (int i = 0; i < 7 && item < 0; i++)
+        if (y >= areas[i][0] && x >= areas[i][1] && y < areas[i][2] && x < areas[i][3]) item = i;
+      ASSERT_GE(item, 0) << "white outside every item at " << x << " " << y;
+      inside[item]++;
+    }
+  for (int i = 0; i < 7; i++) EXPECT_GT(inside[i], 20) << "item " << i;
 }
 
 TEST_F(Art, TheSplashIsCutOutByItsKeyColour) {
@@ -314,13 +393,12 @@ TEST_F(Art, TwoRunsWriteTheSameBytes) {
     std::string command = std::string("\"") + QUARVEL_ARTGEN + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
+  // Every file, the desktop icons' folder included.
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(runs[0])) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::recursive_directory_iterator(runs[0]))
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), runs[0]).string());
   size_t count = 0;
-  for (const auto& entry : fs::directory_iterator(runs[1])) {
-    (void)entry;
-    count++;
-  }
+  for (const auto& entry : fs::recursive_directory_iterator(runs[1])) count += entry.is_regular_file();
   EXPECT_EQ(names.size(), count);
   EXPECT_GE(names.size(), Catalogue().size() + 11 + 1);  // pictures, fonts, splash
   for (const std::string& n : names) {

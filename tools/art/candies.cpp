@@ -7,17 +7,22 @@
 #include "artgen.h"
 #include "text.h"
 
+// Candy colours by cell code. Each one is the hue of the game's hint glow and score
+// popup for that code, a little deeper so the gloss and the shading read; the lavender
+// (7) stays much lighter than the magenta (3), and each colour has its own mark and
+// body for players who cannot tell the hues apart.
 const RGB kCandyColor[8] = {
     RGB{0.5f, 0.5f, 0.5f},
-    Rgb8(232, 42, 62),    // 1 strawberry red, heart
-    Rgb8(70, 196, 64),    // 2 lime green, triangle
-    Rgb8(48, 112, 236),   // 3 blueberry blue, diamond
-    Rgb8(252, 206, 38),   // 4 lemon yellow, star
-    Rgb8(160, 72, 214),   // 5 grape purple, moon
-    Rgb8(252, 128, 28),   // 6 orange, ring
-    Rgb8(40, 204, 212),   // 7 mint cyan, flower
+    Rgb8(73, 194, 242),   // 1 sky blue, diamond, round
+    Rgb8(67, 209, 67),    // 2 lime green, triangle, square
+    Rgb8(219, 75, 219),   // 3 magenta, moon, round
+    Rgb8(242, 68, 109),   // 4 strawberry red, heart, round
+    Rgb8(250, 230, 64),   // 5 lemon yellow, star, square
+    Rgb8(250, 145, 60),   // 6 orange, ring, square
+    Rgb8(250, 180, 250),  // 7 lavender, flower, square
 };
-const int kCandyMark[8] = {0, kMarkHeart, kMarkLeaf, kMarkDiamond, kMarkStar, kMarkMoon, kMarkRing, kMarkFlower};
+const int kCandyMark[8] = {0, kMarkDiamond, kMarkLeaf, kMarkMoon, kMarkHeart, kMarkStar, kMarkRing, kMarkFlower};
+static const bool kCandyRound[8] = {false, true, false, true, true, false, false, false};
 
 static const int kCell = 24;
 static const int kSheetColumns = 28, kSheetRows = 11;
@@ -55,7 +60,7 @@ static float MarkShape(int mark, float x, float y) {
 
 // The candy body in cell coordinates, joined toward the sides in the join mask.
 static float BodySd(int colour, int join, float u, float v) {
-  float d = (colour & 1) ? SdCircle(u, v, 12, 12, 10.6f) : SdBox(u, v, 12, 12, 10.3f, 10.3f, 5.2f);
+  float d = kCandyRound[colour] ? SdCircle(u, v, 12, 12, 10.6f) : SdBox(u, v, 12, 12, 10.3f, 10.3f, 5.2f);
   const float bar = 8.6f;
   if (join & 1) d = SdSmoothUnion(d, SdBox(u, v, 12, -40, bar, 52, 0), 2.5f);
   if (join & 2) d = SdSmoothUnion(d, SdBox(u, v, 64, 12, 52, bar, 0), 2.5f);
@@ -321,8 +326,8 @@ void MakeCandySheet() {
     blinkA.shine = 0.45f;
     cell(23, still, blinkA);
     Finish blinkB;
-    blinkB.sparkle = colour == 4 ? 6.5f : 5.0f;
-    blinkB.brighten = colour == 4 ? 0.1f : 0.05f;
+    blinkB.sparkle = kCandyMark[colour] == kMarkStar ? 6.5f : 5.0f;
+    blinkB.brighten = kCandyMark[colour] == kMarkStar ? 0.1f : 0.05f;
     blinkB.shine = 0.8f;
     cell(24, still, blinkB);
     Pose hop;

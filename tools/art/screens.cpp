@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "artgen.h"
+#include "chains/zap.h"
 #include "text.h"
 
 static const RGB kWhite{1, 1, 1}, kBlack{0, 0, 0};
@@ -141,6 +142,59 @@ static Canvas MakersCredit() {
 }
 
 // ---- The start menu -------------------------------------------------------------------
+// Candies fall down both black margins and splash on the bottom row, throwing six pieces
+// up and out in the boards' vaporize fan. The menu erases them with black, so the picture
+// is black wherever a piece can fly: in each bottom corner of the middle column, from the
+// highest piece of each column down to the bottom. The fan comes from the game itself.
+// Returns, for each column, the first row of that black (480: none).
+static std::vector<int> SplashReach() {
+  InitZapStyle();
+  std::vector<int> top(640, 480);
+  for (int side = 0; side < 2; side++) {
+    // A landed candy's left edge: 0..109 on the left, 507..616 on the right.
+    int first = side == 0 ? 0 : 616 - 109, last = side == 0 ? 109 : 616;
+    for (int state = 1; state <= 17; state += 2)
+      for (int k = -3; k <= 3; k++) {
+        if (k == 0) continue;
+        MRect piece = {456, (short)first, 480, (short)(first + 24)};
+        int colour = 1, frame = 0;
+        GetZapStyle(0, &piece, &colour, &frame, k, state, 4);
+        int from = std::max<int>(piece.left, 0), to = std::min(piece.right + last - first, 640);
+        for (int x = from; x < to; x++) top[x] = std::min(top[x], std::max<int>(piece.top, 0));
+      }
+  }
+  return top;
+}
+
+// The black of the menu picture, as the first black row of each column (fractional):
+// both margins and the splash corners, the steps between them rounded off by a disc of
+// radius r rolled over the top (which only ever adds black).
+static std::vector<float> MenuBlackTop(float r) {
+  std::vector<int> reach = SplashReach();
+  std::vector<float> top(640), grown(640);
+  for (int x = 0; x < 640; x++) top[x] = (x < 140 || x >= 500) ? -r : (float)reach[x];
+  const int span = (int)std::ceil(r);
+  for (int x = 0; x < 640; x++) {
+    grown[x] = top[x];
+    for (int dx = -span; dx <= span; dx++) {
+      int xx = x + dx;
+      if (xx < 0 || xx >= 640 || std::abs(dx) > r) continue;
+      grown[x] = std::min(grown[x], top[xx] - std::sqrt(r * r - dx * dx));
+    }
+  }
+  std::vector<float> closed(640);
+  for (int x = 0; x < 640; x++) {
+    closed[x] = -1e9f;
+    for (int dx = -span; dx <= span; dx++) {
+      int xx = x + dx;
+      if (xx < 0 || xx >= 640 || std::abs(dx) > r) continue;
+      closed[x] = std::max(closed[x], grown[xx] + std::sqrt(r * r - dx * dx));
+    }
+    closed[x] = std::min(closed[x], top[x]);
+  }
+  return closed;
+}
+
 static Canvas StartMenu() {
   Canvas cv(640, 480, kBlack);
   // The middle column between the black margins.
@@ -150,26 +204,25 @@ static Canvas StartMenu() {
       RGB c = Mix(Rgb8(70, 24, 90), Rgb8(24, 10, 44), g);
       float n = Fbm(x * 0.02f, y * 0.02f, 55, 3);
       c = Mix(c, Rgb8(120, 40, 120), 0.25f * n);
-      float edge = std::min(x - 140.0f, 499.0f - x);
-      c = Mix(c, kBlack, Smooth(10, 0, edge));
       cv.at(x, y) = c;
     }
   Confetti(cv, 40, 91, 0.35f, 150, 490, 0, 480);
   DrawQuarvelLogo(cv, 320, 112, 84, nullptr);
+  // Each button lies inside its item's hot area, the lower ones clear of the splash corners.
   struct Item {
     const char* label;
     int top, left, bottom, right, size;
     int colour;
   };
   static const Item items[7] = {
-      {"Tutorial", 155, 203, 207, 426, 26, 7}, {"1 Player", 225, 179, 281, 451, 30, 1},
-      {"2 Players", 297, 182, 352, 454, 30, 3}, {"Solitaire", 358, 183, 428, 458, 30, 2},
-      {"High Scores", 429, 280, 478, 390, 15, 4}, {"Quit", 433, 390, 477, 446, 15, 5},
-      {"Controls", 430, 187, 479, 280, 15, 6},
+      {"Tutorial", 158, 206, 204, 423, 26, 1},  {"1 Player", 228, 182, 278, 448, 30, 4},
+      {"2 Players", 300, 185, 349, 451, 30, 3}, {"Solitaire", 361, 186, 409, 455, 30, 2},
+      {"High Scores", 432, 283, 475, 387, 14, 5}, {"Quit", 436, 393, 474, 433, 14, 7},
+      {"Controls", 433, 207, 476, 279, 14, 6},
   };
   for (const Item& it : items) {
     RGB c = kCandyColor[it.colour];
-    float l = it.left + 3, t = it.top + 3, r = it.right - 3, b = it.bottom - 3;
+    float l = it.left, t = it.top, r = it.right, b = it.bottom;
     FillRoundRect(cv, l, t, r, b, 12, Darken(c, 0.55f), 1);
     FillRoundRect(cv, l + 2, t + 2, r - 2, b - 2, 10, Darken(c, 0.15f), 1);
     for (int y = (int)t + 2; y < (int)((t + b) / 2); y++)
@@ -179,16 +232,25 @@ static Canvas StartMenu() {
     int cx = (it.left + it.right) / 2;
     int baseline = (it.top + it.bottom) / 2 + it.size * 7 / 20;
     if (!small) {
-      DrawCandy(cv, it.left + 24, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
+      DrawCandy(cv, it.left + 21, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
       cx += 12;
     }
     DrawText(cv, kFaceRounded, it.size, it.label, cx - textW / 2, baseline, kWhite, small ? 1.4f : 2.2f,
              Darken(c, 0.7f), small ? 1 : 2);
   }
-  // Keep the margins pure black: the falling candies are erased there with black.
+  // Keep the margins and the splash corners pure black, with a soft edge into the column.
+  std::vector<float> black = MenuBlackTop(10);
   for (int y = 0; y < 480; y++)
-    for (int x = 0; x < 640; x++)
-      if (x < 140 || x >= 500) cv.at(x, y) = kBlack;
+    for (int x = 0; x < 640; x++) {
+      if (y + 1 > black[x]) {
+        cv.at(x, y) = kBlack;
+        continue;
+      }
+      float near = 1e9f;
+      for (int xx = std::max(0, x - 10); xx <= std::min(639, x + 10); xx++)
+        near = std::min(near, Len((float)(xx - x), std::max(0.0f, black[xx] - (y + 0.5f))));
+      cv.at(x, y) = Mix(cv.at(x, y), kBlack, Smooth(10, 0.5f, near));
+    }
   return cv;
 }
 
@@ -271,7 +333,7 @@ static void IconArt(int size, Canvas* icon, Plane* outline) {
   const float unit = size / 32.0f;
   *icon = Canvas(size, size, kBlack);
   *outline = Plane(size, size);
-  DrawCandy(*icon, size / 2.0f, size / 2.0f, 1.3f * unit, 1);
+  DrawCandy(*icon, size / 2.0f, size / 2.0f, 1.3f * unit, 4);  // the red heart
   for (int y = 0; y < size; y++)
     for (int x = 0; x < size; x++)
       outline->at(x, y) = Cover(SdCircle(x + 0.5f, y + 0.5f, size / 2.0f, size / 2.0f, 14.0f * unit));
