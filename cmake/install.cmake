@@ -5,7 +5,7 @@ set(QUARVEL_INSTALL_DIR lib/quarvel)
 
 install(TARGETS quarvel RUNTIME DESTINATION ${QUARVEL_INSTALL_DIR})
 install(DIRECTORY ${QUARVEL_DATA_DIR}/ DESTINATION ${QUARVEL_INSTALL_DIR}/Quarvel-Data
-        MESSAGE_NEVER PATTERN Icons EXCLUDE)
+        MESSAGE_NEVER PATTERN Icon_*.png EXCLUDE)
 
 # The link in bin/ is relative, so the installed tree can be moved or packaged whole;
 # the game resolves its own path through the link.
@@ -28,6 +28,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/quarvel.metainfo.xml DESTINATION share/me
 
 # The generator draws the icon at each size from the window icon's artwork.
 foreach(size 32 64 128 256)
-  install(FILES ${QUARVEL_DATA_DIR}/Icons/quarvel_${size}.png
+  install(FILES ${QUARVEL_DATA_DIR}/Icon_${size}.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME quarvel.png)
 endforeach()

@@ -41,7 +41,7 @@ for size in 32 64 128 256; do
   middle=$(convert "$icon" -alpha extract -format "%[fx:int(255*p{$((size / 2)),$((size / 2))})]" info:)
   ((corner == 0 && middle == 255)) || fail "the icon of $size pixels is not a round candy ($corner, $middle)"
 done
-[[ ! -e "$game/Quarvel-Data/Icons" ]] || fail "the desktop icons were installed among the game's data"
+! ls "$game/Quarvel-Data/" | grep -q '^Icon_' || fail "the desktop icons were installed among the game's data"
 
 # The player: nobody, when the test runs as root (who may write anywhere); otherwise
 # the installed game is made read-only.

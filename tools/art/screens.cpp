@@ -1,7 +1,5 @@
 // The full-screen pictures (title, story, credits, menu, game over, the ending pages),
 // the dialog logo, the window icon and the splash.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -346,12 +344,11 @@ void MakeIcons() {
   SaveColor(10000, icon);
   SaveMask(10001, mask);
   // The same candy for the desktop's menus and launchers, with soft edges.
-  mkdir((outputFolder + "Icons").c_str(), 0755);
   for (int size : {32, 64, 128, 256}) {
     Canvas art;
     Plane outline;
     IconArt(size, &art, &outline);
-    WriteRgbaPng(outputFolder + "Icons/quarvel_" + std::to_string(size) + ".png", art, outline);
+    WriteRgbaPng(outputFolder + "Icon_" + std::to_string(size) + ".png", art, outline);
   }
   // The splash: a candy-shaped card on the key colour (128, 128, 128).
   const int W = 420, H = 260;
