@@ -1,1 +1,2 @@
 quarvel_test(faults_test ${CMAKE_CURRENT_LIST_DIR}/faults_test.cpp)
+quarvel_test(brokendata_test ${CMAKE_CURRENT_LIST_DIR}/brokendata_test.cpp)
