@@ -507,6 +507,7 @@ bool SDLU_SetFullScreen(bool on) {
   if (!display) Error("The screen could not be opened again after switching the window mode.");
   s_display = display;
   if (switched) s_fullScreen = on;
+  SDL_SetCursor(SDL_GetCursor());  // the game's own (blank) pointer on the new display
   SDLU_Present();
   UnfreezeGameTickCount();
   return switched;
