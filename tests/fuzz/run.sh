@@ -17,6 +17,10 @@ seconds="${1:-12}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
 targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound)
+command -v clang++ >/dev/null || { echo "clang++ is missing (Debian packages clang and libclang-rt-14-dev)"; exit 1; }
+mkdir -p "$build"
+exec 9>"$build/run.lock"
+flock 9  # one run at a time shares the build and the corpus
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEL_SANITIZE=ON \
   -DQUARVEL_FUZZ=ON -DQUARVEL_BENCH=OFF -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
@@ -66,7 +70,7 @@ run() {
   local t="$1"
   mkdir -p "$corpus/$t"
   if "$build/fuzz/$t" -max_total_time="$seconds" -runs="$runs" -max_len=32768 -timeout=30 -rss_limit_mb=4096 \
-      -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus/$t" >"$build/$t.log" 2>&1; then
+      -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus/$t" >"$build/$t.log" 2>&1; then
     echo "$t: $(grep -o 'number_of_executed_units: [0-9]*' "$build/$t.log" | cut -d' ' -f2) executions, no fault"
   else
     echo "$t: FAULT, see $build/$t.log"

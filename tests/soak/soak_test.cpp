@@ -146,6 +146,7 @@ TEST_F(SoakTest, ComputerAgainstComputerAtEveryLevel) {
     InitCharacter(0, left);
     const RoundEnd end = PlayRound(soak, 0);
     ASSERT_TRUE(end.ok) << soak.fault;
+    if ((soak.round - first + 1) % 50 == 0) std::printf("soak: %d computer rounds so far\n", soak.round - first + 1);
     if (end.loser >= 0) {
       decided++;
       wins[1 - end.loser]++;
@@ -182,15 +183,21 @@ TEST_F(SoakTest, TwoPlayersWithRandomKeys) {
 TEST_F(SoakTest, OneBoardGameThroughItsLevels) {
   const int first = Setting("QUARVEL_SOAK_START", 0), rounds = first + Setting("QUARVEL_SOAK_OTHER", 1);
   Soak soak{"one board"};
-  int highest = 0;
+  int climbs = 0;         // games in which the score lifted the level
+  bool played[13] = {};  // levels played at
   for (soak.round = first; soak.round < rounds; soak.round++) {
-    BeginGame(kAIControl, kNobodyControl, 1);
+    // Each game starts at the next level, so a long soak plays them all.
+    const int start = 1 + soak.round % 12;
+    BeginGame(kAIControl, kNobodyControl, start);
     ASSERT_TRUE(PlayRound(soak, 0, true).ok) << soak.fault;
-    if (level > highest) highest = level;
+    for (int l = start; l <= level && l <= 12; l++) played[l] = true;
+    if (level > start) climbs++;
   }
-  std::printf("soak: %d one-board games, highest level %d, %d frames, no fault\n", rounds - first, highest,
-              soak.framesPlayed);
-  EXPECT_GT(highest, 1);  // the computer's score lifts the level
+  int levels = 0;
+  for (bool p : played) levels += p;
+  std::printf("soak: %d one-board games, %d levels played, %d climbed a level, %d frames, no fault\n", rounds - first,
+              levels, climbs, soak.framesPlayed);
+  EXPECT_GT(climbs, 0);  // the computer's score lifts the level
 }
 
 }  // namespace
