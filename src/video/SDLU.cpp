@@ -57,6 +57,7 @@ void (*s_displayModeHook)(bool) = nullptr;
 SDL_Joystick* s_pads[kMaxPads];
 int s_padCount = 0;
 Uint8 s_mergedKeys[SDLK_LAST];
+bool s_padStartWasDown = false;
 constexpr Sint16 kStickThreshold = 16384;  // half the stick's travel
 
 inline Uint16* RowOf(SDL_Surface* s, int y) {
@@ -197,6 +198,20 @@ SDL_Surface* OpenDisplay(bool fullScreen) {
   return display;
 }
 
+// A fresh press of Start on any pad is typed as Escape, as the key's press would be.
+void TypePadStart() {
+  if (s_padCount == 0 && !s_scriptedInput) return;
+  bool down = false;
+  for (int pad = 0; pad < kMaxPads; pad++) down = down || (SDLU_GetPadButtons(pad) & kPadStart) != 0;
+  if (down && !s_padStartWasDown && s_interestedInTyping && s_keyBufferFilled < kKeyBufferSize) {
+    s_keyBufferFilled++;
+    s_keyBufferASCII[s_keyBufferPutAt] = 27;
+    s_keyBufferSDL[s_keyBufferPutAt] = SDLK_ESCAPE;
+    s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
+  }
+  s_padStartWasDown = down;
+}
+
 // A switch asked for by Alt+Enter, made outside SDL's event pump.
 void HandleDisplaySwitch() {
   if (!s_switchRequested) return;
@@ -216,6 +231,7 @@ void PollSDL() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
   }
+  TypePadStart();
   HandleDisplaySwitch();
   if (s_tickHook) s_tickHook();
 }
@@ -591,6 +607,7 @@ void SDLU_PumpEvents() {
 void SDLU_Yield() {
   SDLU_Delay(2);
   SDL_PumpEvents();
+  TypePadStart();
   HandleDisplaySwitch();
   if (s_tickHook) s_tickHook();
 }

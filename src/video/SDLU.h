@@ -64,7 +64,8 @@ void SDLU_SetDisplayModeHook(void (*hook)(bool fullScreen));
 // ---- Gamepads ----------------------------------------------------------------------
 // Up to two pads present at start. Each reads as a set of actions: left and right from
 // the d-pad or the left stick, drop from down on either or a shoulder button, rotate
-// from the two lower face buttons, and Start, which the key state also shows as Escape.
+// from the two lower face buttons, and Start, which the key state also shows as Escape
+// and which, pressed afresh while typing is watched, is typed as Escape.
 enum { kPadLeft = 1, kPadRight = 2, kPadDrop = 4, kPadRotate = 8, kPadStart = 16 };
 constexpr int kMaxPads = 2;
 int SDLU_OpenPads();                 // opens the pads present; returns how many

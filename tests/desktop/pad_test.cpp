@@ -161,6 +161,22 @@ TEST_F(Pad, StartReadsAsEscapeWhereverTheGameLooksForIt) {
   CheckKeys();
   EXPECT_FALSE(pauseKey);
   EXPECT_FALSE(AnyKeyIsPressed());
+  // In a dialog, each fresh press of Start is typed as Escape, once.
+  SDLU_StartWatchingTyping();
+  char ascii;
+  SDLKey key;
+  for (int press = 0; press < 2; press++) {
+    SDLU_ScriptPad(0, kPadStart);
+    SDLU_Yield();
+    SDLU_Yield();
+    SDLU_ScriptPad(0, 0);
+    SDLU_Yield();
+    ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+    EXPECT_EQ(key, SDLK_ESCAPE);
+    EXPECT_EQ(ascii, 27);
+    EXPECT_FALSE(SDLU_CheckTyping(&ascii, &key));
+  }
+  SDLU_StopWatchingTyping();
   // Start leaves the keys themselves alone.
   SDLU_ScriptKey(SDLK_a, true);
   SDLU_ScriptPad(0, kPadStart);
