@@ -191,6 +191,8 @@ SDL_Surface* OpenDisplay(bool fullScreen) {
   const int k = fullScreen ? 1 : s_windowScale;
   SDL_Surface* display =
       SDL_SetVideoMode(kScreenWidth * k, kScreenHeight * k, 16, SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
+  // A window too large for the system still opens at the screen's own size.
+  if (!display && k > 1) display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, SDL_SWSURFACE);
   if (!display) return nullptr;
   int scale = display->w / kScreenWidth;
   if (display->h / kScreenHeight < scale) scale = display->h / kScreenHeight;
