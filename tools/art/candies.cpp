@@ -8,9 +8,10 @@
 #include "text.h"
 
 // Candy colours by cell code. Each one is the hue of the game's hint glow and score
-// popup for that code, a little deeper so the gloss and the shading read; the lavender
-// (7) stays much lighter than the magenta (3), and each colour has its own mark and
-// body for players who cannot tell the hues apart.
+// popup for that code, a little deeper, so that the gloss and the shading read and the
+// hint's pulse shows as a lightening of the candy's own colour. The lavender (7) stays
+// much lighter than the magenta (3), and each colour has its own mark and body for
+// players who cannot tell the hues apart.
 const RGB kCandyColor[8] = {
     RGB{0.5f, 0.5f, 0.5f},
     Rgb8(73, 194, 242),   // 1 sky blue, diamond, round
@@ -19,7 +20,7 @@ const RGB kCandyColor[8] = {
     Rgb8(242, 68, 109),   // 4 strawberry red, heart, round
     Rgb8(250, 230, 64),   // 5 lemon yellow, star, square
     Rgb8(250, 145, 60),   // 6 orange, ring, square
-    Rgb8(250, 180, 250),  // 7 lavender, flower, square
+    Rgb8(236, 170, 242),  // 7 lavender, flower, square
 };
 const int kCandyMark[8] = {0, kMarkDiamond, kMarkLeaf, kMarkMoon, kMarkHeart, kMarkStar, kMarkRing, kMarkFlower};
 static const bool kCandyRound[8] = {false, true, false, true, true, false, false, false};
