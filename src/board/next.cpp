@@ -64,6 +64,9 @@ void InitNext() {
   // whose picture is missing still has a window to draw on.
   SDL_Rect size;
   SDLU_MRectToSDLRect(&nextWindowZRect, &size);
+  // Loaded again, the window replaces what it had.
+  if (nextSurface) SDL_FreeSurface(nextSurface);
+  if (nextDrawSurface) SDL_FreeSurface(nextDrawSurface);
   nextSurface = SDLU_InitSurface(&size, 16);
   DrawPICTInSurface(nextSurface, 1002);
   nextDrawSurface = SDLU_InitSurface(&size, 16);

@@ -39,6 +39,12 @@ void InitScore() {
   CenterRectOnScreen(&scoreWindowRect[0], 0.16, 0.89);
   CenterRectOnScreen(&scoreWindowRect[1], 0.84, 0.89);
 
+  // Loaded again, the window replaces what it had.
+  SDL_Surface** const held[] = {&scoreSurface, &numberSurface, &numberMaskSurface};
+  for (SDL_Surface** s : held) {
+    if (*s) SDL_FreeSurface(*s);
+    *s = nullptr;
+  }
   SDL_Rect sdlRect;
   scoreSurface = SDLU_InitSurface(SDLU_MRectToSDLRect(&scoreWindowZRect, &sdlRect), 16);
   DrawPICTInSurface(scoreSurface, 1000);

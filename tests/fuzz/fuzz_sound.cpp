@@ -59,10 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MixerSetPaused(channel, false);
       }
       Render(3);
-      MixerClose();  // frees the voices still playing the sample
-      MixerOpen();
-      MixerHoldDevice(true);
-      MixerFreeSample(sample);
+      MixerFreeSample(sample);  // silences the voices still playing it
+      FuzzCheck(MixerActiveVoices() == 0, "a freed effect plays on no voice");
     }
     RestoreDataFile(name);
   }
