@@ -497,9 +497,10 @@ SDL_Surface* SDLU_GetDisplaySurface() { return s_display; }
 // ---- Window mode -------------------------------------------------------------------
 
 int SDLU_ChooseWindowScale() {
-  // Room is left for the desktop's panels and the window's title bar.
+  // Room is left for the desktop's panels and the window's title bar. Beyond three
+  // times, a whole-screen present (every tick of a fade) would outlast a tick.
   constexpr int kDesktopMargin = 80;
-  constexpr int kLargestScale = 8;
+  constexpr int kLargestScale = 3;
   const SDL_VideoInfo* info = SDL_GetVideoInfo();
   if (!info || info->current_w <= 0 || info->current_h <= 0) return 1;
   int scale = 1;
