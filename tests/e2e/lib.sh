@@ -161,3 +161,40 @@ click() {
   sleep 0.1
   xdotool mouseup 1
 }
+
+# skip_to_menu: from the start of the game, waits for each opening picture, clicks it
+# away and waits for the start menu (compared on its calm middle, away from the
+# falling candies and the cursor).
+skip_to_menu() {
+  local data="$QUARVEL_BUILD/Quarvel-Data" id
+  wait_window "Vossberg's Quarvel!" 40 >/dev/null
+  for id in 300 1313 666; do
+    wait_screen_like "$data/PICT_$id.png" 640x480+0+0 15 20
+    click 320 240
+  done
+  wait_screen_like "$data/PICT_302.png" 360x300+140+0 20 20
+}
+
+# quit_through_farewell: Alt+F4, then clicks through the farewell pages until the
+# game has ended; sets GAME_STATUS.
+quit_through_farewell() {
+  xdotool mousemove 320 240
+  xdotool key alt+F4
+  local deadline=$((SECONDS + 90))
+  while kill -0 "$GAME_PID" 2>/dev/null && ((SECONDS < deadline)); do
+    click 320 240
+    sleep 0.3
+  done
+  wait_game_exit 5
+}
+
+press() {  # press KEY: held for three ticks
+  xdotool keydown "$1"
+  sleep 0.05
+  xdotool keyup "$1"
+}
+hold() {  # hold KEY SECONDS: the held key repeats a step every 12 ticks
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}

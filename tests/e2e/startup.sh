@@ -28,14 +28,7 @@ wait_screen_like "$data/PICT_302.png" 360x300+140+0 20 20
 screenshot "$QUARVEL_BUILD/e2e-menu.png"
 
 # Closing the game from the menu shows the farewell pages, which clicks skip.
-xdotool mousemove 320 240
-xdotool key alt+F4
-deadline=$((SECONDS + 90))
-while kill -0 "$GAME_PID" 2>/dev/null && ((SECONDS < deadline)); do
-  click 320 240
-  sleep 0.3
-done
-wait_game_exit 5
+quit_through_farewell
 ((GAME_STATUS == 0)) || fail "Alt+F4 ended the game with status $GAME_STATUS"
 [[ -s "$GAME_DIR/Configuration/Preferences.ini" ]] || fail "no preferences were written"
 echo "startup: splash, window, opening pictures, menu and Alt+F4 all as expected"

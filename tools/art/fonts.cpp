@@ -85,7 +85,8 @@ static float ArrowSd(float x, float y) {
 }
 
 static void MakeMenuFont() {
-  const int H = 21, size = 17, base = 15;
+  // 20 rows with the ruler: the menu cursor, drawn whole or not at all, must fit at y 460.
+  const int H = 20, size = 17, base = 15;
   std::string list = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-";
   std::vector<FontGlyph> g = TypeGlyphs(list, kFaceRoundedSoft, size, H, base);
   g.push_back(CheckBox(H, true));   // 0xC1
