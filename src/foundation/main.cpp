@@ -17,6 +17,7 @@
 #include "board/score.h"
 #include "board/tweak.h"
 #include "chains/graymonitor.h"
+#include "chains/grays.h"
 #include "chains/victory.h"
 #include "chains/zap.h"
 #include "control/keyselect.h"
@@ -98,12 +99,28 @@ void PauseGame() {
 
 // ---- Start-up ----------------------------------------------------------------------
 
+// Without a graphics card (no render node: virtual machines, remote and headless
+// displays) OpenGL falls back to a software rasterizer whose threads spend a third of
+// a core, and 80 MiB, showing our 640 x 480 picture; SDL's own software path shows it
+// for a small part of that. With a card the accelerated path stays. A setting made
+// in the environment always wins.
+static void PreferSoftwarePresentationWithoutGPU() {
+  for (int node = 128; node < 136; node++) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/dev/dri/renderD%d", node);
+    if (access(path, F_OK) == 0) return;
+  }
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "false", 0);
+}
+
 void Initialize() {
   char folder[kPathBufferSize];
   FindExecutableFolder(folder, sizeof folder);
   SetPrefix(QuarvelResources, folder, "Quarvel-Data");
   ChooseConfigurationFolder(folder, PreferenceResource);
 
+  PreferSoftwarePresentationWithoutGPU();
   if (SDL_Init(SDL_INIT_VIDEO) < 0) Error("SDL_Init failed");
   // A machine without sound still plays: the audio layer runs silent.
   SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -208,11 +225,62 @@ static void SleepUntilNextTick(unsigned int tick) {
   if (next > now) SDLU_Delay(next - now);
 }
 
+// A digest of the boards and of each board's state machine and timers. A frame that
+// leaves it as it was found nothing due; one that changed it may have made the next
+// step due at once (a fetched pair starts to fall on the following frame), and a
+// spinning loop would have run that frame within the same tick.
+static uint64_t BoardStateDigest() {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(grid, sizeof grid);
+  mix(suction, sizeof suction);
+  mix(charred, sizeof charred);
+  mix(glow, sizeof glow);
+  mix(death, sizeof death);
+  const signed char* perPlayer[] = {colorA, colorB, blobX, blobY, blobR, halfway, blobSpin, speed, dropping,
+                                    magic, grenade, anim, role, control, nextA, nextB, nextM, nextG};
+  for (const signed char* a : perPlayer) mix(a, 2);
+  mix(blobTime, sizeof blobTime);
+  mix(animTime, sizeof animTime);
+  mix(chain, sizeof chain);
+  mix(score, sizeof score);
+  mix(displayedScore, sizeof displayedScore);
+  mix(zapIteration, sizeof zapIteration);
+  mix(zapScoreFrame, sizeof zapScoreFrame);
+  mix(grenadeFrame, sizeof grenadeFrame);
+  mix(emotions, sizeof emotions);
+  mix(unallocatedGrays, sizeof unallocatedGrays);
+  mix(lockGrays, sizeof lockGrays);
+  mix(grays, sizeof grays);
+  mix(grayAir, sizeof grayAir);
+  mix(rowBounce, sizeof rowBounce);
+  mix(&finished, sizeof finished);
+  mix(&showStartMenu, sizeof showStartMenu);
+  return h;
+}
+
+bool sleepWhenIdle = true;
+void (*mainLoopFrameHook)() = nullptr;
+
 void RunMainLoop() {
+  // Frames that change nothing in a row cap a tick; a few more than any chain of
+  // steps needs, so a state that never settles cannot hold the loop in one tick.
+  constexpr int kFramesPerTickLimit = 64;
+  unsigned int lastTick = MTickCount();
+  int framesThisTick = 0;
   while (!finished) {
     const unsigned int tick = MTickCount();
+    if (tick != lastTick) framesThisTick = 0;
+    lastTick = tick;
+    const uint64_t before = sleepWhenIdle ? BoardStateDigest() : 0;
     RunOneFrame();
-    if (MTickCount() == tick) SleepUntilNextTick(tick);
+    framesThisTick++;
+    if (mainLoopFrameHook) mainLoopFrameHook();
+    if (!sleepWhenIdle || MTickCount() != tick) continue;
+    if (BoardStateDigest() == before || framesThisTick >= kFramesPerTickLimit) SleepUntilNextTick(tick);
   }
 }
 

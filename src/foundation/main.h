@@ -98,6 +98,11 @@ void RetrieveResources();
 int QuarvelMain(int argc, char* argv[]);  // the whole program; the entry point calls it
 void RunMainLoop();                        // the frame loop until `finished`
 void RunOneFrame();                        // one pass of the frame loop (scenario tests drive it)
+// The loop sleeps until the next tick when a frame found nothing due; off, it spins
+// through frames as fast as it can (the tests compare the two, tick by tick).
+extern bool sleepWhenIdle;
+// Called after every frame of RunMainLoop when set (tests watch the loop with it).
+extern void (*mainLoopFrameHook)();
 
 // ---- Screen refresh ----------------------------------------------------------------
 void RefreshAll();

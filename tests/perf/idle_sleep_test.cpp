@@ -1,0 +1,237 @@
+// The main loop sleeps until the next tick when a frame found nothing due. Every
+// handler waits for its own time stamp, so the game must go exactly as it does when
+// the loop spins through frames as fast as it can: the same scripted game is played
+// through the real loop both ways and compared tick by tick, boards, pairs, scores,
+// the random source and the picture on the screen.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/score.h"
+#include "chains/grays.h"
+#include "control/keyselect.h"
+#include "flow/level.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "foundation/random.h"
+#include "support/testsupport.h"
+#include "video/SDLU.h"
+
+namespace {
+
+constexpr unsigned int kStartTick = 20000;
+constexpr unsigned int kGameTicks = 60 * 60;   // a minute of play at most
+constexpr unsigned int kLeastTicks = 60 * 30;  // and half a minute at least
+
+struct Snapshot {
+  signed char grid[2][kGridAcross][kGridDown];
+  signed char suction[2][kGridAcross][kGridDown];
+  signed char charred[2][kGridAcross][kGridDown];
+  signed char glow[2][kGridAcross][kGridDown];
+  signed char pair[2][10];
+  int blobTime[2], animTime[2], chain[2], score[2], grays[2];
+  uint32_t seed;
+  uint64_t screen;  // a hash of the game's screen
+};
+
+const char* const kFieldNames[] = {"grid", "suction", "charred", "glow", "pair", "timers, chain, score or grays",
+                                   "random source", "screen"};
+
+uint64_t HashScreen() {
+  uint64_t h = 1469598103934665603ull;
+  SDL_Surface* s = frontSurface;
+  for (int y = 0; y < s->h; y++) {
+    uint64_t word;
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x + 8 <= s->w * 2; x += 8) {
+      std::memcpy(&word, row + x, 8);
+      h = (h ^ word) * 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+Snapshot Take() {
+  Snapshot s;
+  std::memset(&s, 0, sizeof s);
+  std::memcpy(s.grid, grid, sizeof grid);
+  std::memcpy(s.suction, suction, sizeof suction);
+  std::memcpy(s.charred, charred, sizeof charred);
+  std::memcpy(s.glow, ::glow, sizeof ::glow);
+  for (int p = 0; p < 2; p++) {
+    const signed char pair[10] = {colorA[p], colorB[p], blobX[p], blobY[p], blobR[p],
+                                  halfway[p], blobSpin[p], role[p], magic[p], grenade[p]};
+    std::memcpy(s.pair[p], pair, sizeof pair);
+    s.blobTime[p] = ::blobTime[p];
+    s.animTime[p] = ::animTime[p];
+    s.chain[p] = ::chain[p];
+    s.score[p] = ::score[p];
+    s.grays[p] = unallocatedGrays[p] + lockGrays[p];
+  }
+  s.seed = internalRandomSeed;
+  s.screen = HashScreen();
+  return s;
+}
+
+// The first field in which two snapshots differ, or "" when they agree.
+std::string Difference(const Snapshot& a, const Snapshot& b) {
+  const size_t offsets[] = {offsetof(Snapshot, grid), offsetof(Snapshot, suction), offsetof(Snapshot, charred),
+                            offsetof(Snapshot, glow), offsetof(Snapshot, pair), offsetof(Snapshot, blobTime),
+                            offsetof(Snapshot, seed), offsetof(Snapshot, screen), sizeof(Snapshot)};
+  const char* pa = reinterpret_cast<const char*>(&a);
+  const char* pb = reinterpret_cast<const char*>(&b);
+  for (int i = 0; i < 8; i++)
+    if (std::memcmp(pa + offsets[i], pb + offsets[i], offsets[i + 1] - offsets[i]) != 0) return kFieldNames[i];
+  return "";
+}
+
+std::string PairText(const Snapshot& s) {
+  std::string text;
+  for (int p = 0; p < 2; p++) {
+    text += " [";
+    for (signed char v : s.pair[p]) text += std::to_string(v) + " ";
+    text += "]";
+  }
+  return text;
+}
+
+// The left player's hand: every 40 ticks a move chosen from the tick itself (a few
+// steps sideways, perhaps a turn, then the drop), so both runs press the same keys
+// at the same ticks.
+void ScriptKeys() {
+  const unsigned int t = MTickCount() - kStartTick;
+  const unsigned int phase = t % 40, move = ((t / 40) * 2654435761u) >> 24;
+  const int steps = static_cast<int>(move % 6) - 2;  // -2 .. 3 columns
+  SDLU_ScriptReleaseAllKeys();
+  const SDLKey* keys = playerKeys[0];
+  const unsigned int held = steps == 0 ? 0 : 12 * (steps < 0 ? -steps : steps) - 6;
+  if (phase < held) {
+    SDLU_ScriptKey(keys[steps < 0 ? kLeftKey : kRightKey], true);
+  } else if (phase >= 30 && phase < 33 && (move & 64)) {
+    SDLU_ScriptKey(keys[kRotateKey], true);
+  } else if (phase >= 34) {
+    SDLU_ScriptKey(keys[kDropKey], true);
+  }
+}
+
+// The run being recorded: a snapshot after the last frame of every tick.
+struct LoopRun {
+  std::vector<Snapshot> ticks;
+  unsigned int frames = 0;
+  unsigned int framesPerMs = 0;  // frames a millisecond while the loop spins; 0 = sleeping loop
+} *current;
+
+void AfterFrame() {
+  LoopRun& run = *current;
+  run.frames++;
+  const unsigned int t = MTickCount() - kStartTick;
+  // The comparison ends before a lost round's dialogs, which wait for a player.
+  if (t >= kGameTicks || showStartMenu || role[0] == kLosing || role[1] == kLosing) {
+    finished = true;
+    return;
+  }
+  // A spinning loop runs `framesPerMs` frames each millisecond; a sleeping one sleeps
+  // into the next tick once a frame found nothing due.
+  const Uint32 cost = run.framesPerMs && run.frames % run.framesPerMs == 0 ? 1 : 0;
+  if (!run.framesPerMs || MillisecondsToTicks(SDLU_GetTicks() + cost) != MTickCount()) {
+    if (run.ticks.size() <= t) run.ticks.resize(t + 1);
+    run.ticks[t] = Take();
+  }
+  SDLU_AdvanceVirtualClock(cost);
+}
+
+void PlayInThisProcess(LoopRun& run) {
+  current = &run;
+  internalRandomSeed = 4242;
+  SetTickCount(kStartTick);
+  std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+  SDLU_ScriptReleaseAllKeys();
+  InitGame(kPlayerControl, kAIControl);
+  BeginRound(false);
+  RefreshAll();
+  showStartMenu = false;
+  finished = false;
+
+  SDLU_SetTickHook(ScriptKeys);
+  mainLoopFrameHook = AfterFrame;
+  sleepWhenIdle = run.framesPerMs == 0;
+  RunMainLoop();
+}
+
+// Each run plays in a child process forked from the same loaded game, so the two
+// start from exactly the same state, down to every module's private timers.
+LoopRun PlayScriptedGame(unsigned int framesPerMs) {
+  // No audio device: the game runs silent, and no mixer thread can hold a lock
+  // across the fork. The boards do not depend on the sound.
+  setenv("SDL_AUDIODRIVER", "none", 1);
+  LoadGameResources();
+  LoopRun run;
+  run.framesPerMs = framesPerMs;
+  FILE* out = std::tmpfile();
+  if (!out) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    PlayInThisProcess(run);
+    const size_t count = run.ticks.size();
+    std::fwrite(&run.frames, sizeof run.frames, 1, out);
+    std::fwrite(&count, sizeof count, 1, out);
+    if (count) std::fwrite(run.ticks.data(), sizeof(Snapshot), count, out);
+    std::fflush(out);
+    _exit(0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fclose(out);
+    return run;
+  }
+  std::rewind(out);
+  size_t count = 0;
+  if (std::fread(&run.frames, sizeof run.frames, 1, out) == 1 && std::fread(&count, sizeof count, 1, out) == 1) {
+    run.ticks.resize(count);
+    if (count && std::fread(run.ticks.data(), sizeof(Snapshot), count, out) != count) run.ticks.clear();
+  }
+  std::fclose(out);
+  return run;
+}
+
+TEST(IdleSleep, TheSleepingLoopPlaysTickForTickAsTheSpinningLoop) {
+  const LoopRun sleeping = PlayScriptedGame(0);
+  const size_t played = sleeping.ticks.size();
+  ASSERT_GE(played, kLeastTicks) << "the round ended too soon to compare much";
+  // Sleeping, the loop runs a frame a tick, and one more for each step that made
+  // the next one due at once: a few, never a spin.
+  EXPECT_LE(sleeping.frames, 3 * played);
+
+  // The game was a real one: both boards took pairs, the player's keys moved them,
+  // and candies vaporized.
+  const Snapshot& last = sleeping.ticks.back();
+  int filled[2] = {0, 0};
+  for (int p = 0; p < 2; p++)
+    for (int x = 0; x < kGridAcross; x++)
+      for (int y = 0; y < kGridDown; y++) filled[p] += last.grid[p][x][y] != kEmpty;
+  EXPECT_GT(filled[0], 6);
+  EXPECT_GT(filled[1], 6);
+  EXPECT_GT(last.score[0] + last.score[1], 0);
+
+  // A loop that spins a frame a millisecond, and one that spins eight.
+  for (unsigned int framesPerMs : {1u, 8u}) {
+    SCOPED_TRACE(std::to_string(framesPerMs) + " frames a millisecond");
+    const LoopRun spinning = PlayScriptedGame(framesPerMs);
+    EXPECT_GT(spinning.frames, 10 * played) << "the loop without its sleep should spin many frames a tick";
+    ASSERT_EQ(spinning.ticks.size(), sleeping.ticks.size());
+    for (size_t t = 0; t < sleeping.ticks.size(); t++) {
+      const std::string field = Difference(sleeping.ticks[t], spinning.ticks[t]);
+      ASSERT_EQ(field, "") << "the games part at tick " << t << PairText(sleeping.ticks[t]) << " sleeping,"
+                           << PairText(spinning.ticks[t]) << " spinning";
+    }
+  }
+}
+
+}  // namespace
