@@ -3,6 +3,9 @@
 # size, and views of the game's window at whatever size it is shown, brought back to
 # the screen's 640 x 480 so they compare with the pictures.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+# A command that stops the run names itself, instead of the run ending in silence.
+set -o errtrace
+trap 'echo "failed (status $?): ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR
 
 # start_xvfb_sized WIDTH HEIGHT: a private X server of that size on a free display number.
 start_xvfb_sized() {
@@ -41,10 +44,16 @@ wait_window_size() {
   fail "the window stayed ${WIN_W} x ${WIN_H}, not $1 x $2"
 }
 
-# game_view FILE: the game's window, scaled back to 640 x 480.
+# game_view FILE: the game's window, scaled back to 640 x 480. A screenshot that a busy
+# machine did not deliver in time is taken again.
 game_view() {
   window_geometry
-  screenshot "$E2E_TMP/root.png"
+  local try
+  for try in 1 2 3; do
+    screenshot "$E2E_TMP/root.png" 2>/dev/null && break
+    ((try < 3)) || fail "no screenshot could be taken"
+    sleep 0.5
+  done
   convert "$E2E_TMP/root.png" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" +repage -scale 640x480! "$1"
 }
 
