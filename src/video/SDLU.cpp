@@ -117,6 +117,33 @@ void BuildPresentLookups() {
   }
 }
 
+// Areas copied to the display and not yet shown in the window. Showing the window is
+// a whole-screen present for SDL, so a frame's areas are shown together, once, when
+// the game next waits or reads its input.
+constexpr int kPendingAreas = 16;
+SDL_Rect s_pendingAreas[kPendingAreas];
+int s_pendingCount = 0;
+
+void ShowPendingAreas() {
+  int shown = 0;
+  for (int i = 0; s_display && i < s_pendingCount; i++) {
+    // The display may have been opened afresh, at another size, since.
+    SDL_Rect r = s_pendingAreas[i];
+    if (r.x >= s_display->w || r.y >= s_display->h) continue;
+    if (r.x + r.w > s_display->w) r.w = static_cast<Uint16>(s_display->w - r.x);
+    if (r.y + r.h > s_display->h) r.h = static_cast<Uint16>(s_display->h - r.y);
+    s_pendingAreas[shown++] = r;
+  }
+  s_pendingCount = 0;
+  if (shown > 0) SDL_UpdateRects(s_display, shown, s_pendingAreas);
+}
+
+void QueueArea(int x, int y, int w, int h) {
+  if (s_pendingCount == kPendingAreas) ShowPendingAreas();
+  s_pendingAreas[s_pendingCount++] = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                                      static_cast<Uint16>(h)};
+}
+
 // Copies an area of the game's screen to the display, through the brightness ramp,
 // each pixel as a square of the display's scale.
 void PresentArea(int x, int y, int w, int h) {
@@ -183,7 +210,7 @@ void PresentArea(int x, int y, int w, int h) {
       std::memcpy(to + j * s_display->pitch, to, static_cast<size_t>(w) * k * bytes);
   }
   if (SDL_MUSTLOCK(s_display)) SDL_UnlockSurface(s_display);
-  SDL_UpdateRect(s_display, x * k, y * k, static_cast<Uint32>(w * k), static_cast<Uint32>(h * k));
+  QueueArea(x * k, y * k, w * k, h * k);
 }
 
 // Opens the real display in one mode; sets the scale in use from what SDL gave.
@@ -590,6 +617,7 @@ Uint32 SDLU_GetPadButtons(int pad) {
 Uint32 SDLU_GetTicks() { return s_virtualClock ? s_virtualMs : SDL_GetTicks(); }
 
 void SDLU_Delay(Uint32 ms) {
+  ShowPendingAreas();
   if (s_virtualClock) {
     s_virtualMs += ms;
   } else {
@@ -603,6 +631,7 @@ void SDLU_PumpEvents() {
   static unsigned int lastPump = 0;
   const unsigned int now = MTickCount();
   if (now == lastPump) return;
+  ShowPendingAreas();
   PollSDL();
   lastPump = now;
 }
