@@ -1,0 +1,172 @@
+// One frame of the main loop in the busiest moment of play we can stage: both boards
+// vaporizing large groups link after link, with chunks and score popups, a bomb
+// blast on the right, grays dropping and bouncing there, and the portrait glowing
+// in panic. The replay runs the real frame loop on the virtual clock, a frame a
+// tick, and times every frame.
+//
+// Counters: median_us and worst_us of a frame over every replay, worst_of_medians_us
+// (the frame of the replay whose median over the replays is highest: the steady
+// worst, free of a noisy machine's spikes), and in the second benchmark the share
+// of each part of the frame. Callgrind counts instructions for the same replay:
+//   valgrind --tool=callgrind bench/frame_bench --benchmark_filter=BusyFrame$
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "audio/fmodsoundfx.h"
+#include "board/players.h"
+#include "board/score.h"
+#include "board/settle.h"
+#include "chains/bonus.h"
+#include "chains/grays.h"
+#include "chains/zap.h"
+#include "control/keyselect.h"
+#include "control/opponent.h"
+#include "control/tutorial.h"
+#include "flow/level.h"
+#include "foundation/gameticks.h"
+#include "foundation/main.h"
+#include "foundation/random.h"
+#include "frame_game.h"
+#include "video/graphics.h"
+
+namespace {
+
+constexpr int kReplayFrames = 420;  // seven seconds of play
+
+void PutBoard(int p, const char* const rows[kGridDown]) {
+  for (int y = 0; y < kGridDown; y++)
+    for (int x = 0; x < kGridAcross; x++) {
+      const char c = rows[y][x];
+      grid[p][x][y] = static_cast<signed char>(c == '.' ? kEmpty : c == 'g' ? kGray : c - '0');
+      suction[p][x][y] = charred[p][x][y] = glow[p][x][y] = 0;
+    }
+}
+
+// Left: a three-link staircase beside two large groups of the first link. Right: a
+// bomb landing on a 3 beside a group of seven, and twelve grays waiting to fall.
+void StageBusyMoment() {
+  StartBenchGame();
+  RetrieveResources();
+  internalRandomSeed = 777;
+  showStartMenu = false;
+  finished = false;
+  InitGame(kAIControl, kAIControl);
+  level = 4;
+  BeginRound(false);
+  InitCharacter(0, 8);
+  const char* const left[kGridDown] = {"......", "......", "......", "3.....", "3.....", "3.....", "2.....",
+                                       "2.....", "2.....", "1....6", "1...66", "13.466", "12.444"};
+  const char* const right[kGridDown] = {"......", "......", "......", "......", "......", "......", "......",
+                                        "......", "......", "4.3...", "5.6.77", "g3g777", "344277"};
+  PutBoard(0, left);
+  PutBoard(1, right);
+  for (int p = 0; p < 2; p++) {
+    ResolveSuction(p);
+    RedrawBoardContents(p);
+    chain[p] = 1;
+    blobTime[p] = GameTickCount();
+  }
+  role[0] = kZapBlobs;
+  grenade[1] = 1;
+  colorA[1] = kGrenadeBottom;
+  colorB[1] = kGrenadeTop;
+  blobX[1] = 1;
+  blobY[1] = 10;
+  PlaceGrenade(1);
+  unallocatedGrays[1] = lockGrays[1] = 12;
+  emotions[1] = kEmotionPanic;
+  RefreshAll();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+using Clock = std::chrono::steady_clock;
+double Microseconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+void BusyFrame(benchmark::State& state) {
+  std::vector<double> all;
+  std::vector<std::vector<double>> byFrame(kReplayFrames);
+  int vaporizing = 0, graysFalling = 0, replays = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StageBusyMoment();
+    state.ResumeTiming();
+    for (int f = 0; f < kReplayFrames; f++) {
+      const Clock::time_point start = Clock::now();
+      RunOneFrame();
+      const double us = Microseconds(start, Clock::now());
+      all.push_back(us);
+      byFrame[f].push_back(us);
+      for (int p = 0; p < 2; p++) {
+        vaporizing += role[p] == kKillBlobs;
+        graysFalling += role[p] == kDropGrays;
+      }
+      AdvanceBenchTicks(1);
+    }
+    replays++;
+  }
+  double worstOfMedians = 0;
+  for (const std::vector<double>& samples : byFrame) worstOfMedians = std::max(worstOfMedians, Median(samples));
+  state.counters["median_us"] = Median(all);
+  state.counters["worst_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+  state.counters["worst_of_medians_us"] = worstOfMedians;
+  // How busy the replay was: board-frames spent vaporizing and dropping grays.
+  state.counters["vaporizing_frames"] = replays ? vaporizing / replays : 0;
+  state.counters["gray_frames"] = replays ? graysFalling / replays : 0;
+}
+BENCHMARK(BusyFrame)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The same replay with each part of the frame timed on its own, in the loop's order.
+void BusyFrameBySubsystem(benchmark::State& state) {
+  enum { kKeys, kBoards, kPortrait, kBalloon, kSound, kParts };
+  const char* const names[kParts] = {"keys_us", "boards_us", "portrait_us", "balloon_us", "sound_us"};
+  double total[kParts] = {};
+  double worstBoards = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StageBusyMoment();
+    state.ResumeTiming();
+    for (int f = 0; f < kReplayFrames; f++) {
+      Clock::time_point t[kParts + 1];
+      DoFullRepaint = NeedRefresh;
+      t[0] = Clock::now();
+      CheckKeys();
+      t[1] = Clock::now();
+      HandlePlayers();
+      t[2] = Clock::now();
+      UpdateOpponent();
+      t[3] = Clock::now();
+      UpdateBalloon();
+      t[4] = Clock::now();
+      UpdateSound();
+      t[5] = Clock::now();
+      DoFullRepaint = NoPaint;
+      if (needsRefresh) {
+        RefreshAll();
+        needsRefresh = false;
+      }
+      for (int i = 0; i < kParts; i++) total[i] += Microseconds(t[i], t[i + 1]);
+      worstBoards = std::max(worstBoards, Microseconds(t[1], t[2]));
+      frames++;
+      AdvanceBenchTicks(1);
+    }
+  }
+  for (int i = 0; i < kParts; i++) state.counters[names[i]] = frames ? total[i] / frames : 0;
+  state.counters["worst_boards_us"] = worstBoards;
+}
+BENCHMARK(BusyFrameBySubsystem)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
