@@ -198,3 +198,76 @@ hold() {  # hold KEY SECONDS: the held key repeats a step every 12 ticks
   sleep "$2"
   xdotool keyup "$1"
 }
+
+# ---- Menu, dialogs and pages ---------------------------------------------------------
+
+# point_and_click X Y: moves the pointer there first and clicks a moment later, as a hand
+# does, so the game has seen where the pointer is before the button goes down.
+point_and_click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  click "$1" "$2"
+}
+
+# start_at_menu: a private game under its own Xvfb, brought to the start menu.
+start_at_menu() {
+  start_xvfb
+  install_game
+  start_game
+  skip_to_menu
+}
+
+# wait_menu SECONDS: waits for the start menu, compared on its logo, which no item's
+# dimming reaches.
+wait_menu() { wait_screen_like "$QUARVEL_BUILD/Quarvel-Data/PICT_302.png" 360x140+140+0 15 "$1"; }
+
+# wait_until SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_until() {
+  local deadline=$((SECONDS + $1)) what="$2"
+  shift 2
+  while ((SECONDS < deadline)); do
+    "$@" && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "no $what within the deadline"
+}
+
+# dialog_open [tall]: the dialog box stands open, its black outline across the screen.
+dialog_open() {
+  local top=120 bottom=359
+  [[ "${1:-}" == tall ]] && { top=108; bottom=371; }
+  screenshot "$E2E_TMP/box.png"
+  (($(mean_brightness "$E2E_TMP/box.png" 440x1+100+$top) < 10 &&
+    $(mean_brightness "$E2E_TMP/box.png" 440x1+100+$bottom) < 10 &&
+    $(mean_brightness "$E2E_TMP/box.png" 400x100+120+190) > 20))  # not a faded-out screen
+}
+dialog_closed() { ! dialog_open "$@"; }
+
+# spread FILE GEOMETRY: the spread of gray levels in an area (0..1000); flat areas are near 0.
+spread() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:
+}
+
+# prefs_line KEY: the hexadecimal digits of one line of the private preferences file.
+prefs_line() {
+  sed -n "s/^$1: //p" "$GAME_DIR/Configuration/Preferences.ini" | tr -d '\r'
+}
+
+# farewell_page_shown N: the screen shows the opening view of farewell page N (0..6).
+farewell_page_shown() {
+  local top=0  # pages 1, 3, 5 and 6 scroll up, from the foot of their picture
+  case "$1" in 1 | 3 | 5 | 6) top=250 ;; esac
+  convert "$QUARVEL_BUILD/Quarvel-Data/PICT_$((304 + $1)).png" -crop 640x480+0+$top +repage "$E2E_TMP/page.png"
+  screenshot "$E2E_TMP/now.png"
+  (($(difference "$E2E_TMP/now.png" "$E2E_TMP/page.png") <= 30))
+}
+
+# quit_at_farewell: Alt+F4 at the start menu, then Escape on the first farewell page,
+# which ends the game at once, the preferences written; sets GAME_STATUS.
+quit_at_farewell() {
+  xdotool key alt+F4
+  wait_until 20 "first farewell page" farewell_page_shown 0
+  press Escape
+  wait_game_exit 10
+}
