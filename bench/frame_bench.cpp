@@ -31,6 +31,7 @@
 #include "foundation/main.h"
 #include "foundation/random.h"
 #include "frame_game.h"
+#include "video/SDLU.h"
 #include "video/graphics.h"
 
 namespace {
@@ -80,6 +81,7 @@ void StageBusyMoment() {
   unallocatedGrays[1] = lockGrays[1] = 12;
   emotions[1] = kEmotionPanic;
   RefreshAll();
+  SDLU_Delay(0);  // the staged screen is shown before the replay starts
 }
 
 double Median(std::vector<double> v) {
@@ -116,7 +118,12 @@ void BusyFrame(benchmark::State& state) {
     replays++;
   }
   double worstOfMedians = 0;
-  for (const std::vector<double>& samples : byFrame) worstOfMedians = std::max(worstOfMedians, Median(samples));
+  int worstFrame = 0;
+  for (int f = 0; f < kReplayFrames; f++) {
+    const double m = Median(byFrame[f]);
+    if (m > worstOfMedians) worstOfMedians = m, worstFrame = f;
+  }
+  state.counters["worst_frame"] = worstFrame;
   state.counters["median_us"] = Median(all);
   state.counters["worst_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
   state.counters["worst_of_medians_us"] = worstOfMedians;
