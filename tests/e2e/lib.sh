@@ -249,6 +249,15 @@ spread() {
   convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:
 }
 
+# changed_pixels A B GEOMETRY: how many pixels of the area differ by more than 12 %.
+changed_pixels() {
+  convert "$1" -crop "$3" +repage "$E2E_TMP/ca.png"
+  convert "$2" -crop "$3" +repage "$E2E_TMP/cb.png"
+  local ae
+  ae=$(compare -metric AE -fuzz 12% "$E2E_TMP/ca.png" "$E2E_TMP/cb.png" null: 2>&1 || true)
+  echo "${ae%% *}" | awk '{ printf "%d\n", $1 }'
+}
+
 # prefs_line KEY: the hexadecimal digits of one line of the private preferences file.
 prefs_line() {
   sed -n "s/^$1: //p" "$GAME_DIR/Configuration/Preferences.ini" | tr -d '\r'
