@@ -1,4 +1,4 @@
-// A font picture of any size and any ruler: the fonts either load and draw every
+// A font picture of any size and any ruler: the font either loads and draws every
 // character inside the surface, or the game stops with the font message.
 #include <cstring>
 #include <string>
@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PutDataFile("PICT_" + std::to_string(id) + ".png", png.data(), png.size());
 
   std::string message;
-  const bool loaded = SurvivesOrFails([] { InitFont(); }, &message);
+  // The ruler is read for the printable characters, as many as any of the game's fonts has.
+  static unsigned char printable[96];
+  for (int c = 0; c < 95; c++) printable[c] = (unsigned char)(32 + c);
+  const bool loaded = SurvivesOrFails([id] { LoadFont(GetFont(id), id, printable); }, &message);
   RestoreDataFile("PICT_" + std::to_string(id) + ".png");
   RestoreDataFile("PICT_" + std::to_string(id) + ".jpg");
   if (!loaded) {

@@ -7,6 +7,7 @@
 #   tests/fuzz/run.sh 3600            an hour per target
 #   tests/fuzz/run.sh 0 10000000      ten million executions per target, however long
 #   FUZZ_JOBS=4 tests/fuzz/run.sh ... that many targets at once
+#   FUZZ_WORKERS=3 tests/fuzz/run.sh ... each target in that many processes sharing its corpus
 #
 # A crash, a sanitizer report or a failed check stops the run with a non-zero
 # status; the input that did it is left in build-fuzz/crashes/.
@@ -16,6 +17,7 @@ build="$root/build-fuzz"
 seconds="${1:-12}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
+workers="${FUZZ_WORKERS:-1}"
 targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound)
 command -v clang++ >/dev/null || { echo "clang++ is missing (Debian packages clang and libclang-rt-14-dev)"; exit 1; }
 mkdir -p "$build"
@@ -66,22 +68,35 @@ seed fuzz_sound mod_128-head '\x01' "$data/mod_128" 24000
 seed fuzz_sound mod_141-head '\x1b' "$data/mod_141" 24000
 
 status=0
+one() { # target worker
+  "$build/fuzz/$1" -max_total_time="$seconds" -runs="$runs" -max_len=32768 -timeout=30 -rss_limit_mb=4096 \
+    -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$1-" "$corpus/$1" \
+    >"$build/$1.$2.log" 2>&1
+}
 run() {
-  local t="$1"
+  local t="$1" w pids=() failed=0 total=0 n
   mkdir -p "$corpus/$t"
-  if "$build/fuzz/$t" -max_total_time="$seconds" -runs="$runs" -max_len=32768 -timeout=30 -rss_limit_mb=4096 \
-      -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus/$t" >"$build/$t.log" 2>&1; then
-    echo "$t: $(grep -o 'number_of_executed_units: [0-9]*' "$build/$t.log" | cut -d' ' -f2) executions, no fault"
-  else
-    echo "$t: FAULT, see $build/$t.log"
-    tail -n 40 "$build/$t.log"
+  for ((w = 0; w < workers; w++)); do one "$t" "$w" & pids+=($!); done
+  for w in "${pids[@]}"; do wait "$w" || failed=1; done
+  for ((w = 0; w < workers; w++)); do
+    n="$(grep -o 'number_of_executed_units: [0-9]*' "$build/$t.$w.log" | cut -d' ' -f2)"
+    total=$((total + ${n:-0}))
+  done
+  if ((failed)); then
+    echo "$t: FAULT after $total executions"
+    for ((w = 0; w < workers; w++)); do grep -q "ERROR\|fuzz check\|runtime error" "$build/$t.$w.log" && tail -n 40 "$build/$t.$w.log"; done
     return 1
   fi
+  echo "$t: $total executions in $workers process(es), no fault"
 }
 if ((jobs > 1)); then
   pids=()
-  for t in "${targets[@]}"; do run "$t" & pids+=($!); while (($(jobs -rp | wc -l) >= jobs)); do wait -n || status=1; done; done
-  wait || status=1
+  for t in "${targets[@]}"; do
+    while (($(jobs -rp | wc -l) >= jobs)); do sleep 1; done
+    run "$t" &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || status=1; done
 else
   for t in "${targets[@]}"; do run "$t" || status=1; done
 fi
