@@ -15,19 +15,35 @@
 namespace {
 
 std::string generated;  // the build's data folder
-std::string folder;     // the private copy, links to `generated`
+std::string pristine;   // a private copy of it as it was at the start
+std::string folder;     // the folder the game reads, one file at a time replaced
 
-void LinkAll() {
+// A byte-for-byte copy, so that the build writing the data again meanwhile
+// cannot change a picture under a running target.
+void CopyFile(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return;
+  FILE* out = std::fopen(to.c_str(), "wb");
+  if (!out) std::abort();
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+  std::fclose(in);
+  std::fclose(out);
+}
+
+void CopyAll() {
   DIR* d = opendir(generated.c_str());
   if (!d) {
     std::fprintf(stderr, "no generated data in %s\n", generated.c_str());
     std::abort();
   }
   while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    std::string to = folder + e->d_name;
-    unlink(to.c_str());
-    if (symlink((generated + e->d_name).c_str(), to.c_str()) != 0) std::abort();
+    struct stat st;
+    const std::string name = e->d_name;
+    if (name[0] == '.' || stat((generated + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    CopyFile(generated + name, pristine + name);
+    CopyFile(generated + name, folder + name);
   }
   closedir(d);
 }
@@ -59,8 +75,11 @@ void FuzzStartGame() {
   if (generated.empty() || generated.back() != '/') generated += '/';
   char dir[] = "/tmp/quarvel-fuzz-XXXXXX";
   if (!mkdtemp(dir)) std::abort();
-  folder = std::string(dir) + "/";
-  LinkAll();
+  folder = std::string(dir) + "/game/";
+  pristine = std::string(dir) + "/data/";
+  mkdir(folder.c_str(), 0755);
+  mkdir(pristine.c_str(), 0755);
+  CopyAll();
   std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", folder.c_str());
   std::string message;
   if (!SurvivesOrFails([] { LoadGameResources(); }, &message)) {
@@ -81,10 +100,7 @@ void PutDataFile(const std::string& name, const void* bytes, size_t size) {
 void RestoreDataFile(const std::string& name) {
   std::string path = folder + name;
   unlink(path.c_str());
-  struct stat st;
-  if (stat((generated + name).c_str(), &st) == 0) {
-    if (symlink((generated + name).c_str(), path.c_str()) != 0) std::abort();
-  }
+  CopyFile(pristine + name, path);
 }
 
 void RemovePicture(int id) {

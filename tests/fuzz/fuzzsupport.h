@@ -13,12 +13,12 @@ struct FatalError {
   std::string message;
 };
 
-// Starts SDL on the dummy drivers, points the data prefix at a private folder of
-// links to the generated data, and loads every resource once.
+// Starts SDL on the dummy drivers, points the data prefix at a private copy of
+// the generated data, and loads every resource once.
 void FuzzStartGame();
 
 // Replaces data file `name` (e.g. "PICT_200.png") of the private folder with `bytes`;
-// RestoreDataFile links the generated file back.
+// RestoreDataFile puts the generated file back.
 void PutDataFile(const std::string& name, const void* bytes, size_t size);
 void RestoreDataFile(const std::string& name);
 // Removes both spellings of picture id, so that only the one put afterwards counts.
