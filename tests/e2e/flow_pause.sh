@@ -37,9 +37,16 @@ screenshot "$E2E_TMP/later.png"
   fail "the left board stood still after \"Resume\""
 
 # Lose: every pair is dropped (X) where it enters, until the column reaches the top.
-xdotool keydown x
-wait_until 45 "continue page after the column filled up" dialog_open
-xdotool keyup x
+# The fast fall starts only on a fresh press, so X is pressed again and again.
+lost() {
+  local k
+  for k in 1 2 3 4 5 6; do
+    press x
+    sleep 0.1
+  done
+  dialog_open
+}
+wait_until 45 "continue page after the column filled up" lost
 sleep 0.3
 screenshot "$E2E_TMP/continue-1.png"
 cp "$E2E_TMP/continue-1.png" "$QUARVEL_BUILD/e2e-continue.png"
