@@ -33,11 +33,13 @@ hold() {  # hold KEY SECONDS
   xdotool keyup "$1"
 }
 game_from=$(frame)
-for _ in 1 2 3; do
+# The player's side moves five steps a second; the computer moves its pairs less often,
+# so over this span the left side must outnumber the right.
+for _ in 1 2 3 4 5; do
   hold a 0.7
   hold d 0.7
 done
-sleep 4  # the computer places a few more pairs
+sleep 1  # the computer places a pair or two more
 game_to=$(frame)
 read -r level left right < <("$AUDIO_SIDES" "$SDL_DISKAUDIOFILE" "$game_from" "$game_to")
 ((level > 300)) || fail "the stage song is not heard (level $level)"
