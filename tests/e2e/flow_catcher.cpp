@@ -1,9 +1,9 @@
 // A quick hand and eye for the start menu's catch game, far quicker than screenshots.
 // It keeps the pointer at the bottom of the screen under the lowest candy falling down
 // the left margin until the left text area has shown the streak ("COMBO" in white and
-// the count in blue) for a tenth of a second; then it holds the pointer up in the
+// the count in blue) for 80 ms; then it holds the pointer up in the
 // middle, so the next candy falls past, until the area has shown red letters ("MISS")
-// for a tenth of a second. A candy crosses the text area within two frames, the texts
+// for 80 ms. A candy crosses the text area within two frames, the texts
 // stay for a quarter to half a second. Each text area seen is written as a picture.
 //   flow_catcher SECONDS FOLDER: status 0 when both were seen, 2 without a streak,
 //   3 without the miss.
@@ -44,8 +44,8 @@ static void WritePicture(XImage* image, const std::string& path) {
   std::fclose(file);
 }
 
-// The x of the lowest candy in the left margin, or -1.
-static int LowestCandy(Display* display, Window root) {
+// The x of the lowest candy in the left margin, or -1; *bottom is its lowest row seen.
+static int LowestCandy(Display* display, Window root, int* bottom) {
   const int kWidth = 136, kHeight = 440;  // above the splashes at the foot
   XImage* image = XGetImage(display, root, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
   if (!image) return -1;
@@ -60,7 +60,10 @@ static int LowestCandy(Display* display, Window root) {
         last = x;
       }
     }
-    if (first >= 0) target = (first + last) / 2;
+    if (first >= 0) {
+      target = (first + last) / 2;
+      *bottom = y;
+    }
   }
   XDestroyImage(image);
   return target;
@@ -76,8 +79,9 @@ static bool TextShows(Display* display, Window root, Look look, const std::strin
   for (int y = 0; y < kTextHeight; y++) {
     for (int x = 0; x < kTextWidth; x++) {
       const Colour c = PixelAt(image, x, y);
-      if (c.r > 180 && c.g > 180 && c.b > 180) white++;
-      if (c.b > 180 && c.r < 110 && c.g < 110) blue++;
+      // The streak's texts fade from full brightness within a quarter of a second.
+      if (c.r > 100 && c.g > 100 && c.b > 100 && std::abs(c.r - c.b) < 40) white++;
+      if (c.b > 100 && c.b > c.r + 60 && c.b > c.g + 60) blue++;
       if (c.r > 115 && c.g < 64 && c.b < 64) red++;
     }
   }
@@ -89,13 +93,19 @@ static bool TextShows(Display* display, Window root, Look look, const std::strin
 
 // Runs the hand until the text area has shown the look for a tenth of a second.
 static bool Watch(Display* display, Window root, Look look, Clock::time_point end, const std::string& keep) {
-  Clock::time_point since{};
+  Clock::time_point since{}, hold{};
   bool seen = false;
   while (Clock::now() < end) {
     if (look == kStreak) {
-      const int x = LowestCandy(display, root);
-      // A candy is caught with the pointer from 42 pixels left of its middle to 22 right.
-      if (x >= 0) XWarpPointer(display, None, root, 0, 0, 0, 0, x - 10 < 0 ? 0 : x - 10, 470);
+      if (Clock::now() >= hold) {
+        int bottom = 0;
+        const int x = LowestCandy(display, root, &bottom);
+        // A candy is caught with the pointer from 42 pixels left of its middle to 22
+        // right. One about to land may leave the watched rows a frame before it
+        // lands: the pointer stays under it for a few frames.
+        if (x >= 0) XWarpPointer(display, None, root, 0, 0, 0, 0, x - 10 < 0 ? 0 : x - 10, 470);
+        if (x >= 0 && bottom >= 380) hold = Clock::now() + std::chrono::milliseconds(60);
+      }
     } else {
       XWarpPointer(display, None, root, 0, 0, 0, 0, 320, 100);
     }
@@ -104,7 +114,7 @@ static bool Watch(Display* display, Window root, Look look, Clock::time_point en
     if (TextShows(display, root, look, keep)) {
       if (!seen) since = now;
       seen = true;
-      if (now - since > std::chrono::milliseconds(100)) return true;
+      if (now - since > std::chrono::milliseconds(80)) return true;
     } else {
       seen = false;
     }

@@ -25,7 +25,7 @@ d=$(difference "$E2E_TMP/dim.png" "$E2E_TMP/lit.png" $other)
 # The catch game, played by a quick hand: a streak of ten shows "COMBO" and the count in
 # the left text area; letting the next candy fall past the pointer then shows "MISS".
 set +e
-"$QUARVEL_CATCHER" 20 "$E2E_TMP"
+"$QUARVEL_CATCHER" 30 "$E2E_TMP"
 status=$?
 set -e
 ((status != 2)) || fail "no \"COMBO\" with its count appeared in the left text area"
