@@ -49,9 +49,9 @@ quit_through_farewell
 ((GAME_STATUS == 0)) || fail "the game ended with status $GAME_STATUS"
 keys=$(prefs_line keys)
 high=$(prefs_line high)
-[[ "$keys" == 6A000000* ]] || fail "the preferences do not hold J as the left key: $keys"
-[[ "${keys:8}" == "$(sed -n 's/^keys: 61000000//p' <<<"keys: 6100000064000000780000007300000014010000130100001201000011010000")" ]] ||
-  fail "the other seven keys changed: $keys"
+# The default bindings with player 1's left key (SDLK_a, 61) replaced by SDLK_j (6A).
+defaults=6100000064000000780000007300000014010000130100001201000011010000
+[[ "$keys" == "6A000000${defaults:8}" ]] || fail "the preferences do not hold J alone as the new key: $keys"
 [[ ${#high} == 880 ]] || fail "the high-score line is ${#high} digits long"
 
 # A second run reads the binding back: J still moves left.
