@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The controls page from the start menu rebinds player 1's left key to J; J then moves
 # the pair left in the next game and A no longer does. The binding is written to the
-# preferences, and a second run of the game starts with it (and with the same scores).
+# preferences, and a second run of the game starts with it and keeps the scores it read.
 source "$(dirname "$0")/lib.sh"
 data="$QUARVEL_BUILD/Quarvel-Data"
 column0=24x288+76+96
@@ -54,12 +54,15 @@ defaults=6100000064000000780000007300000014010000130100001201000011010000
 [[ "$keys" == "6A000000${defaults:8}" ]] || fail "the preferences do not hold J alone as the new key: $keys"
 [[ ${#high} == 880 ]] || fail "the high-score line is ${#high} digits long"
 
-# A second run reads the binding back: J still moves left.
+# A second run reads the binding back: J still moves left. The first name of the table
+# is changed in the file meanwhile ("G" to "Z"): the run must keep the table it read.
+high="5A${high:2}"
+sed -i "s/^high: .*/high: $high/" "$GAME_DIR/Configuration/Preferences.ini"
 start_game
 skip_to_menu
 play_and_check_left
 quit_through_farewell
 ((GAME_STATUS == 0)) || fail "the second run ended with status $GAME_STATUS"
 [[ "$(prefs_line keys)" == "$keys" ]] || fail "the second run changed the key bindings: $(prefs_line keys)"
-[[ "$(prefs_line high)" == "$high" ]] || fail "the second run lost the high scores"
+[[ "$(prefs_line high)" == "$high" ]] || fail "the second run did not keep the high scores it read"
 echo "flow_controls: rebinding, its use in play and its keeping across runs as expected"
