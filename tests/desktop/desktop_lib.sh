@@ -7,24 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 set -o errtrace
 trap 'echo "failed (status $?): ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR
 
-# start_xvfb_sized WIDTH HEIGHT: a private X server of that size on a free display number.
-start_xvfb_sized() {
-  local n
-  for n in $(seq $((100 + RANDOM % 400)) 600); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 "${1}x${2}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    local deadline=$((SECONDS + 10))
-    while ((SECONDS < deadline)); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-  done
-  fail "no Xvfb display could be started"
-}
+# start_xvfb_sized WIDTH HEIGHT: a private X server of that size.
+start_xvfb_sized() { start_xvfb "$1" "$2"; }
 
 # window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of GAME_WINDOW.
 window_geometry() {

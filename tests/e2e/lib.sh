@@ -34,12 +34,13 @@ fail() {
   exit 1
 }
 
-# start_xvfb: a private X server of 640 x 480 on a free display number.
+# start_xvfb [WIDTH HEIGHT]: a private X server (640 x 480 unless given) on a free
+# display number.
 start_xvfb() {
-  local n
+  local n size="${1:-640}x${2:-480}"
   for n in $(seq $((100 + RANDOM % 400)) 600); do
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     local deadline=$((SECONDS + 10))
