@@ -5,9 +5,6 @@ endforeach()
 quarvel_test(audio_sound ${CMAKE_CURRENT_LIST_DIR}/sound_test.cpp)
 quarvel_test(audio_game ${CMAKE_CURRENT_LIST_DIR}/game_sound_test.cpp)
 quarvel_test(audio_soundgen ${CMAKE_CURRENT_LIST_DIR}/soundgen_test.cpp ${audio_generator_sources})
-foreach(name audio_sound audio_game audio_soundgen)
-  target_compile_definitions(${name} PRIVATE QUARVEL_DEFAULT_TEST_DATA="${QUARVEL_DATA_DIR}/")
-endforeach()
 
 # The real game under Xvfb, heard through SDL's disk audio driver.
 add_executable(audio_sides ${CMAKE_CURRENT_LIST_DIR}/sides.cpp)

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "headless.h"
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
 #include "board/moving.h"

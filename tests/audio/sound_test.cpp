@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"

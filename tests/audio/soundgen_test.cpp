@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
 #include "../../tools/sound/effects.h"
 #include "../../tools/sound/instruments.h"
 #include "../../tools/sound/songs.h"

@@ -1,8 +1,6 @@
 #include "boardfixture.h"
 
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,22 +54,7 @@ std::string BoardText(int player) {
   return text;
 }
 
-void UseBuiltData() {
-  // The generated data lies beside the test folder of the build.
-  if (std::getenv("QUARVEL_TEST_DATA")) return;
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return;
-  exe[n] = 0;
-  std::string folder(exe);
-  folder = folder.substr(0, folder.rfind('/'));
-  folder = folder.substr(0, folder.rfind('/')) + "/Quarvel-Data/";
-  setenv("QUARVEL_TEST_DATA", folder.c_str(), 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-}
-
 void ChainsTest::SetUp() {
-  UseBuiltData();
   LoadGameResources();
   SetTickCount(10000);
   for (int p = 0; p < 2; p++) {

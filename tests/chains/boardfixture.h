@@ -16,9 +16,6 @@ void SetBoard(int player, const std::vector<std::string>& rows);
 // The board as text, all 13 rows, in the same notation ('#' for any other code).
 std::string BoardText(int player);
 
-// Points the tests at the build's generated data when the environment does not.
-void UseBuiltData();
-
 // Empties both boards and every piece of chain, gray and round state, loads the
 // game's resources once, and puts the clock at a fresh tick.
 class ChainsTest : public ::testing::Test {

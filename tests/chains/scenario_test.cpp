@@ -25,7 +25,6 @@ void ScreenShot(const char* name) {
 }
 
 TEST(ChainsScenario, AComputerRoundChainsSendsGraysAndEndsWithOneWinnerAndOneLoser) {
-  UseBuiltData();
   LoadGameResources();
   internalRandomSeed = 12345;
   showStartMenu = false;
@@ -108,7 +107,6 @@ void PutBoard(int p, const char* const rows[13]) {
 }
 
 TEST(ChainsScenario, AThreeLinkChainScoresSendsGraysAndTheyFallAfterTheSendersNextPair) {
-  UseBuiltData();
   LoadGameResources();
   internalRandomSeed = 777;
   showStartMenu = false;

@@ -10,19 +10,6 @@
 #include "foundation/main.h"
 #include "support/testsupport.h"
 
-// The headless drivers and the generated data, also when the runner passes no
-// environment (an outer setting always wins).
-struct HeadlessDefaults {
-  HeadlessDefaults() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-#ifdef QUARVEL_DEFAULT_TEST_DATA
-    setenv("QUARVEL_TEST_DATA", QUARVEL_DEFAULT_TEST_DATA, 0);
-#endif
-  }
-};
-inline HeadlessDefaults headlessDefaults;
-
 inline void ClearBoards() {
   std::memset(grid, 0, sizeof(grid));
   std::memset(suction, 0, sizeof(suction));

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,20 +22,6 @@
 #include "video/font.h"
 
 namespace {
-
-// The generated data named by QUARVEL_TEST_DATA, or else the build's own folder
-// beside the tests' folder.
-void FindData() {
-  if (std::getenv("QUARVEL_TEST_DATA")) return;
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return;
-  self[n] = 0;
-  std::string dir(self);
-  dir = dir.substr(0, dir.find_last_of('/'));     // .../tests
-  dir = dir.substr(0, dir.find_last_of('/') + 1);  // the build folder
-  setenv("QUARVEL_TEST_DATA", (dir + "Quarvel-Data/").c_str(), 0);
-}
 
 bool DataIsThere() {
   const char* data = std::getenv("QUARVEL_TEST_DATA");
@@ -128,7 +113,6 @@ void SceneHook() {
 class PicturesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    FindData();
     OpenHeadlessScreen();
     if (DataIsThere()) LoadGameResources();
   }

@@ -22,8 +22,6 @@ int Brightness(Uint16 p) { return RedOf(p) + GreenOf(p) + BlueOf(p); }
 class GameScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The build's own data folder, unless the environment names another.
-    setenv("QUARVEL_TEST_DATA", QUARVEL_DATA_FOLDER, 0);
     LoadGameResources();
     std::memset(grid, 0, sizeof grid);
     std::memset(suction, 0, sizeof suction);
