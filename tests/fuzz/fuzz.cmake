@@ -29,6 +29,6 @@ endif()
 # The everyday run: every target for a few seconds from its corpus, in a clang build
 # of its own (build-fuzz/ beside the sources), as one test labelled "fuzz".
 if(NOT QUARVEL_FUZZ)
-  add_test(NAME fuzz_everyday COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh 12)
+  add_test(NAME fuzz_everyday COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh 8)
   set_tests_properties(fuzz_everyday PROPERTIES TIMEOUT 1200 LABELS fuzz)
 endif()

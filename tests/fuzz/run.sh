@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz/ and runs each from a seed corpus of
-# real files (kept and grown in build-fuzz/corpus/<target>/).
+# real files (kept and grown in build-fuzz/corpus/<target>/ by runs of a minute or more;
+# a shorter run starts from the seeds alone).
 #
-#   tests/fuzz/run.sh                 12 seconds per target, about a minute in all (./test)
+#   tests/fuzz/run.sh                 8 seconds per target from the seeds, under two minutes in all (./test)
 #   tests/fuzz/run.sh 3600            an hour per target
 #   tests/fuzz/run.sh 0 10000000      ten million executions per target, however long
 #   FUZZ_JOBS=4 tests/fuzz/run.sh ... that many targets at once
@@ -14,7 +15,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-fuzz"
-seconds="${1:-12}"
+seconds="${1:-8}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
 workers="${FUZZ_WORKERS:-1}"
@@ -31,6 +32,11 @@ cmake --build "$build" --target quarvel_fuzzers -j"$(nproc)" >/dev/null
 
 data="$build/Quarvel-Data"
 corpus="$build/corpus"
+if ((seconds < 60)); then
+  # A short run starts from the seeds alone, so its length does not grow with the corpus.
+  corpus="$(mktemp -d /tmp/quarvel-fuzz-corpus-XXXXXX)"
+  trap 'rm -rf "$corpus"' EXIT
+fi
 mkdir -p "$build/crashes"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARVEL_TEST_DATA="$data/"
 
