@@ -407,32 +407,27 @@ void SDLUi_Blit8BitTo1Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
   }
 }
 
-void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+// Copies 16-bit words between two 2-byte surfaces through a per-pixel conversion,
+// with the converters' clipping.
+template <typename Convert>
+static void ConvertWords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect, Convert convert) {
   ClippedCopy clip;
   if (!ClipConversion(src, srcRect, dst, dstRect, &clip)) return;
-  const int sx = clip.sx, sy = clip.sy, dx = clip.dx, dy = clip.dy, w = clip.w, h = clip.h;
-  for (int row = 0; row < h; row++) {
-    const Uint16* from = RowOf(src, sy + row) + sx;
-    Uint16* to = RowOf(dst, dy + row) + dx;
-    for (int i = 0; i < w; i++) {
-      const Uint16 c = from[i];
-      to[i] = static_cast<Uint16>(((c << 1) & ~0x3F) | ((c >> 4) & 0x20) | (c & 0x1F));
-    }
+  for (int row = 0; row < clip.h; row++) {
+    const Uint16* from = RowOf(src, clip.sy + row) + clip.sx;
+    Uint16* to = RowOf(dst, clip.dy + row) + clip.dx;
+    for (int i = 0; i < clip.w; i++) to[i] = convert(from[i]);
   }
 }
 
+void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  ConvertWords(src, srcRect, dst, dstRect, [](Uint16 c) {
+    return static_cast<Uint16>(((c << 1) & ~0x3F) | ((c >> 4) & 0x20) | (c & 0x1F));
+  });
+}
+
 void SDLUi_Blit16BitTo15Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
-  ClippedCopy clip;
-  if (!ClipConversion(src, srcRect, dst, dstRect, &clip)) return;
-  const int sx = clip.sx, sy = clip.sy, dx = clip.dx, dy = clip.dy, w = clip.w, h = clip.h;
-  for (int row = 0; row < h; row++) {
-    const Uint16* from = RowOf(src, sy + row) + sx;
-    Uint16* to = RowOf(dst, dy + row) + dx;
-    for (int i = 0; i < w; i++) {
-      const Uint16 c = from[i];
-      to[i] = static_cast<Uint16>((c & 0x1F) | ((c >> 1) & 0x7FE0));
-    }
-  }
+  ConvertWords(src, srcRect, dst, dstRect, [](Uint16 c) { return static_cast<Uint16>((c & 0x1F) | ((c >> 1) & 0x7FE0)); });
 }
 
 void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
