@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+// The hottest rows are compiled twice, once for AVX2; the processor picks at start.
+#define QUARVEL_WITH_AVX2 1
+#define QUARVEL_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUARVEL_WITH_AVX2 0
+#define QUARVEL_AVX2_CLONES
+#endif
+
+
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "foundation/gameticks.h"
@@ -32,10 +43,17 @@ int s_keyBufferPutAt = 0;
 int s_keyBufferFilled = 0;
 
 // The real display and the brightness ramp applied when the screen is presented.
+// The display is 32-bit whatever the screen's depth: SDL keeps the window's picture
+// in a 32-bit texture, and from a 32-bit display its update of that texture costs it
+// about half of what converting 16-bit pixels does, more than our own widening.
+constexpr int kDisplayDepth = 32;
 SDL_Surface* s_display = nullptr;
 float s_brightness = 1.0f;
 Uint16 s_gammaRamp[256];
 Uint16 s_redLookup[32], s_greenLookup[64], s_blueLookup[32];
+Uint32 s_redWide[32], s_greenWide[64], s_blueWide[32];
+Uint32 s_wideMasks[3];
+bool s_wideLookupsStale = true;
 
 // Scenario-test seams.
 bool s_virtualClock = false;
@@ -105,6 +123,54 @@ bool ClipConversion(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_R
   return true;
 }
 
+// A plain copy between two surfaces of the same 2-byte format, done here with SDL's
+// own clipping (the source rectangle cut to the source, then the destination cut to
+// its clip rectangle; the destination rectangle's size is ignored and left as the
+// area written). Erasing a sprite is such a copy of one cell, and SDL's general blit
+// costs several times the copy itself on areas this small. Returns false, copying
+// nothing, for any blit this does not cover: colour keys, surface alpha, locking.
+bool CopySameFormat(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+  const SDL_PixelFormat *a = src->format, *b = dst->format;
+  constexpr Uint32 kSpecialBlits = SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL;
+  if (a->BytesPerPixel != 2 || b->BytesPerPixel != 2 || a->Rmask != b->Rmask || a->Gmask != b->Gmask ||
+      a->Bmask != b->Bmask || (src->flags & kSpecialBlits) || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst))
+    return false;
+  SDL_Rect whole = {0, 0, 0, 0};
+  if (!dstRect) dstRect = &whole;
+  int sx = 0, sy = 0, w = src->w, h = src->h;
+  if (srcRect) {
+    sx = srcRect->x;
+    sy = srcRect->y;
+    w = srcRect->w;
+    h = srcRect->h;
+    if (sx < 0) { w += sx; dstRect->x = static_cast<Sint16>(dstRect->x - sx); sx = 0; }
+    if (sy < 0) { h += sy; dstRect->y = static_cast<Sint16>(dstRect->y - sy); sy = 0; }
+    if (w > src->w - sx) w = src->w - sx;
+    if (h > src->h - sy) h = src->h - sy;
+  }
+  const SDL_Rect& clip = dst->clip_rect;
+  int over = clip.x - dstRect->x;
+  if (over > 0) { w -= over; dstRect->x = clip.x; sx += over; }
+  over = dstRect->x + w - (clip.x + clip.w);
+  if (over > 0) w -= over;
+  over = clip.y - dstRect->y;
+  if (over > 0) { h -= over; dstRect->y = clip.y; sy += over; }
+  over = dstRect->y + h - (clip.y + clip.h);
+  if (over > 0) h -= over;
+  if (w <= 0 || h <= 0) {
+    dstRect->w = dstRect->h = 0;
+    return true;
+  }
+  dstRect->w = static_cast<Uint16>(w);
+  dstRect->h = static_cast<Uint16>(h);
+  const Uint8* from = static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * 2;
+  Uint8* to = static_cast<Uint8*>(dst->pixels) + dstRect->y * dst->pitch + dstRect->x * 2;
+  const int fromPitch = src->pitch, toPitch = dst->pitch;
+  const size_t bytes = static_cast<size_t>(w) * 2;
+  for (int row = 0; row < h; row++, from += fromPitch, to += toPitch) std::memmove(to, from, bytes);
+  return true;
+}
+
 void BuildPresentLookups() {
   for (int v = 0; v < 32; v++) {
     const int v8 = (v << 3) | (v >> 2);
@@ -114,6 +180,95 @@ void BuildPresentLookups() {
   for (int v = 0; v < 64; v++) {
     const int v8 = (v << 2) | (v >> 4);
     s_greenLookup[v] = static_cast<Uint16>(((s_gammaRamp[v8] >> 8) >> 2) << 5);
+  }
+  s_wideLookupsStale = true;
+}
+
+// The lookups from each of the screen's channels to a 4-byte display's pixel, through
+// the ramp; rebuilt when the ramp or the display's format changed.
+void BuildWideLookups(const SDL_PixelFormat* f) {
+  if (!s_wideLookupsStale && f->Rmask == s_wideMasks[0] && f->Gmask == s_wideMasks[1] && f->Bmask == s_wideMasks[2])
+    return;
+  auto place = [](int v8, Uint8 loss, Uint8 shift) { return static_cast<Uint32>((s_gammaRamp[v8] >> 8) >> loss) << shift; };
+  for (int v = 0; v < 32; v++) {
+    const int v8 = (v << 3) | (v >> 2);
+    s_redWide[v] = place(v8, f->Rloss, f->Rshift);
+    s_blueWide[v] = place(v8, f->Bloss, f->Bshift);
+  }
+  for (int v = 0; v < 64; v++) s_greenWide[v] = place((v << 2) | (v >> 4), f->Gloss, f->Gshift);
+  s_wideMasks[0] = f->Rmask;
+  s_wideMasks[1] = f->Gmask;
+  s_wideMasks[2] = f->Bmask;
+  s_wideLookupsStale = false;
+}
+
+// One row of the screen as a 4-byte display's pixels. At full brightness on the usual
+// 0x00RRGGBB display each 5- or 6-bit channel widens to eight bits by repeating its
+// top bits below it, as the lookups do: a channel times 0x21 (5 bits) or 0x41 (6 bits)
+// shifted down. Sixteen pixels at a time where the processor has AVX2, else eight.
+inline Uint32 WidenPixel(Uint32 c) {
+  const Uint32 r = c >> 11, g = (c >> 5) & 0x3F, b = c & 0x1F;
+  return (((r * 0x21) >> 2) << 16) | (((g * 0x41) >> 4) << 8) | ((b * 0x21) >> 2);
+}
+
+#if QUARVEL_WITH_AVX2
+__attribute__((target("avx2"))) void WidenRowAVX2(const Uint16* from, Uint32* out, int w) {
+  const __m256i low5 = _mm256_set1_epi16(0x1F), low6 = _mm256_set1_epi16(0x3F);
+  const __m256i times21 = _mm256_set1_epi16(0x21), times41 = _mm256_set1_epi16(0x41);
+  int i = 0;
+  for (; i + 16 <= w; i += 16) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i r8 = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(c, 11), times21), 2);
+    const __m256i g8 =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(c, 5), low6), times41), 4);
+    const __m256i b8 = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(c, low5), times21), 2);
+    const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
+    // The unpacks work within each half: pixels 0-3 and 8-11, then 4-7 and 12-15.
+    const __m256i low = _mm256_unpacklo_epi16(gb, r8), high = _mm256_unpackhi_epi16(gb, r8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  for (; i < w; i++) out[i] = WidenPixel(from[i]);
+}
+#endif
+
+void WidenRowSSE2(const Uint16* from, Uint32* out, int w) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
+  const __m128i times21 = _mm_set1_epi16(0x21), times41 = _mm_set1_epi16(0x41);
+  for (; i + 8 <= w; i += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i r8 = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(c, 11), times21), 2);
+    const __m128i g8 = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(c, 5), low6), times41), 4);
+    const __m128i b8 = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, low5), times21), 2);
+    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(gb, r8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(gb, r8));
+  }
+#endif
+  for (; i < w; i++) out[i] = WidenPixel(from[i]);
+}
+
+void WidenRowDirect(const Uint16* from, Uint32* out, int w) {
+#if QUARVEL_WITH_AVX2
+  static const bool hasAVX2 = __builtin_cpu_supports("avx2");
+  if (hasAVX2) {
+    WidenRowAVX2(from, out, w);
+    return;
+  }
+#endif
+  WidenRowSSE2(from, out, w);
+}
+
+void WidenRow(const Uint16* from, Uint32* out, int w, bool direct) {
+  if (direct) {
+    WidenRowDirect(from, out, w);
+    return;
+  }
+  for (int i = 0; i < w; i++) {
+    const Uint16 c = from[i];
+    out[i] = s_redWide[c >> 11] | s_greenWide[(c >> 5) & 0x3F] | s_blueWide[c & 0x1F];
   }
 }
 
@@ -155,17 +310,29 @@ void PresentArea(int x, int y, int w, int h) {
   const int k = s_displayScale;
   if (x + w > s_display->w / k) w = s_display->w / k - x;
   if (y + h > s_display->h / k) h = s_display->h / k - y;
+  if (w > kScreenWidth) w = kScreenWidth;  // the widest row a conversion holds
   if (w <= 0 || h <= 0) return;
 
   const bool identity = s_brightness >= 1.0f;
   const SDL_PixelFormat* f = s_display->format;
   const int bytes = f->BytesPerPixel;
   const bool native565 = f->BitsPerPixel == 16 && f->Gmask == 0x07E0;
+  if (bytes == 4) BuildWideLookups(f);
+  const bool directWide =
+      bytes == 4 && identity && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
   if (SDL_MUSTLOCK(s_display)) SDL_LockSurface(s_display);
   for (int row = y; row < y + h; row++) {
     const Uint16* from = RowOf(frontSurface, row) + x;
     Uint8* to = static_cast<Uint8*>(s_display->pixels) + row * k * s_display->pitch + x * k * bytes;
-    if (native565 && k == 1) {
+    if (bytes == 4 && k == 1) {
+      WidenRow(from, reinterpret_cast<Uint32*>(to), w, directWide);
+    } else if (bytes == 4) {
+      Uint32 wide[kScreenWidth];
+      WidenRow(from, wide, w, directWide);
+      Uint32* out = reinterpret_cast<Uint32*>(to);
+      for (int i = 0; i < w; i++)
+        for (int j = 0; j < k; j++) *out++ = wide[i];
+    } else if (native565 && k == 1) {
       Uint16* out = reinterpret_cast<Uint16*>(to);
       if (identity) {
         std::memcpy(out, from, static_cast<size_t>(w) * 2);
@@ -216,10 +383,10 @@ void PresentArea(int x, int y, int w, int h) {
 // Opens the real display in one mode; sets the scale in use from what SDL gave.
 SDL_Surface* OpenDisplay(bool fullScreen) {
   const int k = fullScreen ? 1 : s_windowScale;
-  SDL_Surface* display =
-      SDL_SetVideoMode(kScreenWidth * k, kScreenHeight * k, 16, SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
+  SDL_Surface* display = SDL_SetVideoMode(kScreenWidth * k, kScreenHeight * k, kDisplayDepth,
+                                          SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
   // A window too large for the system still opens at the screen's own size.
-  if (!display && k > 1) display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, SDL_SWSURFACE);
+  if (!display && k > 1) display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kDisplayDepth, SDL_SWSURFACE);
   if (!display) return nullptr;
   int scale = display->w / kScreenWidth;
   if (display->h / kScreenHeight < scale) scale = display->h / kScreenHeight;
@@ -333,6 +500,7 @@ int SDLU_BlitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_
     return 0;
   }
   if (IsMask(src) || IsMask(dst)) return -1;  // masks never go through SDL's blitter
+  if (CopySameFormat(src, srcRect, dst, dstRect)) return 0;
   return SDL_UpperBlit(src, srcRect, dst, dstRect);
 }
 
@@ -420,10 +588,19 @@ static void ConvertWords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, 
   }
 }
 
+// Every board copied to the screen goes through this row.
+QUARVEL_AVX2_CLONES static void Convert15To16Row(const Uint16* from, Uint16* to, int w) {
+  for (int i = 0; i < w; i++) {
+    const Uint16 c = from[i];
+    to[i] = static_cast<Uint16>(((c << 1) & ~0x3F) | ((c >> 4) & 0x20) | (c & 0x1F));
+  }
+}
+
 void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
-  ConvertWords(src, srcRect, dst, dstRect, [](Uint16 c) {
-    return static_cast<Uint16>(((c << 1) & ~0x3F) | ((c >> 4) & 0x20) | (c & 0x1F));
-  });
+  ClippedCopy clip;
+  if (!ClipConversion(src, srcRect, dst, dstRect, &clip)) return;
+  for (int row = 0; row < clip.h; row++)
+    Convert15To16Row(RowOf(src, clip.sy + row) + clip.sx, RowOf(dst, clip.dy + row) + clip.dx, clip.w);
 }
 
 void SDLUi_Blit16BitTo15Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {

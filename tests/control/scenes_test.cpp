@@ -127,15 +127,18 @@ TEST_F(Scenes, ComputerSteersItsPairsAndThePortraitReacts) {
 }
 
 // The portrait area of what the player sees.
-std::vector<Uint16> PortraitPixels() {
-  std::vector<Uint16> out;
+std::vector<Uint32> PortraitPixels() {
+  std::vector<Uint32> out;
   SDL_Surface* screen = SDLU_GetDisplaySurface();
-  if (!screen || screen->format->BytesPerPixel != 2) return out;
+  if (!screen) return out;
+  const int bytes = screen->format->BytesPerPixel;
   SDL_LockSurface(screen);
   for (int y = opponentWindowRect.top; y < opponentWindowRect.bottom; y++)
-    for (int x = opponentWindowRect.left; x < opponentWindowRect.right; x++)
-      out.push_back(*reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(screen->pixels) +
-                                                    y * screen->pitch + 2 * x));
+    for (int x = opponentWindowRect.left; x < opponentWindowRect.right; x++) {
+      Uint32 pixel = 0;
+      std::memcpy(&pixel, static_cast<const Uint8*>(screen->pixels) + y * screen->pitch + bytes * x, bytes);
+      out.push_back(pixel);
+    }
   SDL_UnlockSurface(screen);
   return out;
 }
@@ -147,7 +150,7 @@ TEST_F(Scenes, ALosingLastOpponentGlowsAsItPanics) {
   QuickFadeIn(nullptr);
   showStartMenu = false;
   PlayTicks(30);
-  std::set<std::vector<Uint16>> looks;
+  std::set<std::vector<Uint32>> looks;
   for (int t = 0; t < 40; t++) {
     emotions[1] = kEmotionPanic;
     RunOneFrame();

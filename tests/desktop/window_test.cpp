@@ -12,9 +12,20 @@ namespace {
 std::vector<bool> modesSaved;
 void RememberMode(bool fullScreen) { modesSaved.push_back(fullScreen); }
 
-Uint16 DisplayPixel(int x, int y) {
-  SDL_Surface* d = SDLU_GetDisplaySurface();
-  return reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(d->pixels) + y * d->pitch)[x];
+// The display's colour at a point, as 0xRRGGBB.
+Uint32 DisplayPixel(int x, int y) {
+  SDL_Color c;
+  SDLU_GetPixel(SDLU_GetDisplaySurface(), x, y, &c);
+  return (static_cast<Uint32>(c.r) << 16) | (static_cast<Uint32>(c.g) << 8) | c.b;
+}
+
+// The colour the screen's pixel should show at full brightness: each channel widened
+// to eight bits by repeating its top bits.
+Uint32 ScreenColourAt(int x, int y) {
+  const Uint16 c = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(frontSurface->pixels) +
+                                                   y * frontSurface->pitch)[x];
+  const Uint32 r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
 void InjectKey(SDLKey key, SDLMod mod) {
@@ -71,11 +82,9 @@ TEST_F(WindowMode, TheWindowShowsEveryPixelAsASquareOfItsScaleAndTheMouseReadsIn
     EXPECT_EQ(SDLU_GetDisplayScale(), scale);
     PaintPattern();
     SDLU_Present();
-    const Uint16* screen = static_cast<const Uint16*>(frontSurface->pixels);
     for (int y : {0, 1, 239, 479})
       for (int x : {0, 1, 320, 639}) {
-        const Uint16 expected =
-            reinterpret_cast<const Uint16*>(reinterpret_cast<const Uint8*>(screen) + y * frontSurface->pitch)[x];
+        const Uint32 expected = ScreenColourAt(x, y);
         EXPECT_EQ(DisplayPixel(x * scale, y * scale), expected) << x << "," << y;
         EXPECT_EQ(DisplayPixel(x * scale + scale - 1, y * scale + scale - 1), expected) << x << "," << y;
       }
@@ -95,7 +104,7 @@ TEST_F(WindowMode, FullScreenShowsTheScreenAsItIs) {
   EXPECT_EQ(SDLU_GetDisplayScale(), 1);
   PaintPattern();
   SDLU_Present();
-  EXPECT_EQ(DisplayPixel(639, 479), static_cast<Uint16*>(frontSurface->pixels)[479 * frontSurface->pitch / 2 + 639]);
+  EXPECT_EQ(DisplayPixel(639, 479), ScreenColourAt(639, 479));
   InjectMotion(601, 501);
   MPoint mouse;
   SDLU_GetMouse(&mouse);

@@ -108,6 +108,57 @@ TEST_F(SurfaceTest, FifteenAndSixteenBitPixelsConvertExactly) {
   SDL_FreeSurface(s16);
 }
 
+// A copy between two 15-bit surfaces writes exactly what SDL's own blit writes and
+// leaves the destination rectangle as SDL leaves it, whatever the rectangles.
+TEST_F(SurfaceTest, ACopyBetweenSurfacesOfOneFormatMatchesSdlsOwnBlit) {
+  struct Case {
+    const char* name;
+    SDL_Rect from, to, clip;
+    bool wholeSource, noDestination;
+  };
+  const SDL_Rect noClip = {0, 0, 12, 9};
+  const Case cases[] = {
+      {"inside", {2, 1, 5, 4}, {3, 2, 99, 99}, noClip, false, false},
+      {"source left and above its surface", {-3, -2, 6, 5}, {4, 4, 0, 0}, noClip, false, false},
+      {"source past its surface", {7, 5, 9, 9}, {0, 0, 1, 1}, noClip, false, false},
+      {"destination left and above", {0, 0, 6, 6}, {-4, -3, 6, 6}, noClip, false, false},
+      {"destination past the right edge", {0, 0, 8, 3}, {9, 7, 8, 3}, noClip, false, false},
+      {"a clip rectangle inside", {0, 0, 10, 8}, {1, 1, 10, 8}, {3, 2, 4, 3}, false, false},
+      {"wholly outside the clip", {0, 0, 3, 3}, {8, 8, 3, 3}, {0, 0, 5, 5}, false, false},
+      {"whole source", {0, 0, 0, 0}, {2, 3, 0, 0}, noClip, true, false},
+      {"no destination rectangle", {1, 1, 4, 4}, {0, 0, 0, 0}, noClip, false, true},
+  };
+  SDL_Rect area = {0, 0, 10, 7};
+  SDL_Rect target = {0, 0, 12, 9};
+  SDL_Surface* src = SDLU_InitSurface(&area, 16);
+  for (int y = 0; y < 7; y++)
+    for (int x = 0; x < 10; x++) *Pixel16(src, x, y) = static_cast<Uint16>(y * 32 + x + 1);
+  SDL_Surface* ours = SDLU_InitSurface(&target, 16);
+  SDL_Surface* theirs = SDLU_InitSurface(&target, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (SDL_Surface* s : {ours, theirs}) {
+      SDL_FillRect(s, nullptr, 0x1234);
+      SDL_Rect clip = c.clip;
+      SDL_SetClipRect(s, &clip);
+    }
+    SDL_Rect fromOurs = c.from, fromTheirs = c.from, toOurs = c.to, toTheirs = c.to;
+    EXPECT_EQ(SDLU_BlitSurface(src, c.wholeSource ? nullptr : &fromOurs, ours, c.noDestination ? nullptr : &toOurs), 0);
+    EXPECT_EQ(SDL_UpperBlit(src, c.wholeSource ? nullptr : &fromTheirs, theirs, c.noDestination ? nullptr : &toTheirs), 0);
+    EXPECT_EQ(toOurs.x, toTheirs.x);
+    EXPECT_EQ(toOurs.y, toTheirs.y);
+    EXPECT_EQ(toOurs.w, toTheirs.w);
+    EXPECT_EQ(toOurs.h, toTheirs.h);
+    int differing = 0;
+    for (int y = 0; y < 9; y++)
+      for (int x = 0; x < 12; x++) differing += *Pixel16(ours, x, y) != *Pixel16(theirs, x, y);
+    EXPECT_EQ(differing, 0);
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(theirs);
+}
+
 TEST_F(SurfaceTest, ConversionClipsADestinationLeftOfTheSurfaceAndSkipsOneOutside) {
   SDL_Rect area = {0, 0, 10, 2};
   SDL_Surface* src = SDLU_InitSurface(&area, 16);
@@ -321,7 +372,7 @@ TEST_F(SurfaceTest, ArrowKeysDoNotCountAsAnyKey) {
 namespace {
 
 float brightnessSeen[64];
-Uint16 presentedSeen[64];
+SDL_Color presentedSeen[64];
 int stepsSeen = 0;
 
 void RecordPresentedScreen() {
@@ -329,7 +380,7 @@ void RecordPresentedScreen() {
   if (stepsSeen > 0 && brightnessSeen[stepsSeen - 1] == b) return;
   if (stepsSeen >= 64) return;
   brightnessSeen[stepsSeen] = b;
-  presentedSeen[stepsSeen] = *Pixel16(SDLU_GetDisplaySurface(), 100, 100);
+  SDLU_GetPixel(SDLU_GetDisplaySurface(), 100, 100, &presentedSeen[stepsSeen]);
   stepsSeen++;
 }
 
@@ -339,7 +390,6 @@ TEST_F(SurfaceTest, AFadeInPresentsTheScreenThroughTheRampOneStepPerTick) {
   OpenHeadlessScreen();
   SDL_Surface* display = SDLU_GetDisplaySurface();
   ASSERT_NE(display, nullptr);
-  ASSERT_EQ(display->format->Gmask, 0x07E0u);
   SDL_Rect all = {0, 0, 640, 480};
   SDL_FillRect(frontSurface, &all, 0xFFFF);
   stepsSeen = 0;
@@ -350,11 +400,44 @@ TEST_F(SurfaceTest, AFadeInPresentsTheScreenThroughTheRampOneStepPerTick) {
 
   EXPECT_EQ(MTickCount() - start, 25u);  // 25 steps, one tick each
   ASSERT_GE(stepsSeen, 20);
-  EXPECT_EQ(presentedSeen[0], 0);  // black at brightness 0
-  const int half = 12;             // brightness 0.48
+  EXPECT_EQ(presentedSeen[0].r + presentedSeen[0].g + presentedSeen[0].b, 0);  // black at brightness 0
+  const int half = 12;                                                          // brightness 0.48
   EXPECT_NEAR(brightnessSeen[half], 0.48f, 1e-5f);
-  const Uint16 expectedRed = static_cast<Uint16>(((static_cast<Uint16>(255 * brightnessSeen[half] * 257.0f) >> 8) >> 3));
-  EXPECT_EQ(presentedSeen[half] >> 11, expectedRed);
-  EXPECT_LT(presentedSeen[half], *Pixel16(display, 100, 100));
-  EXPECT_EQ(*Pixel16(display, 100, 100), 0xFFFF);  // fully bright at the end
+  const int expected = static_cast<Uint16>(255 * brightnessSeen[half] * 257.0f) >> 8;
+  EXPECT_EQ(presentedSeen[half].r, expected);
+  EXPECT_EQ(presentedSeen[half].g, expected);
+  EXPECT_EQ(presentedSeen[half].b, expected);
+  SDL_Color end;
+  SDLU_GetPixel(display, 100, 100, &end);
+  EXPECT_EQ(end.r + end.g + end.b, 3 * 255);  // fully bright at the end
+}
+
+// Every one of the screen's 65536 colours reaches the display with each channel
+// widened to eight bits by repeating its top bits, and through the ramp when dimmed.
+TEST_F(SurfaceTest, ThePresentedScreenShowsEveryColourExactly) {
+  OpenHeadlessScreen();
+  SDL_Surface* display = SDLU_GetDisplaySurface();
+  ASSERT_NE(display, nullptr);
+  ASSERT_EQ(display->w, 640);
+  for (int i = 0; i < 640 * 480; i++) *Pixel16(frontSurface, i % 640, i / 640) = static_cast<Uint16>(i * 7);
+  for (float brightness : {1.0f, 0.5f}) {
+    SCOPED_TRACE(brightness);
+    SDLU_SetBrightness(brightness);  // presents the whole screen
+    const Uint16* ramp = SDLU_GetGammaRamp();
+    int wrong = 0;
+    for (int y = 0; y < 480; y++)
+      for (int x = 0; x < 640; x++) {
+        const Uint16 c = *Pixel16(frontSurface, x, y);
+        const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+        const int r8 = ramp[(r << 3) | (r >> 2)] >> 8, g8 = ramp[(g << 2) | (g >> 4)] >> 8,
+                  b8 = ramp[(b << 3) | (b >> 2)] >> 8;
+        SDL_Color shown;
+        SDLU_GetPixel(display, x, y, &shown);
+        if (shown.r != r8 || shown.g != g8 || shown.b != b8) {
+          if (wrong++ < 3) ADD_FAILURE() << std::hex << c << " shown as " << +shown.r << "," << +shown.g << "," << +shown.b;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  SDLU_SetBrightness(1.0f);
 }
