@@ -206,13 +206,21 @@ void BuildWideLookups(const SDL_PixelFormat* f) {
 // 0x00RRGGBB display each 5- or 6-bit channel widens to eight bits by repeating its
 // top bits below it, as the lookups do: a channel times 0x21 (5 bits) or 0x41 (6 bits)
 // shifted down. Sixteen pixels at a time where the processor has AVX2, else eight.
+// Writes a pixel; tells whether it changed what the display showed.
+inline bool StorePixel(Uint32* at, Uint32 pixel) {
+  const bool changed = *at != pixel;
+  *at = pixel;
+  return changed;
+}
+
 inline Uint32 WidenPixel(Uint32 c) {
   const Uint32 r = c >> 11, g = (c >> 5) & 0x3F, b = c & 0x1F;
   return (((r * 0x21) >> 2) << 16) | (((g * 0x41) >> 4) << 8) | ((b * 0x21) >> 2);
 }
 
 #if QUARVEL_WITH_AVX2
-__attribute__((target("avx2"))) void WidenRowAVX2(const Uint16* from, Uint32* out, int w) {
+__attribute__((target("avx2"))) bool WidenRowAVX2(const Uint16* from, Uint32* out, int w) {
+  __m256i changed = _mm256_setzero_si256();
   const __m256i low5 = _mm256_set1_epi16(0x1F), low6 = _mm256_set1_epi16(0x3F);
   const __m256i times21 = _mm256_set1_epi16(0x21), times41 = _mm256_set1_epi16(0x41);
   int i = 0;
@@ -225,16 +233,25 @@ __attribute__((target("avx2"))) void WidenRowAVX2(const Uint16* from, Uint32* ou
     const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
     // The unpacks work within each half: pixels 0-3 and 8-11, then 4-7 and 12-15.
     const __m256i low = _mm256_unpacklo_epi16(gb, r8), high = _mm256_unpackhi_epi16(gb, r8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_permute2x128_si256(low, high, 0x31));
+    const __m256i first = _mm256_permute2x128_si256(low, high, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(low, high, 0x31);
+    __m256i* to = reinterpret_cast<__m256i*>(out + i);
+    changed = _mm256_or_si256(changed, _mm256_xor_si256(_mm256_loadu_si256(to), first));
+    changed = _mm256_or_si256(changed, _mm256_xor_si256(_mm256_loadu_si256(to + 1), second));
+    _mm256_storeu_si256(to, first);
+    _mm256_storeu_si256(to + 1, second);
   }
-  for (; i < w; i++) out[i] = WidenPixel(from[i]);
+  bool any = !_mm256_testz_si256(changed, changed);
+  for (; i < w; i++) any |= StorePixel(out + i, WidenPixel(from[i]));
+  return any;
 }
 #endif
 
-void WidenRowSSE2(const Uint16* from, Uint32* out, int w) {
+bool WidenRowSSE2(const Uint16* from, Uint32* out, int w) {
   int i = 0;
+  bool any = false;
 #if defined(__SSE2__)
+  __m128i changed = _mm_setzero_si128();
   const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
   const __m128i times21 = _mm_set1_epi16(0x21), times41 = _mm_set1_epi16(0x41);
   for (; i + 8 <= w; i += 8) {
@@ -243,33 +260,36 @@ void WidenRowSSE2(const Uint16* from, Uint32* out, int w) {
     const __m128i g8 = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(c, 5), low6), times41), 4);
     const __m128i b8 = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, low5), times21), 2);
     const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(gb, r8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(gb, r8));
+    const __m128i first = _mm_unpacklo_epi16(gb, r8), second = _mm_unpackhi_epi16(gb, r8);
+    __m128i* to = reinterpret_cast<__m128i*>(out + i);
+    changed = _mm_or_si128(changed, _mm_xor_si128(_mm_loadu_si128(to), first));
+    changed = _mm_or_si128(changed, _mm_xor_si128(_mm_loadu_si128(to + 1), second));
+    _mm_storeu_si128(to, first);
+    _mm_storeu_si128(to + 1, second);
   }
+  any = _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF;
 #endif
-  for (; i < w; i++) out[i] = WidenPixel(from[i]);
+  for (; i < w; i++) any |= StorePixel(out + i, WidenPixel(from[i]));
+  return any;
 }
 
-void WidenRowDirect(const Uint16* from, Uint32* out, int w) {
+// Each of these tells whether the row changed anything on the display.
+bool WidenRowDirect(const Uint16* from, Uint32* out, int w) {
 #if QUARVEL_WITH_AVX2
   static const bool hasAVX2 = __builtin_cpu_supports("avx2");
-  if (hasAVX2) {
-    WidenRowAVX2(from, out, w);
-    return;
-  }
+  if (hasAVX2) return WidenRowAVX2(from, out, w);
 #endif
-  WidenRowSSE2(from, out, w);
+  return WidenRowSSE2(from, out, w);
 }
 
-void WidenRow(const Uint16* from, Uint32* out, int w, bool direct) {
-  if (direct) {
-    WidenRowDirect(from, out, w);
-    return;
-  }
+bool WidenRow(const Uint16* from, Uint32* out, int w, bool direct) {
+  if (direct) return WidenRowDirect(from, out, w);
+  bool any = false;
   for (int i = 0; i < w; i++) {
     const Uint16 c = from[i];
-    out[i] = s_redWide[c >> 11] | s_greenWide[(c >> 5) & 0x3F] | s_blueWide[c & 0x1F];
+    any |= StorePixel(out + i, s_redWide[c >> 11] | s_greenWide[(c >> 5) & 0x3F] | s_blueWide[c & 0x1F]);
   }
+  return any;
 }
 
 // Areas copied to the display and not yet shown in the window. Showing the window is
@@ -278,8 +298,16 @@ void WidenRow(const Uint16* from, Uint32* out, int w, bool direct) {
 constexpr int kPendingAreas = 16;
 SDL_Rect s_pendingAreas[kPendingAreas];
 int s_pendingCount = 0;
+bool s_exposed = false;
+unsigned long s_showings = 0;
 
 void ShowPendingAreas() {
+  if (s_exposed && s_display) {
+    // The window was uncovered: show the whole display again.
+    s_exposed = false;
+    s_pendingAreas[0] = {0, 0, static_cast<Uint16>(s_display->w), static_cast<Uint16>(s_display->h)};
+    s_pendingCount = 1;
+  }
   int shown = 0;
   for (int i = 0; s_display && i < s_pendingCount; i++) {
     // The display may have been opened afresh, at another size, since.
@@ -290,7 +318,10 @@ void ShowPendingAreas() {
     s_pendingAreas[shown++] = r;
   }
   s_pendingCount = 0;
-  if (shown > 0) SDL_UpdateRects(s_display, shown, s_pendingAreas);
+  if (shown > 0) {
+    SDL_UpdateRects(s_display, shown, s_pendingAreas);
+    s_showings++;
+  }
 }
 
 void QueueArea(int x, int y, int w, int h) {
@@ -320,29 +351,36 @@ void PresentArea(int x, int y, int w, int h) {
   if (bytes == 4) BuildWideLookups(f);
   const bool directWide =
       bytes == 4 && identity && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
+  // An area whose pixels are all as the display already shows them (a sprite drawn
+  // again where it stood) is not shown: each showing is a whole-window present.
+  bool changed = false;
   if (SDL_MUSTLOCK(s_display)) SDL_LockSurface(s_display);
   for (int row = y; row < y + h; row++) {
     const Uint16* from = RowOf(frontSurface, row) + x;
     Uint8* to = static_cast<Uint8*>(s_display->pixels) + row * k * s_display->pitch + x * k * bytes;
     if (bytes == 4 && k == 1) {
-      WidenRow(from, reinterpret_cast<Uint32*>(to), w, directWide);
+      changed |= WidenRow(from, reinterpret_cast<Uint32*>(to), w, directWide);
     } else if (bytes == 4) {
       Uint32 wide[kScreenWidth];
-      WidenRow(from, wide, w, directWide);
+      for (int i = 0; i < w; i++) wide[i] = reinterpret_cast<const Uint32*>(to)[i * k];
+      changed |= WidenRow(from, wide, w, directWide);
       Uint32* out = reinterpret_cast<Uint32*>(to);
       for (int i = 0; i < w; i++)
         for (int j = 0; j < k; j++) *out++ = wide[i];
     } else if (native565 && k == 1) {
       Uint16* out = reinterpret_cast<Uint16*>(to);
       if (identity) {
+        changed = changed || std::memcmp(out, from, static_cast<size_t>(w) * 2) != 0;
         std::memcpy(out, from, static_cast<size_t>(w) * 2);
       } else {
+        changed = true;
         for (int i = 0; i < w; i++) {
           const Uint16 c = from[i];
           out[i] = s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F];
         }
       }
     } else if (native565) {
+      changed = true;
       Uint16* out = reinterpret_cast<Uint16*>(to);
       for (int i = 0; i < w; i++) {
         const Uint16 c = from[i];
@@ -352,6 +390,7 @@ void PresentArea(int x, int y, int w, int h) {
       }
     } else {
       // Any other display format: convert pixel by pixel through SDL's mapping.
+      changed = true;
       Uint8* out = to;
       for (int i = 0; i < w; i++) {
         const Uint16 c = from[i];
@@ -377,7 +416,7 @@ void PresentArea(int x, int y, int w, int h) {
       std::memcpy(to + j * s_display->pitch, to, static_cast<size_t>(w) * k * bytes);
   }
   if (SDL_MUSTLOCK(s_display)) SDL_UnlockSurface(s_display);
-  QueueArea(x * k, y * k, w * k, h * k);
+  if (changed) QueueArea(x * k, y * k, w * k, h * k);
 }
 
 // Opens the real display in one mode; sets the scale in use from what SDL gave.
@@ -692,6 +731,7 @@ void SDLU_SetBrightness(float b) {
 float SDLU_GetBrightness() { return s_brightness; }
 const Uint16* SDLU_GetGammaRamp() { return s_gammaRamp; }
 SDL_Surface* SDLU_GetDisplaySurface() { return s_display; }
+unsigned long SDLU_WindowShowings() { return s_showings; }
 
 // ---- Window mode -------------------------------------------------------------------
 
@@ -883,6 +923,9 @@ int SDLU_EventFilter(const SDL_Event* e) {
       break;
     case SDL_QUIT:
       finished = true;
+      break;
+    case SDL_VIDEOEXPOSE:
+      s_exposed = true;
       break;
     case SDL_ACTIVEEVENT:
       if (e->active.state & SDL_APPINPUTFOCUS) {

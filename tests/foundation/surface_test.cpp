@@ -412,6 +412,32 @@ TEST_F(SurfaceTest, AFadeInPresentsTheScreenThroughTheRampOneStepPerTick) {
   EXPECT_EQ(end.r + end.g + end.b, 3 * 255);  // fully bright at the end
 }
 
+// Showing the window is a whole-window present, so an area drawn again exactly as it
+// was is not shown; a changed one is, and an uncovered window is shown whole again.
+TEST_F(SurfaceTest, OnlyAreasThatChangedAreShownAndAnExposedWindowIsShownAgain) {
+  OpenHeadlessScreen();
+  SDL_Rect cell = {0, 0, 24, 24};
+  SDL_Surface* sprite = SDLU_InitSurface(&cell, 16);
+  SDL_FillRect(sprite, nullptr, 0x1234);
+  auto drawAt = [&](int x, int y) {
+    SDL_Rect from = cell, to = {static_cast<Sint16>(x), static_cast<Sint16>(y), 24, 24};
+    SDLU_BlitFrontSurface(sprite, &from, &to);
+    SDLU_Delay(0);  // the frame's areas are shown when the game next waits
+  };
+  drawAt(100, 100);
+  const unsigned long first = SDLU_WindowShowings();
+  drawAt(100, 100);
+  EXPECT_EQ(SDLU_WindowShowings(), first);
+  drawAt(101, 100);
+  EXPECT_EQ(SDLU_WindowShowings(), first + 1);
+  SDL_Event expose{};
+  expose.type = SDL_VIDEOEXPOSE;
+  SDLU_InjectEvent(&expose);
+  SDLU_Delay(0);
+  EXPECT_EQ(SDLU_WindowShowings(), first + 2);
+  SDL_FreeSurface(sprite);
+}
+
 // Every one of the screen's 65536 colours reaches the display with each channel
 // widened to eight bits by repeating its top bits, and through the ramp when dimmed.
 TEST_F(SurfaceTest, ThePresentedScreenShowsEveryColourExactly) {
