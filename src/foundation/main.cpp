@@ -30,6 +30,7 @@
 #include "flow/prefs.h"
 #include "foundation/desktop.h"
 #include "foundation/gameticks.h"
+#include "platform/DisplayWatch.h"
 #include "platform/Splash.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
@@ -302,6 +303,8 @@ int QuarvelMain(int argc, char* argv[]) {
 
   Initialize();
   LoadPrefs();
+  // A game whose display is gone ends at once, its preferences saved.
+  WatchForLostDisplay(SavePrefs);
   ReserveMonitor();
   ShowTitle();
   ShowStory();
