@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -201,6 +203,43 @@ inline __m128i DualAlpha8(__m128i back, __m128i overlay, __m128i a, __m128i w) {
 }
 #endif
 
+#if defined(__x86_64__)
+// ---- The alpha rule sixteen pixels at a time, where the processor has AVX2 ----------
+
+#define QUARVEL_AVX2 __attribute__((target("avx2")))
+QUARVEL_AVX2 inline __m256i Mix16(__m256i a, __m256i wa, __m256i b, __m256i wb) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), 5);
+}
+QUARVEL_AVX2 inline __m256i Alpha16(__m256i white, __m256i black, __m256i a) {
+  const __m256i k31 = _mm256_set1_epi16(31);
+  const __m256i ar = _mm256_and_si256(_mm256_srli_epi16(a, 10), k31), ag = _mm256_and_si256(_mm256_srli_epi16(a, 5), k31),
+                ab = _mm256_and_si256(a, k31);
+  const __m256i r = Mix16(_mm256_and_si256(_mm256_srli_epi16(black, 10), k31), _mm256_sub_epi16(k31, ar),
+                          _mm256_and_si256(_mm256_srli_epi16(white, 10), k31), ar);
+  const __m256i g = Mix16(_mm256_and_si256(_mm256_srli_epi16(black, 5), k31), _mm256_sub_epi16(k31, ag),
+                          _mm256_and_si256(_mm256_srli_epi16(white, 5), k31), ag);
+  const __m256i b =
+      Mix16(_mm256_and_si256(black, k31), _mm256_sub_epi16(k31, ab), _mm256_and_si256(white, k31), ab);
+  __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(r, k31), 10),
+                                                _mm256_slli_epi16(_mm256_and_si256(g, k31), 5)),
+                                _mm256_and_si256(b, k31));
+  out = _mm256_blendv_epi8(out, white, _mm256_cmpeq_epi16(a, _mm256_set1_epi16(0x7FFF)));
+  return _mm256_blendv_epi8(out, black, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
+}
+// One row of SurfaceBlitAlpha from x up to the last whole sixteen; returns where it stopped.
+QUARVEL_AVX2 int AlphaRowAVX2(const uint16_t* ws, const uint16_t* bs, const uint16_t* as, uint16_t* d, int x,
+                              int x1) {
+  for (; x + 16 <= x1; x += 16) {
+    const __m256i white = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ws + x));
+    const __m256i black = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bs + x));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), Alpha16(white, black, a));
+  }
+  return x;
+}
+const bool kHasAVX2 = __builtin_cpu_supports("avx2");
+#endif
+
 }  // namespace
 
 // ---- Compositing -------------------------------------------------------------------
@@ -278,6 +317,9 @@ void SurfaceBlitAlpha(SDL_Surface* whiteSide, SDL_Surface* blackSide, SDL_Surfac
     const uint16_t* as = Row16(alpha, alphaRect->top + y) + alphaRect->left;
     uint16_t* d = Row16(dest, destRect->top + y) + destRect->left;
     int x = w.x0;
+#if defined(__x86_64__)
+    if (kHasAVX2) x = AlphaRowAVX2(ws, bs, as, d, x, w.x1);
+#endif
 #if defined(__SSE2__)
     for (; x + 8 <= w.x1; x += 8) Store8(d + x, Alpha8(Load8(ws + x), Load8(bs + x), Load8(as + x)));
 #endif

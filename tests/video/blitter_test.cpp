@@ -135,9 +135,10 @@ TEST_F(Blitter, ColorTintsOnlyMaskedPixelsByItsWeight) {
   }
 }
 
-// Rows of 9 pixels run eight at a time and then one at a time: both must follow the rule.
+// Rows of 25 pixels run sixteen at a time (where the processor has AVX2), then eight,
+// then one at a time: every path must follow the rule.
 TEST_F(Blitter, AlphaMergesEachChannelByItsOwnAlpha) {
-  const MRect r = Rect(0, 0, 1, 9);
+  const MRect r = Rect(0, 0, 1, 25);
   struct Case {
     const char* what;
     Uint16 white, black, alpha, want;
@@ -151,12 +152,12 @@ TEST_F(Blitter, AlphaMergesEachChannelByItsOwnAlpha) {
       {"near-white alpha still merges", Rgb(31, 31, 30), 0, Rgb(31, 31, 30), Rgb(30, 30, 28)},
   };
   for (const Case& c : cases) {
-    SDL_Surface* w = Surface(9, 1, c.white);
-    SDL_Surface* b = Surface(9, 1, c.black);
-    SDL_Surface* a = Surface(9, 1, c.alpha);
-    SDL_Surface* d = Surface(9, 1, 0x1234);
+    SDL_Surface* w = Surface(25, 1, c.white);
+    SDL_Surface* b = Surface(25, 1, c.black);
+    SDL_Surface* a = Surface(25, 1, c.alpha);
+    SDL_Surface* d = Surface(25, 1, 0x1234);
     SurfaceBlitAlpha(w, b, a, d, &r, &r, &r, &r);
-    for (int x = 0; x < 9; x++) EXPECT_EQ(PixelAt(d, x, 0), c.want) << c.what << " at " << x;
+    for (int x = 0; x < 25; x++) EXPECT_EQ(PixelAt(d, x, 0), c.want) << c.what << " at " << x;
   }
 }
 
