@@ -202,25 +202,32 @@ void BuildWideLookups(const SDL_PixelFormat* f) {
   s_wideLookupsStale = false;
 }
 
+// The columns of a row that changed what the display showed, first to last, at the
+// granularity of the vector loops (a superset of the changed pixels); empty if hi < lo.
+struct ChangedSpan {
+  int lo = kScreenWidth, hi = -1;
+  void Add(int from, int to) {
+    if (from < lo) lo = from;
+    if (to > hi) hi = to;
+  }
+};
+
+inline void StorePixel(Uint32* out, int i, Uint32 pixel, ChangedSpan* span) {
+  if (out[i] != pixel) span->Add(i, i);
+  out[i] = pixel;
+}
+
 // One row of the screen as a 4-byte display's pixels. At full brightness on the usual
 // 0x00RRGGBB display each 5- or 6-bit channel widens to eight bits by repeating its
 // top bits below it, as the lookups do: a channel times 0x21 (5 bits) or 0x41 (6 bits)
 // shifted down. Sixteen pixels at a time where the processor has AVX2, else eight.
-// Writes a pixel; tells whether it changed what the display showed.
-inline bool StorePixel(Uint32* at, Uint32 pixel) {
-  const bool changed = *at != pixel;
-  *at = pixel;
-  return changed;
-}
-
 inline Uint32 WidenPixel(Uint32 c) {
   const Uint32 r = c >> 11, g = (c >> 5) & 0x3F, b = c & 0x1F;
   return (((r * 0x21) >> 2) << 16) | (((g * 0x41) >> 4) << 8) | ((b * 0x21) >> 2);
 }
 
 #if QUARVEL_WITH_AVX2
-__attribute__((target("avx2"))) bool WidenRowAVX2(const Uint16* from, Uint32* out, int w) {
-  __m256i changed = _mm256_setzero_si256();
+__attribute__((target("avx2"))) void WidenRowAVX2(const Uint16* from, Uint32* out, int w, ChangedSpan* span) {
   const __m256i low5 = _mm256_set1_epi16(0x1F), low6 = _mm256_set1_epi16(0x3F);
   const __m256i times21 = _mm256_set1_epi16(0x21), times41 = _mm256_set1_epi16(0x41);
   int i = 0;
@@ -236,22 +243,19 @@ __attribute__((target("avx2"))) bool WidenRowAVX2(const Uint16* from, Uint32* ou
     const __m256i first = _mm256_permute2x128_si256(low, high, 0x20);
     const __m256i second = _mm256_permute2x128_si256(low, high, 0x31);
     __m256i* to = reinterpret_cast<__m256i*>(out + i);
-    changed = _mm256_or_si256(changed, _mm256_xor_si256(_mm256_loadu_si256(to), first));
-    changed = _mm256_or_si256(changed, _mm256_xor_si256(_mm256_loadu_si256(to + 1), second));
+    const __m256i diff = _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(to), first),
+                                         _mm256_xor_si256(_mm256_loadu_si256(to + 1), second));
+    if (!_mm256_testz_si256(diff, diff)) span->Add(i, i + 15);
     _mm256_storeu_si256(to, first);
     _mm256_storeu_si256(to + 1, second);
   }
-  bool any = !_mm256_testz_si256(changed, changed);
-  for (; i < w; i++) any |= StorePixel(out + i, WidenPixel(from[i]));
-  return any;
+  for (; i < w; i++) StorePixel(out, i, WidenPixel(from[i]), span);
 }
 #endif
 
-bool WidenRowSSE2(const Uint16* from, Uint32* out, int w) {
+void WidenRowSSE2(const Uint16* from, Uint32* out, int w, ChangedSpan* span) {
   int i = 0;
-  bool any = false;
 #if defined(__SSE2__)
-  __m128i changed = _mm_setzero_si128();
   const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
   const __m128i times21 = _mm_set1_epi16(0x21), times41 = _mm_set1_epi16(0x41);
   for (; i + 8 <= w; i += 8) {
@@ -262,34 +266,38 @@ bool WidenRowSSE2(const Uint16* from, Uint32* out, int w) {
     const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
     const __m128i first = _mm_unpacklo_epi16(gb, r8), second = _mm_unpackhi_epi16(gb, r8);
     __m128i* to = reinterpret_cast<__m128i*>(out + i);
-    changed = _mm_or_si128(changed, _mm_xor_si128(_mm_loadu_si128(to), first));
-    changed = _mm_or_si128(changed, _mm_xor_si128(_mm_loadu_si128(to + 1), second));
+    const __m128i diff =
+        _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(to), first), _mm_xor_si128(_mm_loadu_si128(to + 1), second));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) != 0xFFFF) span->Add(i, i + 7);
     _mm_storeu_si128(to, first);
     _mm_storeu_si128(to + 1, second);
   }
-  any = _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF;
 #endif
-  for (; i < w; i++) any |= StorePixel(out + i, WidenPixel(from[i]));
-  return any;
+  for (; i < w; i++) StorePixel(out, i, WidenPixel(from[i]), span);
 }
 
-// Each of these tells whether the row changed anything on the display.
-bool WidenRowDirect(const Uint16* from, Uint32* out, int w) {
+// Each of these widens a row into the display's pixels and widens `span` by the
+// columns whose pixels changed.
+void WidenRowDirect(const Uint16* from, Uint32* out, int w, ChangedSpan* span) {
 #if QUARVEL_WITH_AVX2
   static const bool hasAVX2 = __builtin_cpu_supports("avx2");
-  if (hasAVX2) return WidenRowAVX2(from, out, w);
+  if (hasAVX2) {
+    WidenRowAVX2(from, out, w, span);
+    return;
+  }
 #endif
-  return WidenRowSSE2(from, out, w);
+  WidenRowSSE2(from, out, w, span);
 }
 
-bool WidenRow(const Uint16* from, Uint32* out, int w, bool direct) {
-  if (direct) return WidenRowDirect(from, out, w);
-  bool any = false;
+void WidenRow(const Uint16* from, Uint32* out, int w, bool direct, ChangedSpan* span) {
+  if (direct) {
+    WidenRowDirect(from, out, w, span);
+    return;
+  }
   for (int i = 0; i < w; i++) {
     const Uint16 c = from[i];
-    any |= StorePixel(out + i, s_redWide[c >> 11] | s_greenWide[(c >> 5) & 0x3F] | s_blueWide[c & 0x1F]);
+    StorePixel(out, i, s_redWide[c >> 11] | s_greenWide[(c >> 5) & 0x3F] | s_blueWide[c & 0x1F], span);
   }
-  return any;
 }
 
 // Areas copied to the display and not yet shown in the window. Showing the window is
@@ -300,6 +308,7 @@ SDL_Rect s_pendingAreas[kPendingAreas];
 int s_pendingCount = 0;
 bool s_exposed = false;
 unsigned long s_showings = 0;
+SDL_Rect s_lastShown = {0, 0, 0, 0};
 
 void ShowPendingAreas() {
   if (s_exposed && s_display) {
@@ -321,6 +330,16 @@ void ShowPendingAreas() {
   if (shown > 0) {
     SDL_UpdateRects(s_display, shown, s_pendingAreas);
     s_showings++;
+    int left = s_pendingAreas[0].x, top = s_pendingAreas[0].y, right = left, bottom = top;
+    for (int i = 0; i < shown; i++) {
+      const SDL_Rect& r = s_pendingAreas[i];
+      if (r.x < left) left = r.x;
+      if (r.y < top) top = r.y;
+      if (r.x + r.w > right) right = r.x + r.w;
+      if (r.y + r.h > bottom) bottom = r.y + r.h;
+    }
+    s_lastShown = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                   static_cast<Uint16>(bottom - top)};
   }
 }
 
@@ -351,36 +370,39 @@ void PresentArea(int x, int y, int w, int h) {
   if (bytes == 4) BuildWideLookups(f);
   const bool directWide =
       bytes == 4 && identity && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
-  // An area whose pixels are all as the display already shows them (a sprite drawn
-  // again where it stood) is not shown: each showing is a whole-window present.
-  bool changed = false;
+  // Only the part of the area whose pixels changed on the display is shown (none, for
+  // a sprite drawn again where it stood): showing is a whole-window present for SDL,
+  // and what it copies into its own picture first grows with the area.
+  ChangedSpan columns;
+  int firstRow = -1, lastRow = -1;
   if (SDL_MUSTLOCK(s_display)) SDL_LockSurface(s_display);
   for (int row = y; row < y + h; row++) {
     const Uint16* from = RowOf(frontSurface, row) + x;
     Uint8* to = static_cast<Uint8*>(s_display->pixels) + row * k * s_display->pitch + x * k * bytes;
+    ChangedSpan span;
     if (bytes == 4 && k == 1) {
-      changed |= WidenRow(from, reinterpret_cast<Uint32*>(to), w, directWide);
+      WidenRow(from, reinterpret_cast<Uint32*>(to), w, directWide, &span);
     } else if (bytes == 4) {
       Uint32 wide[kScreenWidth];
       for (int i = 0; i < w; i++) wide[i] = reinterpret_cast<const Uint32*>(to)[i * k];
-      changed |= WidenRow(from, wide, w, directWide);
+      WidenRow(from, wide, w, directWide, &span);
       Uint32* out = reinterpret_cast<Uint32*>(to);
       for (int i = 0; i < w; i++)
         for (int j = 0; j < k; j++) *out++ = wide[i];
     } else if (native565 && k == 1) {
       Uint16* out = reinterpret_cast<Uint16*>(to);
       if (identity) {
-        changed = changed || std::memcmp(out, from, static_cast<size_t>(w) * 2) != 0;
+        if (std::memcmp(out, from, static_cast<size_t>(w) * 2) != 0) span.Add(0, w - 1);
         std::memcpy(out, from, static_cast<size_t>(w) * 2);
       } else {
-        changed = true;
+        span.Add(0, w - 1);
         for (int i = 0; i < w; i++) {
           const Uint16 c = from[i];
           out[i] = s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F];
         }
       }
     } else if (native565) {
-      changed = true;
+      span.Add(0, w - 1);
       Uint16* out = reinterpret_cast<Uint16*>(to);
       for (int i = 0; i < w; i++) {
         const Uint16 c = from[i];
@@ -390,7 +412,7 @@ void PresentArea(int x, int y, int w, int h) {
       }
     } else {
       // Any other display format: convert pixel by pixel through SDL's mapping.
-      changed = true;
+      span.Add(0, w - 1);
       Uint8* out = to;
       for (int i = 0; i < w; i++) {
         const Uint16 c = from[i];
@@ -414,9 +436,16 @@ void PresentArea(int x, int y, int w, int h) {
     // The other rows of the square repeat the first.
     for (int j = 1; j < k; j++)
       std::memcpy(to + j * s_display->pitch, to, static_cast<size_t>(w) * k * bytes);
+    if (span.hi >= span.lo) {
+      columns.Add(span.lo, span.hi);
+      if (firstRow < 0) firstRow = row;
+      lastRow = row;
+    }
   }
   if (SDL_MUSTLOCK(s_display)) SDL_UnlockSurface(s_display);
-  if (changed) QueueArea(x * k, y * k, w * k, h * k);
+  if (firstRow < 0) return;
+  const int left = x + columns.lo, right = x + (columns.hi < w ? columns.hi + 1 : w);
+  QueueArea(left * k, firstRow * k, (right - left) * k, (lastRow + 1 - firstRow) * k);
 }
 
 // Opens the real display in one mode; sets the scale in use from what SDL gave.
@@ -732,6 +761,7 @@ float SDLU_GetBrightness() { return s_brightness; }
 const Uint16* SDLU_GetGammaRamp() { return s_gammaRamp; }
 SDL_Surface* SDLU_GetDisplaySurface() { return s_display; }
 unsigned long SDLU_WindowShowings() { return s_showings; }
+SDL_Rect SDLU_LastShownArea() { return s_lastShown; }
 
 // ---- Window mode -------------------------------------------------------------------
 

@@ -413,8 +413,9 @@ TEST_F(SurfaceTest, AFadeInPresentsTheScreenThroughTheRampOneStepPerTick) {
 }
 
 // Showing the window is a whole-window present, so an area drawn again exactly as it
-// was is not shown; a changed one is, and an uncovered window is shown whole again.
-TEST_F(SurfaceTest, OnlyAreasThatChangedAreShownAndAnExposedWindowIsShownAgain) {
+// was is not shown; of a changed one only the changed part is, and an uncovered window
+// is shown whole again.
+TEST_F(SurfaceTest, OnlyWhatChangedIsShownAndAnExposedWindowIsShownAgain) {
   OpenHeadlessScreen();
   SDL_Rect cell = {0, 0, 24, 24};
   SDL_Surface* sprite = SDLU_InitSurface(&cell, 16);
@@ -428,13 +429,26 @@ TEST_F(SurfaceTest, OnlyAreasThatChangedAreShownAndAnExposedWindowIsShownAgain) 
   const unsigned long first = SDLU_WindowShowings();
   drawAt(100, 100);
   EXPECT_EQ(SDLU_WindowShowings(), first);
-  drawAt(101, 100);
+  // One pixel of the sprite changes: the shown part holds it and little else.
+  reinterpret_cast<Uint16*>(static_cast<Uint8*>(sprite->pixels) + 7 * sprite->pitch)[5] = 0x7C00;
+  drawAt(100, 100);
   EXPECT_EQ(SDLU_WindowShowings(), first + 1);
+  const SDL_Rect part = SDLU_LastShownArea();
+  EXPECT_LE(part.x, 105);
+  EXPECT_GT(part.x + part.w, 105);
+  EXPECT_EQ(part.y, 107);
+  EXPECT_EQ(part.h, 1);
+  EXPECT_LE(part.w, 16);
+  drawAt(101, 100);
+  EXPECT_EQ(SDLU_WindowShowings(), first + 2);
   SDL_Event expose{};
   expose.type = SDL_VIDEOEXPOSE;
   SDLU_InjectEvent(&expose);
   SDLU_Delay(0);
-  EXPECT_EQ(SDLU_WindowShowings(), first + 2);
+  EXPECT_EQ(SDLU_WindowShowings(), first + 3);
+  const SDL_Rect whole = SDLU_LastShownArea();
+  EXPECT_EQ(whole.w, SDLU_GetDisplaySurface()->w);
+  EXPECT_EQ(whole.h, SDLU_GetDisplaySurface()->h);
   SDL_FreeSurface(sprite);
 }
 
