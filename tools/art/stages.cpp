@@ -162,8 +162,18 @@ static void Prop(Canvas& cv, const StageTheme& t, int s, float x, float ground, 
       }
       break;
     }
-    default: {  // a big candy of the sheet
-      DrawCandy(cv, x, ground - size * 0.9f, size / 12.0f, 1 + (int)(Hash(s, (uint32_t)x) % 7));
+    default: {  // a wrapped bonbon lying on the ground, in the stage's own colours (a
+                // piece of the candy sheet here would pass for a stray piece of the game)
+      const float r = size * 0.55f, cy = ground - r * 0.8f;
+      for (int side : {-1, 1}) {
+        const float tip = x + side * r * 2.3f, root = x + side * r * 0.7f;
+        PaintShape(cv, t.accent2, 1, (int)std::min(tip, root) - 2, (int)(cy - r) - 2, (int)std::max(tip, root) + 2,
+                   (int)(cy + r) + 2,
+                   [&](float px, float py) { return SdTriangle(px, py, root, cy, tip, cy - r * 0.8f, tip, cy + r * 0.8f); });
+      }
+      PaintShape(cv, t.accent, 1, (int)(x - r * 1.3f) - 2, (int)(cy - r) - 2, (int)(x + r * 1.3f) + 2,
+                 (int)(cy + r) + 2, [&](float px, float py) { return SdEllipse(px, py, x, cy, r * 1.25f, r * 0.9f); });
+      FillCircle(cv, x - r * 0.4f, cy - r * 0.35f, r * 0.25f, RGB{1, 1, 1}, 0.65f);
       break;
     }
   }
