@@ -213,10 +213,26 @@ void SurfaceBlitWeightedCharacter(VuzodovuRove* font, unsigned char c, MPoint* a
   const int width = font->width[c], height = glyphs->h;
   if (GlyphFits(dest, at, width, height)) {
     const int across = font->across[c];
+    const int inRow = glyphs->pitch - across;
+#if defined(__SSE2__)
+    // Eight pixels at a time for weights 1..30: the strength e then stays below 31, so
+    // the ink rule's mix is the whole rule, and e = 0 leaves a pixel exactly as it was.
+    const __m128i weight8 = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i r8 = _mm_set1_epi16(static_cast<short>(r)), g8 = _mm_set1_epi16(static_cast<short>(g)),
+                  b8 = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i unused = _mm_setzero_si128();
+#endif
     for (int y = 0; y < height; y++) {
       const uint8_t* ink = Row8(glyphs, y) + across;
       uint16_t* target = Row16(dest, at->v + y) + at->h;
-      for (int x = 0; x < width; x++) {
+      int x = 0;
+#if defined(__SSE2__)
+      for (; weight > 0 && weight < 31 && x + 8 <= width && x + 8 <= inRow; x += 8) {
+        const __m128i e = _mm_srli_epi16(_mm_mullo_epi16(Ink8(ink + x), weight8), 5);
+        Store8(target + x, Ink8Pixels(Load8(target + x), e, r8, g8, b8, unused));
+      }
+#endif
+      for (; x < width; x++) {
         const int e = (ink[x] >> 3) * weight / 32;
         if (e <= 0) continue;
         const uint32_t d = target[x], keep = static_cast<uint32_t>(32 - e), ee = static_cast<uint32_t>(e);

@@ -135,6 +135,18 @@ TEST_F(Fonts, WeightedGlyphsFade) {
   // Full ink at weight 16: e = 31 x 16 / 32 = 15, blended rather than set.
   EXPECT_EQ(PixelAt(dest, 1, 1), Rgb(16 * 17 / 32, (16 * 17 + 31 * 15) / 32, (16 * 17 + 8 * 15) / 32));
   EXPECT_EQ(PixelAt(dest, 3, 1), Rgb(16, 16, 16));  // ink 8: e = 1 x 16 / 32 = 0
+  // Every pixel of the glyph, the first eight and the rest alike, follows the rule.
+  for (int weight : {1, 7, 16, 30}) {
+    SDL_FillRect(dest, nullptr, Rgb(16, 16, 16));
+    MPoint pen = {1, 1};
+    SurfaceBlitWeightedCharacter(&font, 'A', &pen, 0, 31, 8, weight);
+    for (int y = 0; y < 6; y++)
+      for (int x = 0; x < 10; x++) {
+        const int e = (BytePixel(font.surface, font.across['A'] + x, y) >> 3) * weight / 32;
+        const Uint16 want = Rgb((16 * (32 - e)) / 32, (16 * (32 - e) + 31 * e) / 32, (16 * (32 - e) + 8 * e) / 32);
+        ASSERT_EQ(PixelAt(dest, 1 + x, 1 + y), want) << "weight " << weight << " at " << x << "," << y;
+      }
+  }
 
   SDL_Surface* plain = MakeSurface(40, 12, Rgb(16, 16, 16));
   SDL_FillRect(dest, nullptr, Rgb(16, 16, 16));
