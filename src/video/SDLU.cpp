@@ -309,6 +309,7 @@ int s_pendingCount = 0;
 bool s_exposed = false;
 unsigned long s_showings = 0;
 SDL_Rect s_lastShown = {0, 0, 0, 0};
+void (*s_showHook)(const SDL_Rect* areas, int count) = nullptr;
 
 void ShowPendingAreas() {
   if (s_exposed && s_display) {
@@ -328,6 +329,7 @@ void ShowPendingAreas() {
   }
   s_pendingCount = 0;
   if (shown > 0) {
+    if (s_showHook) s_showHook(s_pendingAreas, shown);
     SDL_UpdateRects(s_display, shown, s_pendingAreas);
     s_showings++;
     int left = s_pendingAreas[0].x, top = s_pendingAreas[0].y, right = left, bottom = top;
@@ -762,6 +764,7 @@ const Uint16* SDLU_GetGammaRamp() { return s_gammaRamp; }
 SDL_Surface* SDLU_GetDisplaySurface() { return s_display; }
 unsigned long SDLU_WindowShowings() { return s_showings; }
 SDL_Rect SDLU_LastShownArea() { return s_lastShown; }
+void SDLU_SetShowHook(void (*hook)(const SDL_Rect* areas, int count)) { s_showHook = hook; }
 
 // ---- Window mode -------------------------------------------------------------------
 

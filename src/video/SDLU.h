@@ -112,3 +112,5 @@ void SDLU_SetTickHook(void (*hook)());
 // rectangle (display pixels) of what the last showing copied.
 unsigned long SDLU_WindowShowings();
 SDL_Rect SDLU_LastShownArea();
+// Called with the display areas of every showing, just before SDL copies them.
+void SDLU_SetShowHook(void (*hook)(const SDL_Rect* areas, int count));
