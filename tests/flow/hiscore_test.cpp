@@ -43,11 +43,7 @@ void PressReturnNowAndThen() {
 class Hiscore : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessSDL();
-    LoadGameResources();
-    SDLU_ScriptReleaseAllKeys();
-    SDLU_ScriptMouse(0, 0, false);
-    finished = false;
+    StartGameScene();
     showStartMenu = false;
     memcpy(savedScores, scores, sizeof(scores));
     best = defaultBest;

@@ -26,11 +26,7 @@ namespace {
 class Level : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessSDL();
-    LoadGameResources();
-    SDLU_ScriptReleaseAllKeys();
-    SDLU_ScriptMouse(0, 0, false);
-    finished = false;
+    StartGameScene();
     showStartMenu = false;
     evenBetter = Combo{};
     best = defaultBest;

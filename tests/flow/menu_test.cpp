@@ -62,11 +62,7 @@ void FollowScript() {
 class Menu : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessSDL();
-    LoadGameResources();
-    SDLU_ScriptReleaseAllKeys();
-    SDLU_ScriptMouse(0, 0, false);
-    finished = false;
+    StartGameScene();
     showStartMenu = true;
     litBefore = litAfter = -1;
   }

@@ -94,8 +94,7 @@ class DialogTest : public ::testing::Test {
     finished = false;
     showStartMenu = false;
     soundOn = true;
-    SDLU_ScriptReleaseAllKeys();
-    SDLU_ScriptMouse(0, 0, false);
+    ReleaseScriptedInput();
     // A white board gives four white ring colours; a screen without red makes
     // the box's red channel the wash alone.
     SDL_FillRect(boardSurface[0], nullptr, 0x7FFF);
@@ -110,8 +109,7 @@ class DialogTest : public ::testing::Test {
 
   void TearDown() override {
     SDLU_SetTickHook(nullptr);
-    SDLU_ScriptReleaseAllKeys();
-    SDLU_ScriptMouse(0, 0, false);
+    ReleaseScriptedInput();
   }
 };
 

@@ -119,8 +119,7 @@ class PicturesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(DataIsThere()) << "QUARVEL_TEST_DATA must name the generated data folder";
     finished = false;
-    SDLU_ScriptReleaseAllKeys();
-    SDLU_ScriptMouse(0, 0, false);
+    ReleaseScriptedInput();
     scene = nullptr;
     fadeIns = 0;
     pageShown.clear();
@@ -131,8 +130,7 @@ class PicturesTest : public ::testing::Test {
   }
   void TearDown() override {
     SDLU_SetTickHook(nullptr);
-    SDLU_ScriptReleaseAllKeys();
-    SDLU_ScriptMouse(0, 0, false);
+    ReleaseScriptedInput();
     finished = false;
   }
 };

@@ -2,6 +2,7 @@
 // whole game, which a unit test of one module does not need to link.
 #include "foundation/main.h"
 #include "support/testsupport.h"
+#include "video/SDLU.h"
 
 void LoadGameResources() {
   static bool loaded = false;
@@ -9,6 +10,18 @@ void LoadGameResources() {
   loaded = true;
   OpenHeadlessScreen();
   RetrieveResources();
+}
+
+void ReleaseScriptedInput() {
+  SDLU_ScriptReleaseAllKeys();
+  SDLU_ScriptMouse(0, 0, false);
+}
+
+void StartGameScene() {
+  StartHeadlessSDL();
+  LoadGameResources();
+  ReleaseScriptedInput();
+  finished = false;
 }
 
 void PlayTicks(unsigned int ticks) {

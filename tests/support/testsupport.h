@@ -19,6 +19,13 @@ void OpenHeadlessScreen();
 // Loads every resource of the game from the generated data, once per test binary.
 void LoadGameResources();
 
+// Lets go of every scripted key, pad and the mouse button.
+void ReleaseScriptedInput();
+
+// A scene of the whole game: headless SDL, every resource loaded, the scripted input
+// let go and the game not finished.
+void StartGameScene();
+
 // Plays frames of the real main loop, one per tick of the virtual clock, until
 // `ticks` have passed, the game has ended or it went back to the start menu.
 void PlayTicks(unsigned int ticks);
