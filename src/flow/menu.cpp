@@ -70,29 +70,30 @@ void AddDirty(Dirty* d, const MRect& r) {
   }
 }
 
-// Erases r of the menu by restoring the menu's background there (the picture
-// with the items dimmed as they stand), cut to the screen.
-void RestoreArea(SDL_Surface* back, SDL_Surface* menu, MRect r) {
+// Cuts r to the screen as the SDL rectangle of the same place; false when nothing is left.
+bool CutToScreen(MRect r, SDL_Rect* out) {
   if (r.top < 0) r.top = 0;
   if (r.left < 0) r.left = 0;
   if (r.bottom > kScreenHeight) r.bottom = kScreenHeight;
   if (r.right > kScreenWidth) r.right = kScreenWidth;
-  if (r.bottom <= r.top || r.right <= r.left) return;
+  if (r.bottom <= r.top || r.right <= r.left) return false;
+  SDLU_MRectToSDLRect(&r, out);
+  return true;
+}
+
+// Erases r of the menu by restoring the menu's background there (the picture
+// with the items dimmed as they stand), cut to the screen.
+void RestoreArea(SDL_Surface* back, SDL_Surface* menu, MRect r) {
   SDL_Rect src, dst;
-  SDLU_MRectToSDLRect(&r, &src);
+  if (!CutToScreen(r, &src)) return;
   dst = src;
   SDLU_BlitSurface(back, &src, menu, &dst);
 }
 
 // Copies r of the menu to the screen, cut to the screen.
 void PresentArea(SDL_Surface* menu, MRect r) {
-  if (r.top < 0) r.top = 0;
-  if (r.left < 0) r.left = 0;
-  if (r.bottom > kScreenHeight) r.bottom = kScreenHeight;
-  if (r.right > kScreenWidth) r.right = kScreenWidth;
-  if (r.bottom <= r.top || r.right <= r.left) return;
   SDL_Rect src, dst;
-  SDLU_MRectToSDLRect(&r, &src);
+  if (!CutToScreen(r, &src)) return;
   dst = src;
   SDLU_BlitFrontSurface(menu, &src, &dst);
 }

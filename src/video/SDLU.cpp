@@ -50,7 +50,6 @@ constexpr int kDisplayDepth = 32;
 SDL_Surface* s_display = nullptr;
 float s_brightness = 1.0f;
 Uint16 s_gammaRamp[256];
-Uint16 s_redLookup[32], s_greenLookup[64], s_blueLookup[32];
 Uint32 s_redWide[32], s_greenWide[64], s_blueWide[32];
 Uint32 s_wideMasks[3];
 bool s_wideLookupsStale = true;
@@ -169,19 +168,6 @@ bool CopySameFormat(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_R
   const size_t bytes = static_cast<size_t>(w) * 2;
   for (int row = 0; row < h; row++, from += fromPitch, to += toPitch) std::memmove(to, from, bytes);
   return true;
-}
-
-void BuildPresentLookups() {
-  for (int v = 0; v < 32; v++) {
-    const int v8 = (v << 3) | (v >> 2);
-    s_redLookup[v] = static_cast<Uint16>(((s_gammaRamp[v8] >> 8) >> 3) << 11);
-    s_blueLookup[v] = static_cast<Uint16>((s_gammaRamp[v8] >> 8) >> 3);
-  }
-  for (int v = 0; v < 64; v++) {
-    const int v8 = (v << 2) | (v >> 4);
-    s_greenLookup[v] = static_cast<Uint16>(((s_gammaRamp[v8] >> 8) >> 2) << 5);
-  }
-  s_wideLookupsStale = true;
 }
 
 // The lookups from each of the screen's channels to a 4-byte display's pixel, through
@@ -307,8 +293,6 @@ constexpr int kPendingAreas = 16;
 SDL_Rect s_pendingAreas[kPendingAreas];
 int s_pendingCount = 0;
 bool s_exposed = false;
-unsigned long s_showings = 0;
-SDL_Rect s_lastShown = {0, 0, 0, 0};
 void (*s_showHook)(const SDL_Rect* areas, int count) = nullptr;
 
 void ShowPendingAreas() {
@@ -331,17 +315,6 @@ void ShowPendingAreas() {
   if (shown > 0) {
     if (s_showHook) s_showHook(s_pendingAreas, shown);
     SDL_UpdateRects(s_display, shown, s_pendingAreas);
-    s_showings++;
-    int left = s_pendingAreas[0].x, top = s_pendingAreas[0].y, right = left, bottom = top;
-    for (int i = 0; i < shown; i++) {
-      const SDL_Rect& r = s_pendingAreas[i];
-      if (r.x < left) left = r.x;
-      if (r.y < top) top = r.y;
-      if (r.x + r.w > right) right = r.x + r.w;
-      if (r.y + r.h > bottom) bottom = r.y + r.h;
-    }
-    s_lastShown = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
-                   static_cast<Uint16>(bottom - top)};
   }
 }
 
@@ -368,7 +341,6 @@ void PresentArea(int x, int y, int w, int h) {
   const bool identity = s_brightness >= 1.0f;
   const SDL_PixelFormat* f = s_display->format;
   const int bytes = f->BytesPerPixel;
-  const bool native565 = f->BitsPerPixel == 16 && f->Gmask == 0x07E0;
   if (bytes == 4) BuildWideLookups(f);
   const bool directWide =
       bytes == 4 && identity && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
@@ -391,29 +363,8 @@ void PresentArea(int x, int y, int w, int h) {
       Uint32* out = reinterpret_cast<Uint32*>(to);
       for (int i = 0; i < w; i++)
         for (int j = 0; j < k; j++) *out++ = wide[i];
-    } else if (native565 && k == 1) {
-      Uint16* out = reinterpret_cast<Uint16*>(to);
-      if (identity) {
-        if (std::memcmp(out, from, static_cast<size_t>(w) * 2) != 0) span.Add(0, w - 1);
-        std::memcpy(out, from, static_cast<size_t>(w) * 2);
-      } else {
-        span.Add(0, w - 1);
-        for (int i = 0; i < w; i++) {
-          const Uint16 c = from[i];
-          out[i] = s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F];
-        }
-      }
-    } else if (native565) {
-      span.Add(0, w - 1);
-      Uint16* out = reinterpret_cast<Uint16*>(to);
-      for (int i = 0; i < w; i++) {
-        const Uint16 c = from[i];
-        const Uint16 shown =
-            identity ? c : static_cast<Uint16>(s_redLookup[c >> 11] | s_greenLookup[(c >> 5) & 0x3F] | s_blueLookup[c & 0x1F]);
-        for (int j = 0; j < k; j++) *out++ = shown;
-      }
     } else {
-      // Any other display format: convert pixel by pixel through SDL's mapping.
+      // A display SDL did not give 32 bits: convert pixel by pixel through SDL's mapping.
       span.Add(0, w - 1);
       Uint8* out = to;
       for (int i = 0; i < w; i++) {
@@ -428,7 +379,6 @@ void PresentArea(int x, int y, int w, int h) {
         for (int j = 0; j < k; j++, out += bytes) {
           switch (bytes) {
             case 2: *reinterpret_cast<Uint16*>(out) = static_cast<Uint16>(pixel); break;
-            case 4: *reinterpret_cast<Uint32*>(out) = pixel; break;
             case 3: std::memcpy(out, &pixel, 3); break;
             default: *out = static_cast<Uint8>(pixel); break;
           }
@@ -755,15 +705,13 @@ void SDLU_SetBrightness(float b) {
     s_gammaRamp[i] = static_cast<Uint16>(value < 0.0f ? 0.0f : (value > 65535.0f ? 65535.0f : value));
   }
   s_brightness = b;
-  BuildPresentLookups();
+  s_wideLookupsStale = true;
   SDLU_Present();
 }
 
 float SDLU_GetBrightness() { return s_brightness; }
 const Uint16* SDLU_GetGammaRamp() { return s_gammaRamp; }
 SDL_Surface* SDLU_GetDisplaySurface() { return s_display; }
-unsigned long SDLU_WindowShowings() { return s_showings; }
-SDL_Rect SDLU_LastShownArea() { return s_lastShown; }
 void SDLU_SetShowHook(void (*hook)(const SDL_Rect* areas, int count)) { s_showHook = hook; }
 
 // ---- Window mode -------------------------------------------------------------------

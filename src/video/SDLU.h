@@ -108,9 +108,5 @@ void SDLU_ScriptMouse(int x, int y, bool buttonDown);
 void SDLU_InjectEvent(const SDL_Event* e);  // runs the event filter on e
 // Called on every SDLU_Yield and every real event poll; tests script input over time with it.
 void SDLU_SetTickHook(void (*hook)());
-// How many times the display has been shown in the window so far, and the bounding
-// rectangle (display pixels) of what the last showing copied.
-unsigned long SDLU_WindowShowings();
-SDL_Rect SDLU_LastShownArea();
-// Called with the display areas of every showing, just before SDL copies them.
+// Called with the display areas of every showing of the window, just before SDL copies them.
 void SDLU_SetShowHook(void (*hook)(const SDL_Rect* areas, int count));

@@ -2,6 +2,7 @@
 // brightness, typing and the event filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/gameticks.h"
@@ -412,11 +413,32 @@ TEST_F(SurfaceTest, AFadeInPresentsTheScreenThroughTheRampOneStepPerTick) {
   EXPECT_EQ(end.r + end.g + end.b, 3 * 255);  // fully bright at the end
 }
 
+namespace {
+
+// The showings of the window seen so far, and the bounding rectangle of the last one.
+unsigned long showingsSeen = 0;
+SDL_Rect lastShown = {0, 0, 0, 0};
+void RecordShowing(const SDL_Rect* areas, int count) {
+  showingsSeen++;
+  int left = areas[0].x, top = areas[0].y, right = left, bottom = top;
+  for (int i = 0; i < count; i++) {
+    left = std::min<int>(left, areas[i].x);
+    top = std::min<int>(top, areas[i].y);
+    right = std::max(right, areas[i].x + areas[i].w);
+    bottom = std::max(bottom, areas[i].y + areas[i].h);
+  }
+  lastShown = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+               static_cast<Uint16>(bottom - top)};
+}
+
+}  // namespace
+
 // Showing the window is a whole-window present, so an area drawn again exactly as it
 // was is not shown; of a changed one only the changed part is, and an uncovered window
 // is shown whole again.
 TEST_F(SurfaceTest, OnlyWhatChangedIsShownAndAnExposedWindowIsShownAgain) {
   OpenHeadlessScreen();
+  SDLU_SetShowHook(RecordShowing);
   SDL_Rect cell = {0, 0, 24, 24};
   SDL_Surface* sprite = SDLU_InitSurface(&cell, 16);
   SDL_FillRect(sprite, nullptr, 0x1234);
@@ -426,29 +448,30 @@ TEST_F(SurfaceTest, OnlyWhatChangedIsShownAndAnExposedWindowIsShownAgain) {
     SDLU_Delay(0);  // the frame's areas are shown when the game next waits
   };
   drawAt(100, 100);
-  const unsigned long first = SDLU_WindowShowings();
+  const unsigned long first = showingsSeen;
   drawAt(100, 100);
-  EXPECT_EQ(SDLU_WindowShowings(), first);
+  EXPECT_EQ(showingsSeen, first);
   // One pixel of the sprite changes: the shown part holds it and little else.
   reinterpret_cast<Uint16*>(static_cast<Uint8*>(sprite->pixels) + 7 * sprite->pitch)[5] = 0x7C00;
   drawAt(100, 100);
-  EXPECT_EQ(SDLU_WindowShowings(), first + 1);
-  const SDL_Rect part = SDLU_LastShownArea();
+  EXPECT_EQ(showingsSeen, first + 1);
+  const SDL_Rect part = lastShown;
   EXPECT_LE(part.x, 105);
   EXPECT_GT(part.x + part.w, 105);
   EXPECT_EQ(part.y, 107);
   EXPECT_EQ(part.h, 1);
   EXPECT_LE(part.w, 16);
   drawAt(101, 100);
-  EXPECT_EQ(SDLU_WindowShowings(), first + 2);
+  EXPECT_EQ(showingsSeen, first + 2);
   SDL_Event expose{};
   expose.type = SDL_VIDEOEXPOSE;
   SDLU_InjectEvent(&expose);
   SDLU_Delay(0);
-  EXPECT_EQ(SDLU_WindowShowings(), first + 3);
-  const SDL_Rect whole = SDLU_LastShownArea();
+  EXPECT_EQ(showingsSeen, first + 3);
+  const SDL_Rect whole = lastShown;
   EXPECT_EQ(whole.w, SDLU_GetDisplaySurface()->w);
   EXPECT_EQ(whole.h, SDLU_GetDisplaySurface()->h);
+  SDLU_SetShowHook(nullptr);
   SDL_FreeSurface(sprite);
 }
 
