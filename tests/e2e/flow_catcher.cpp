@@ -101,10 +101,13 @@ static bool Watch(Display* display, Window root, Look look, Clock::time_point en
         int bottom = 0;
         const int x = LowestCandy(display, root, &bottom);
         // A candy is caught with the pointer from 42 pixels left of its middle to 22
-        // right. One about to land may leave the watched rows a frame before it
-        // lands: the pointer stays under it for a few frames.
+        // right. One about to land leaves the watched rows before it lands: the
+        // pointer stays under it until it must have landed. It falls bottom / 20 + 6
+        // pixels a tick, so from `bottom` to the foot (479) it takes at most
+        // (479 - bottom) / 25 + 1 ticks; one tick more covers the screen's delay.
         if (x >= 0) XWarpPointer(display, None, root, 0, 0, 0, 0, x - 10 < 0 ? 0 : x - 10, 470);
-        if (x >= 0 && bottom >= 380) hold = Clock::now() + std::chrono::milliseconds(60);
+        if (x >= 0 && bottom >= 380)
+          hold = Clock::now() + std::chrono::milliseconds(17 * ((479 - bottom) / 25 + 2));
       }
     } else {
       XWarpPointer(display, None, root, 0, 0, 0, 0, 320, 100);
