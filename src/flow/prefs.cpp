@@ -58,8 +58,17 @@ bool ComboIsSound(const Combo& c) {
       if (!((cell >= kEmpty && cell <= kLastColor) || cell == kGray)) return false;
     }
   }
-  if (c.colorA < kFirstColor || c.colorA > kGrenadeBottom) return false;
-  if (c.colorB < kFirstColor || c.colorB > kGrenadeBottom) return false;
+  // The replayed pair must be able to enter the board: a filled entry cell ends the
+  // round at once and leaves the replay waiting on a lost board.
+  if (c.board[2][1] != kEmpty) return false;
+  // Bomb halves come only as the bomb pair; elsewhere they would stand on the board
+  // as codes that never occur there.
+  if (c.grenade) {
+    if (c.colorA != kGrenadeBottom || c.colorB != kGrenadeTop) return false;
+  } else {
+    if (c.colorA < kFirstColor || c.colorA > kLastColor) return false;
+    if (c.colorB < kFirstColor || c.colorB > kLastColor) return false;
+  }
   if (c.blobX < 0 || c.blobX >= kGridAcross) return false;
   if (c.blobR < kBlobRight || c.blobR > kBlobAbove) return false;
   // The second candy must land on the board too.

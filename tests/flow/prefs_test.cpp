@@ -217,6 +217,13 @@ TEST_F(Prefs, OutsideValuesAreCheckedBeforeUse) {
       {"rotation 4", [](Combo* c) { c->blobR = 4; }},
       {"second candy off the right edge", [](Combo* c) { c->blobX = 5, c->blobR = kBlobRight; }},
       {"second candy off the left edge", [](Combo* c) { c->blobX = 0, c->blobR = kBlobLeft; }},
+      // A filled entry cell ends the replayed round before its pair can fall.
+      {"entry cell filled", [](Combo* c) { c->board[2][1] = 3; }},
+      {"entry cell gray", [](Combo* c) { c->board[2][1] = kGray; }},
+      // Bomb halves only as a bomb: otherwise they would stand on the board as candies.
+      {"bomb top without the bomb flag", [](Combo* c) { c->colorA = kGrenadeTop; }},
+      {"bomb bottom without the bomb flag", [](Combo* c) { c->colorB = kGrenadeBottom; }},
+      {"bomb flag with candy colours", [](Combo* c) { c->grenade = 1; }},
   };
   for (const Damage& d : damages) {
     Combo c = defaultBest;
@@ -237,6 +244,18 @@ TEST_F(Prefs, OutsideValuesAreCheckedBeforeUse) {
   EXPECT_EQ(best.value, 999);
   EXPECT_EQ(best.board[0][12], kGray);
   EXPECT_EQ(strlen(best.name), 39u);
+  // A bomb, and a board filled right up to the row below the entry cell, are sound.
+  Combo bomb = defaultBest;
+  bomb.value = 777;
+  bomb.grenade = 1;
+  bomb.colorA = kGrenadeBottom;
+  bomb.colorB = kGrenadeTop;
+  for (int y = 2; y < kGridDown; y++) bomb.board[2][y] = kGray;
+  bomb.board[1][1] = 4;
+  Write("cmbx: " + Hex(&bomb, sizeof(bomb)) + "\n");
+  LoadPrefs();
+  EXPECT_EQ(best.value, 777);
+  EXPECT_EQ(best.grenade, 1);
 }
 
 TEST_F(Prefs, UnchangedPreferencesAreNotRewritten) {
