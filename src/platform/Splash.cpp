@@ -35,8 +35,9 @@ void CSplash::Init() {
 bool CSplash::SetBitmap(const char* file) {
   FreeResources();
   if (!file) return true;
+  // A picture that cannot be loaded leaves the splash without one; the game goes on.
   SDL_Surface* picture = SDL_LoadBMP(file);
-  if (!picture) return false;
+  if (!picture) return true;
   const int w = picture->w, h = picture->h;
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
     SDL_FreeSurface(picture);
@@ -157,6 +158,7 @@ bool CSplash::CloseSplash() {
 void CSplash::FreeResources() {
   bitmap.clear();
   bitmap.shrink_to_fit();
+  width = height = 0;
 }
 
 void CSplash::OnPaint() {

@@ -1,6 +1,6 @@
 # The game on the desktop: configuration location, window mode, gamepads, installing.
 quarvel_test(desktop_test ${CMAKE_CURRENT_LIST_DIR}/config_test.cpp ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
-             ${CMAKE_CURRENT_LIST_DIR}/pad_test.cpp)
+             ${CMAKE_CURRENT_LIST_DIR}/pad_test.cpp ${CMAKE_CURRENT_LIST_DIR}/splash_test.cpp)
 
 # End-to-end runs of the real game under Xvfb: the installed game, and Alt+Enter in play.
 foreach(script install window)
