@@ -332,14 +332,15 @@ int tutorialTime;
 
 VuzodovuRove* balloonFont;
 SDL_Surface* balloonSurface;
-MRect balloonRect;
+static constexpr short kBalloonBottom = 190;
+static constexpr short kBalloonRight = 210;
+
+// Until the first message the balloon spans its whole area, which that message erases.
+MRect balloonRect = {0, 0, kBalloonBottom, kBalloonRight};
 char balloonMsg[kBalloonMsgSize];
 char* balloonChar;
 MPoint balloonPt;
 int balloonTime = INT_MAX;
-
-static constexpr short kBalloonBottom = 190;
-static constexpr short kBalloonRight = 210;
 static constexpr int kTailHeight = 25;
 static constexpr int kLineHeight = 20;
 static constexpr int kBalloonMargin = 10;

@@ -1,5 +1,8 @@
 // The tutorial's script steps and its speech balloon.
+#include <unistd.h>
+
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,7 +12,9 @@
 #include "control/tutorial.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
+#include "video/SDLU.h"
 #include "video/font.h"
+#include "video/gworld.h"
 
 namespace {
 
@@ -84,6 +89,44 @@ TEST_F(Tutorial, MarkersBecomeTheNamesOfPlayerOnesKeys) {
   longText += "{{";
   StartBalloon(longText.c_str());
   EXPECT_EQ(std::strlen(balloonMsg), static_cast<size_t>(kBalloonMsgSize - 1));
+}
+
+namespace {
+
+bool ScreenShowsBackdropAt(int x, int y) {
+  SDL_Color shown, backdrop;
+  SDLU_GetPixel(frontSurface, x, y, &shown);
+  SDLU_GetPixel(backdropSurface, x, y, &backdrop);
+  return std::abs(shown.r - backdrop.r) < 9 && std::abs(shown.g - backdrop.g) < 9 && std::abs(shown.b - backdrop.b) < 9;
+}
+
+}  // namespace
+
+// The very first balloon of a run erases the whole balloon area, from the screen's
+// corner to its fixed bottom right. The test asks a fresh run of this program, in
+// which no balloon has been shown yet, to check it.
+TEST_F(Tutorial, FirstBalloonOfARunWipesTheWholeBalloonArea) {
+  if (!std::getenv("QUARVEL_FIRST_BALLOON")) {
+    const std::string command = "QUARVEL_FIRST_BALLOON=1 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=Tutorial.FirstBalloonOfARunWipesTheWholeBalloonArea >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the first balloon left the old screen standing";
+    return;
+  }
+  // Ink on the screen where the first message's small balloon will not be drawn.
+  const int points[][2] = {{0, 0}, {100, 20}, {209, 0}, {0, 189}, {60, 120}};
+  for (const auto& pt : points) {
+    SDL_Rect dot = {static_cast<Sint16>(pt[0]), static_cast<Sint16>(pt[1]), 1, 1};
+    SDL_FillRect(frontSurface, &dot, SDL_MapRGB(frontSurface->format, 255, 0, 255));
+    ASSERT_FALSE(ScreenShowsBackdropAt(pt[0], pt[1]));
+  }
+  StartBalloon("Hi");
+  ASSERT_GT(balloonRect.top, 100);
+  for (const auto& pt : points) EXPECT_TRUE(ScreenShowsBackdropAt(pt[0], pt[1])) << pt[0] << ", " << pt[1];
+  // The screen beyond the area is not touched.
+  SDL_Rect outside = {215, 50, 1, 1};
+  SDL_FillRect(frontSurface, &outside, SDL_MapRGB(frontSurface->format, 255, 0, 255));
+  StartBalloon("Hi");
+  EXPECT_FALSE(ScreenShowsBackdropAt(215, 50));
 }
 
 TEST_F(Tutorial, BalloonGrowsWithItsLinesAndWidestLine) {
