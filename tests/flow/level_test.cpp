@@ -86,11 +86,50 @@ TEST_F(Level, InitGameSetsUpEachKindOfGame) {
   }
 }
 
-TEST_F(Level, InitCharacterReportsTheEndMarkers) {
+// The character of every level, written out field by field: picture, intellect, zap
+// style, opening shape of columns 0..5, normal and rushed pace, music, drop speed,
+// the two portrait glows (colour, period) and the hints.
+const short kCharacters[kCharacterRows][18] = {
+    {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 3, 1, 8, 8, 8, 8, 8, 8, 13, 9, 0, 25, 0, 0, 0, 0, 1},
+    {1, 6, 2, 10, 9, 8, 8, 9, 10, 12, 7, 1, 20, 223, 7, 0, 0, 1},
+    {2, 9, 3, 7, 7, 7, 11, 7, 7, 10, 6, 2, 17, 0, 0, 0, 0, 0},
+    {3, 12, 4, 11, 10, 9, 8, 7, 6, 8, 5, 3, 13, 32767, 4, 16912, 4, 0},
+    {4, 15, 0, 5, 9, 10, 10, 9, 5, 7, 4, 4, 10, 32767, 1, 0, 0, 0},
+    {5, 17, 1, 4, 7, 11, 11, 6, 3, 7, 2, 5, 8, 14835, 8, 0, 0, 0},
+    {6, 18, 2, 7, 9, 10, 10, 9, 7, 6, 4, 6, 7, 0, 0, 0, 0, 0},
+    {7, 20, 3, 5, 10, 10, 10, 10, 5, 5, 3, 7, 5, 9696, 2, 21151, 3, 0},
+    {8, 21, 4, 11, 11, 10, 10, 9, 9, 4, 3, 8, 5, 32738, 5, 0, 0, 0},
+    {9, 22, 0, 11, 7, 11, 7, 11, 7, 3, 1, 9, 4, 32356, 5, 17392, 3, 0},
+    {10, 23, 1, 11, 11, 11, 11, 11, 11, 2, 1, 10, 2, 6337, 1, 0, 0, 0},
+    {11, 24, 2, 11, 11, 11, 11, 11, 11, 2, 1, 11, 2, -1, 7, 0, 0, 0},
+    {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {13, 24, 1, 11, 11, 11, 11, 11, 11, 10, 5, 0, 30, 0, 0, 0, 0, 1},
+};
+
+void ExpectCharacter(const Character& c, int row, bool withZapStyle = true) {
+  const short* want = kCharacters[row];
+  SCOPED_TRACE(testing::Message() << "level " << row);
+  EXPECT_EQ(c.picture, want[0]);
+  EXPECT_EQ(c.intellect, want[1]);
+  if (withZapStyle) EXPECT_EQ(c.zapStyle, want[2]);
+  for (int x = 0; x < 6; x++) EXPECT_EQ(c.openingShape[x], want[3 + x]) << "column " << x;
+  EXPECT_EQ(c.speedNormal, want[9]);
+  EXPECT_EQ(c.speedRush, want[10]);
+  EXPECT_EQ(c.music, want[11]);
+  EXPECT_EQ(c.dropSpeed, want[12]);
+  EXPECT_EQ(c.glow[0].glowColor, want[13]);
+  EXPECT_EQ(c.glow[0].glowPeriod, want[14]);
+  EXPECT_EQ(c.glow[1].glowColor, want[15]);
+  EXPECT_EQ(c.glow[1].glowPeriod, want[16]);
+  EXPECT_EQ(c.hints, want[17]);
+}
+
+TEST_F(Level, InitCharacterGivesEachLevelItsCharacterAndReportsTheEndMarkers) {
   for (int row = 0; row < kCharacterRows; row++) {
     bool expected = !(row == 0 || row == 13);
     EXPECT_EQ(InitCharacter(1, row), expected) << "row " << row;
-    EXPECT_EQ(memcmp(&character[1], &characterTable[row], sizeof(Character)), 0);
+    ExpectCharacter(character[1], row);
   }
 }
 
@@ -107,16 +146,15 @@ TEST_F(Level, OnePlayerRoundKeepsTheLeftScoreAndDrawsAVaporizeStyle) {
   BeginRound(true);
 
   EXPECT_EQ(character[0].zapStyle, zap);
-  Character left = character[0];
-  left.zapStyle = characterTable[4].zapStyle;
-  EXPECT_EQ(memcmp(&left, &characterTable[4], sizeof(Character)), 0);
+  ExpectCharacter(character[0], 4, false);
+  ExpectCharacter(character[1], 4);
   EXPECT_EQ(roundStartScore[0], 1234);
   EXPECT_EQ(score[1], 0);
   EXPECT_EQ(grid[0][3][7], kEmpty);
   EXPECT_EQ(grid[1][0][12], kEmpty);
   EXPECT_EQ(role[0], kWaitForRetrieve);
   EXPECT_EQ(role[1], kWaitForRetrieve);
-  EXPECT_EQ(backgroundID, 100 * characterTable[4].picture);
+  EXPECT_EQ(backgroundID, 100 * 3);  // stage 3
   EXPECT_EQ(startTime, GameTickCount());
   EXPECT_EQ(blinkTime[1], blinkTime[0] + 60);
 }
@@ -145,7 +183,7 @@ TEST_F(Level, TwoPlayerRoundOpensTheDifficultyChoice) {
   BeginRound(true);
   EXPECT_GE(level, 1);
   EXPECT_LE(level, 12);
-  EXPECT_EQ(backgroundID, 100 * characterTable[level].picture);  // the right player's stage
+  EXPECT_EQ(backgroundID, 100 * (level - 1));  // the right player's stage
   for (int p = 0; p < 2; p++) {
     EXPECT_EQ(role[p], kChooseDifficulty);
     EXPECT_EQ(colorB[p], kEmpty);

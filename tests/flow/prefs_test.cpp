@@ -101,10 +101,36 @@ TEST_F(Prefs, DefaultFileHasTheFiveLinesInOrder) {
   EXPECT_EQ(lines[0], "mod : 01");
   EXPECT_EQ(lines[1], "sfx : 01");
   EXPECT_EQ(lines[2], "keys: 6100000064000000780000007300000014010000130100001201000011010000");
-  EXPECT_EQ(lines[3], "high: " + Hex(scores, sizeof(scores)));
-  EXPECT_EQ(lines[4], "cmbx: " + Hex(&defaultBest, sizeof(defaultBest)));
-  // The combo's value sits after two zero padding bytes: 490 = 0x1EA, little-endian.
-  EXPECT_EQ(lines[4].substr(6 + 2 * 86, 12), "0000EA010000");
+  // Ten records of a 40-byte name and a little-endian score, 40000 down to 4000.
+  ASSERT_EQ(lines[3].size(), 6u + 2 * 440);
+  for (int i = 0; i < kHighScores; i++) {
+    SCOPED_TRACE(i);
+    const std::string record = lines[3].substr(6 + 2 * 44 * i, 2 * 44);
+    const int points = 40000 - 4000 * i;
+    char score[9];
+    std::snprintf(score, sizeof score, "%02X%02X%02X%02X", points & 255, (points >> 8) & 255, (points >> 16) & 255,
+                  points >> 24);
+    EXPECT_EQ(record.substr(80), score);
+    EXPECT_NE(record.substr(0, 2), "00") << "a default name";
+    EXPECT_NE(record.find("00"), std::string::npos) << "the name is terminated";
+  }
+  // The factory combo: column 2 holds 1, 1, 1, 2, 2 in rows 8..12 and column 3 holds
+  // 1, 1 in rows 11 and 12; a pair of 2 and 2 at column 1 with its second candy above,
+  // on the tutorial's stage (14), worth 490 points after two padding bytes, by
+  // "Tutorial".
+  unsigned char combo[132] = {};
+  const unsigned char column2[5] = {1, 1, 1, 2, 2};
+  for (int i = 0; i < 5; i++) combo[2 * 13 + 8 + i] = column2[i];
+  combo[3 * 13 + 11] = combo[3 * 13 + 12] = 1;
+  combo[78] = 2;    // colour A
+  combo[79] = 2;    // colour B
+  combo[82] = 14;   // level
+  combo[83] = 1;    // column
+  combo[84] = 3;    // second candy above
+  combo[88] = 0xEA;  // 490
+  combo[89] = 0x01;
+  std::memcpy(combo + 92, "Tutorial", 8);
+  EXPECT_EQ(lines[4], "cmbx: " + Hex(combo, sizeof combo));
 }
 
 TEST_F(Prefs, SavingAfterLoadingReproducesTheFile) {
