@@ -2,6 +2,8 @@
 
 #include "audio/fmodsoundfx.h"
 
+#include <cstdio>
+
 #include "audio/mixer.h"
 #include "foundation/main.h"
 
@@ -13,8 +15,13 @@ void InitSound() {
   // No device: the game runs silent, and the player's switches stay as saved.
   if (!MixerOpen()) return;
   for (int index = 0; index < kNumSounds; index++) {
-    sound[index] = MixerLoadSample(QuickResourceName("snd", 128 + index, ".wav"));
-    if (!sound[index]) Error("InitSound: files are missing");
+    const char* path = QuickResourceName("snd", 128 + index, ".wav");
+    sound[index] = MixerLoadSample(path);
+    if (sound[index]) continue;
+    if (!FileExists(path)) Error("InitSound: files are missing");
+    static char message[kPathBufferSize + 64];
+    std::snprintf(message, sizeof message, "InitSound: the effect %s is unreadable", path);
+    Error(message);
   }
 }
 

@@ -27,7 +27,8 @@ enum {
 };
 
 // Opens the audio device and loads the seventeen effects, snd_128.wav .. snd_144.wav.
-// A missing or unreadable effect is fatal ("InitSound: files are missing").
+// A missing effect is fatal ("InitSound: files are missing"), and so is one that is
+// there but unreadable ("InitSound: the effect <path> is unreadable").
 // Without an audio device the game runs silent and both switches keep their values.
 void InitSound();
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/fileio.h"
+
 struct MixerSample {
   Sint16* frames;
   int count;
@@ -46,6 +48,10 @@ bool musicPaused = false;
 int musicVolume = kMusicFullVolume;
 // The gain actually applied, in 1/256 of a volume step, glides to its target over
 // kRampFrames so that muting, pausing and stopping never click.
+// No effect or song of ours comes near these; a larger file is not one of them.
+constexpr size_t kEffectFileLimit = 16u << 20;
+constexpr size_t kSongFileLimit = 64u << 20;
+
 constexpr int kRampFrames = 256;
 constexpr int kGainScale = 256;
 int musicGain = 0;
@@ -206,7 +212,15 @@ MixerSample* MixerLoadSample(const char* path) {
   SDL_AudioSpec spec;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path, &spec, &data, &length)) return nullptr;
+  FileBytes file;
+  const FileReading how = ReadBoundedFile(path, kEffectFileLimit, &file);
+  if (how != kFileRead) {
+    ReportUnreadFile(path, how, file.error);
+    return nullptr;
+  }
+  if (file.cutShort) return nullptr;
+  SDL_RWops* source = SDL_RWFromConstMem(file.bytes.data(), (int)file.bytes.size());
+  if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &data, &length)) return nullptr;
   if (spec.freq <= 0 || spec.freq > 8 * kMixRate || spec.channels < 1 || length == 0) {
     SDL_FreeWAV(data);
     return nullptr;
@@ -345,17 +359,14 @@ int MixerActiveVoices() {
 
 bool MixerLoadMusic(const char* path) {
   MixerFreeMusic();
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  std::vector<unsigned char> bytes;
-  unsigned char block[65536];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
-    bytes.insert(bytes.end(), block, block + n);
-    if (bytes.size() > (64u << 20)) break;  // no song is this large: not a module
+  FileBytes file;
+  const FileReading how = ReadBoundedFile(path, kSongFileLimit, &file);
+  if (how != kFileRead) {
+    ReportUnreadFile(path, how, file.error);
+    return false;
   }
-  std::fclose(f);
-  if (bytes.empty() || bytes.size() > (64u << 20)) return false;
+  const std::vector<unsigned char>& bytes = file.bytes;
+  if (bytes.empty() || file.cutShort) return false;
   openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), QuietLog, nullptr,
                                                          nullptr, nullptr, nullptr, nullptr, nullptr);
   if (!m) return false;

@@ -178,6 +178,11 @@ static void DrawHiscoreText(VuzodovuRove* font, const char* text, MPoint* at, in
   for (const unsigned char* c = (const unsigned char*)text; *c; c++) SurfaceBlitCharacter(font, *c, at, r, g, b, 1);
 }
 
+void FormatShownScore(int32_t score, char* text, size_t size) {
+  const int32_t shown = score < 0 ? 0 : (score > kLargestShownScore ? kLargestShownScore : score);
+  snprintf(text, size, "%d", (int)shown);
+}
+
 void ShowHiscore() {
   int stage = RandomBefore(12);
   SDL_Rect full = {0, 0, (Uint16)kScreenWidth, (Uint16)kScreenHeight};
@@ -216,8 +221,8 @@ void ShowHiscore() {
       SurfaceBlitCharacter(font, '.', &at, rgb[0], rgb[1], rgb[2], 1);
       if (at.h == before) break;  // a font without a dot must not hang here
     }
-    at.h = 470;
-    snprintf(number, sizeof(number), "%d", (int)scores[i].score);
+    at.h = kHiscoreScoreColumn;
+    FormatShownScore(scores[i].score, number, sizeof number);
     DrawHiscoreText(font, number, &at, rgb[0], rgb[1], rgb[2]);
   }
   SDLU_ReleaseSurface(backdrop);

@@ -2,12 +2,16 @@
 // variable's bytes in memory order as pairs of upper-case hexadecimal digits.
 //
 // The file comes from outside, so every entry is decoded into a scratch copy and
-// checked before it replaces the variable. Saving writes a fresh file beside the
-// old one and renames it over it, so a save cut short leaves the old file whole.
+// checked before it replaces the variable. A file that is there but yields less
+// than every entry is reported and kept as Preferences.ini.bak before the first
+// save over it. Saving
+// writes a fresh file beside the old one and renames it over it, so a save cut
+// short leaves the old file whole.
 #include "flow/prefs.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +20,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
+#include "foundation/fileio.h"
 #include "foundation/main.h"
 
 namespace {
@@ -108,9 +113,15 @@ static_assert(sizeof(scores) == 440, "the score table is 440 bytes in the file")
 bool IsHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 int HexValue(unsigned char c) { return (c <= '9') ? c - '0' : c - 'A' + 10; }
 
-// What this run last wrote, and where, so an unchanged save leaves the file alone.
+// What this run last wrote, and where, so an unchanged save leaves the file alone;
+// what it last failed to write; and a file it could not read, kept before the
+// first save over it.
 std::string lastWrittenPath;
 std::string lastWrittenText;
+std::string lastFailedPath;
+std::string lastFailedText;
+std::string keepBeforeSaving;
+const char kKeptNote[] = "the rest stays as it was, and the file is kept as Preferences.ini.bak when the game saves";
 
 std::string PrefsText() {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -152,41 +163,74 @@ const unsigned char* FindPrefsLine(const unsigned char* text, long length, long 
 }
 
 void LoadPrefs() {
-  FILE* f = fopen(PreferenceData("Preferences", 0, ".ini"), "rb");
-  if (!f) return;
-  // One byte more than is ever read keeps the text terminated.
-  unsigned char* buffer = new unsigned char[kPrefsBufferSize + 1]();
-  long length = (long)fread(buffer, 1, kPrefsBufferSize, f);
-  fclose(f);
+  const char* path = PreferenceData("Preferences", 0, ".ini");
+  FileBytes file;
+  const FileReading how = ReadBoundedFile(path, kPrefsBufferSize, &file);
+  keepBeforeSaving.clear();
+  if (how == kFileAbsent) return;  // the first run
+  if (how != kFileRead) {
+    // There is a file, and the player's records may be in it: it is kept aside
+    // before anything is saved over it.
+    std::fprintf(stderr, "Quarvel: cannot read the preferences %s: %s; %s\n", path,
+                 how == kFileNotRegular ? "it is not a regular file" : std::strerror(file.error), kKeptNote);
+    keepBeforeSaving = path;
+    return;
+  }
+  const long length = (long)file.bytes.size();
+  file.bytes.push_back(0);  // keeps the text terminated
 
+  int found = 0;
   for (const PrefEntry& e : prefList) {
-    const unsigned char* digits = FindPrefsLine(buffer, length, e.key, e.size);
+    const unsigned char* digits = FindPrefsLine(file.bytes.data(), length, e.key, e.size);
     if (!digits) continue;
+    found++;
     unsigned char* out = (unsigned char*)e.scratch;
     for (long i = 0; i < e.size; i++) {
       out[i] = (unsigned char)(16 * HexValue(digits[2 * i]) + HexValue(digits[2 * i + 1]));
     }
     e.accept();
   }
-  delete[] buffer;
+  const int entries = (int)(sizeof prefList / sizeof prefList[0]);
+  if (found < entries) {
+    // Something the file may hold could not be read: it is said, and kept.
+    std::fprintf(stderr, "Quarvel: the preferences %s hold %d of the %d settings in a form the game reads%s; %s\n",
+                 path, found, entries, file.cutShort ? " within their first 65536 bytes" : "", kKeptNote);
+    keepBeforeSaving = path;
+  }
 }
 
 void SavePrefs() {
   const char* path = PreferenceData("Preferences", 0, ".ini");
   std::string text = PrefsText();
   if (path == lastWrittenPath && text == lastWrittenText) return;
+  // A save that failed is tried again only once there is something new to save.
+  if (path == lastFailedPath && text == lastFailedText) return;
 
-  std::string fresh = std::string(path) + ".new";
-  FILE* f = fopen(fresh.c_str(), "w");
-  if (!f) return;
-  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = (fflush(f) == 0) && ok;
-  ok = (fsync(fileno(f)) == 0) && ok;
-  ok = (fclose(f) == 0) && ok;
-  if (!ok || rename(fresh.c_str(), path) != 0) {
-    remove(fresh.c_str());
+  if (keepBeforeSaving == path) {
+    // The file this run could not read stays beside the new one: a link when the
+    // folder allows it, else the file itself moves aside.
+    const std::string kept = std::string(path) + ".bak";
+    unlink(kept.c_str());
+    if (link(path, kept.c_str()) != 0 && rename(path, kept.c_str()) != 0 && errno != ENOENT) {
+      std::fprintf(stderr, "Quarvel: cannot keep %s as %s: %s; the preferences are not saved over it\n", path,
+                   kept.c_str(), std::strerror(errno));
+      lastFailedPath = path;
+      lastFailedText = text;
+      return;
+    }
+    keepBeforeSaving.clear();
+  }
+
+  std::string why;
+  if (!ReplaceFile(path, text, &why)) {
+    if (lastFailedPath != path)
+      std::fprintf(stderr, "Quarvel: the preferences could not be saved to %s: %s\n", path, why.c_str());
+    lastFailedPath = path;
+    lastFailedText = text;
     return;
   }
+  lastFailedPath.clear();
+  lastFailedText.clear();
   lastWrittenPath = path;
   lastWrittenText = text;
 }

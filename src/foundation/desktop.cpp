@@ -9,10 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "foundation/fileio.h"
 #include "foundation/main.h"
 
 namespace {
+
+// The file holds one short line; a longer one is not ours, and no more is read.
+constexpr size_t kDisplayFileLimit = 4096;
 
 void Compose(char* prefix, const char* format, const char* a, const char* b) {
   const int written = std::snprintf(prefix, kPathBufferSize, format, a, b);
@@ -26,8 +31,11 @@ void CreateFolders(char* path) {
     *slash = '\0';
     const bool last = slash[1] == '\0';
     struct stat existing;
-    if (mkdir(path, last ? 0755 : 0700) != 0 && !(stat(path, &existing) == 0 && S_ISDIR(existing.st_mode)))
-      std::fprintf(stderr, "Quarvel: cannot create the folder %s: %s\n", path, std::strerror(errno));
+    if (mkdir(path, last ? 0755 : 0700) != 0) {
+      const int why = errno;  // what mkdir said, not what the look afterwards says
+      if (!(stat(path, &existing) == 0 && S_ISDIR(existing.st_mode)))
+        std::fprintf(stderr, "Quarvel: cannot create the folder %s: %s\n", path, std::strerror(why));
+    }
     *slash = '/';
   }
 }
@@ -69,33 +77,32 @@ void ChooseConfigurationFolder(const char* executableFolder, char* prefix) {
 }
 
 bool LoadDisplayMode() {
-  FILE* file = std::fopen(PreferenceData("Display", 0, ".ini"), "rb");
-  if (!file) return true;
-  char line[64];
-  bool fullScreen = true;
-  while (std::fgets(line, sizeof line, file)) {
-    if (std::strncmp(line, "fullscreen:", 11) != 0) continue;
-    const char* value = line + 11;
-    while (*value == ' ') value++;
-    if (std::strncmp(value, "no", 2) == 0) fullScreen = false;
-    if (std::strncmp(value, "yes", 3) == 0) fullScreen = true;
+  const char* path = PreferenceData("Display", 0, ".ini");
+  FileBytes file;
+  const FileReading how = ReadBoundedFile(path, kDisplayFileLimit, &file);
+  if (how != kFileRead) {
+    ReportUnreadFile(path, how, file.error);
+    return true;
   }
-  std::fclose(file);
+  bool fullScreen = true;
+  const std::string text(file.bytes.begin(), file.bytes.end());
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.compare(0, 11, "fullscreen:") != 0) continue;
+    size_t value = 11;
+    while (value < line.size() && line[value] == ' ') value++;
+    if (line.compare(value, 2, "no") == 0) fullScreen = false;
+    if (line.compare(value, 3, "yes") == 0) fullScreen = true;
+  }
   return fullScreen;
 }
 
 void SaveDisplayMode(bool fullScreen) {
   const char* path = PreferenceData("Display", 0, ".ini");
-  char fresh[kPathBufferSize + 8];
-  std::snprintf(fresh, sizeof fresh, "%s.new", path);
-  FILE* file = std::fopen(fresh, "w");
-  if (!file) {
-    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", fresh, std::strerror(errno));
-    return;
-  }
-  const bool written = std::fprintf(file, "fullscreen: %s\n", fullScreen ? "yes" : "no") > 0;
-  if (std::fclose(file) != 0 || !written || std::rename(fresh, path) != 0) {
-    std::fprintf(stderr, "Quarvel: cannot write %s\n", path);
-    std::remove(fresh);
-  }
+  std::string why;
+  if (!ReplaceFile(path, fullScreen ? "fullscreen: yes\n" : "fullscreen: no\n", &why))
+    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/ending.h"
 #include "foundation/main.h"
 #include "platform/MessageBox.h"
 
@@ -9,6 +10,9 @@ void Error(const char* message) {
   static bool reporting = false;
   if (reporting) std::_Exit(1);  // a failure while reporting a failure
   reporting = true;
+  // The box waits for the player; a signal from now on ends the game at once.
+  EndAtOnceOnSignal();
+  RunFatalErrorHook();
 
   char text[1024];
   std::snprintf(text, sizeof text,

@@ -1,6 +1,9 @@
 // File naming: every data file and the preferences file are found through these.
+#include <sys/stat.h>
+
 #include <cstdio>
 
+#include "foundation/fileio.h"
 #include "foundation/main.h"
 
 namespace {
@@ -31,8 +34,9 @@ const char* PreferenceData(const char* name, int number, const char* extension) 
 }
 
 bool FileExists(const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+  // Only a regular file counts: a pipe, a device or a folder in its place is absent.
+  if (IsRegularFile(path)) return true;
+  struct stat st;
+  if (stat(path, &st) == 0) ReportUnreadFile(path, kFileNotRegular, 0);
+  return false;
 }

@@ -29,6 +29,7 @@
 #include "flow/pictures.h"
 #include "flow/prefs.h"
 #include "foundation/desktop.h"
+#include "foundation/ending.h"
 #include "foundation/gameticks.h"
 #include "platform/DisplayWatch.h"
 #include "platform/Splash.h"
@@ -64,22 +65,9 @@ void SetPrefix(char* prefix, const char* folder, const char* name) {
   if (written < 0 || written >= kPathBufferSize) Error("The game's folder path is too long.");
 }
 
-// Packs a mask surface's rows tightly, as the window icon call wants them.
-void SetWindowIcon() {
-  SDL_Surface* icon = LoadPICTAsSurface(10000, 16);
-  SDL_Surface* mask = LoadPICTAsSurface(10001, 1);
-  if (icon && mask) {
-    const int bytesPerRow = (mask->w + 7) / 8;
-    Uint8* bits = static_cast<Uint8*>(std::calloc(static_cast<size_t>(bytesPerRow) * mask->h, 1));
-    if (bits) {
-      for (int y = 0; y < mask->h; y++)
-        std::memcpy(bits + y * bytesPerRow, static_cast<Uint8*>(mask->pixels) + y * mask->pitch, bytesPerRow);
-      SDL_WM_SetIcon(icon, bits);
-      std::free(bits);
-    }
-  }
-  if (icon) SDL_FreeSurface(icon);
-  if (mask) SDL_FreeSurface(mask);
+void EndOnSignal(int signal) {
+  SavePrefs();
+  std::exit(128 + signal);
 }
 
 void PauseGame() {
@@ -142,7 +130,7 @@ static void HideSystemCursor() {
 }
 
 void ReserveMonitor() {
-  SetWindowIcon();
+  InstallWindowIcon();
   HideSystemCursor();
   // The window, when the player chose one, is the largest multiple of the screen that
   // fits the desktop; Alt+Enter switches and the choice is kept for the next run.
@@ -303,8 +291,11 @@ int QuarvelMain(int argc, char* argv[]) {
 
   Initialize();
   LoadPrefs();
-  // A game whose display is gone ends at once, its preferences saved.
+  // A game whose display is gone ends at once, its preferences saved; so does one
+  // told to end by a signal, and a fatal error saves them before its box shows.
   WatchForLostDisplay(SavePrefs);
+  CatchEndSignals(EndOnSignal);
+  SetFatalErrorHook(SavePrefs);
   ReserveMonitor();
   ShowTitle();
   ShowStory();

@@ -1,6 +1,7 @@
 // The fatal-error box: a plain X11 window with the message and one OK button.
 #include "platform/MessageBox.h"
 
+#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -29,6 +30,9 @@ std::vector<std::string> SplitLines(const char* text) {
 }  // namespace
 
 void ShowMessageBox(const char* title, const char* text) {
+  // A game in full screen holds the keyboard and the pointer, and its window
+  // covers the box: it gives them up first, so that the box can be answered.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;
 
@@ -69,12 +73,17 @@ void ShowMessageBox(const char* title, const char* text) {
   XMapRaised(display, window);
 
   const int buttonX = (width - buttonWidth) / 2, buttonY = height - margin - buttonHeight;
-  bool done = false;
+  bool done = false, focused = false;
   while (!done) {
     XEvent event;
     XNextEvent(display, &event);
     switch (event.type) {
       case Expose: {
+        if (!focused) {
+          // Return and Escape reach the box wherever the pointer is.
+          XSetInputFocus(display, window, RevertToParent, CurrentTime);
+          focused = true;
+        }
         XSetForeground(display, gc, black);
         int baseline = margin + (font ? font->ascent : 11);
         for (const std::string& line : lines) {

@@ -5,8 +5,19 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "foundation/fileio.h"
+
+namespace {
+
+// The splash stands in the middle of the desktop; no splash of ours is near this.
+constexpr int kSplashLargest = 2048;
+constexpr size_t kSplashFileLimit = 4u * kSplashLargest * kSplashLargest + 4096;
+
+}  // namespace
 
 int SplashOrigin(int screenSize, int pictureSize) { return (screenSize - pictureSize) >> 1; }
 
@@ -36,10 +47,27 @@ bool CSplash::SetBitmap(const char* file) {
   FreeResources();
   if (!file) return true;
   // A picture that cannot be loaded leaves the splash without one; the game goes on.
-  SDL_Surface* picture = SDL_LoadBMP(file);
+  // Its size is checked from the header, before anything is decoded: a small file
+  // may claim a picture of gigabytes.
+  FileBytes contents;
+  const FileReading how = ReadBoundedFile(file, kSplashFileLimit, &contents);
+  int w = 0, h = 0;
+  if (how != kFileRead) {
+    ReportUnreadFile(file, how, contents.error);
+    return true;
+  }
+  if (contents.cutShort || !ReadPictureSize(contents.bytes.data(), contents.bytes.size(), &w, &h) ||
+      w > kSplashLargest || h > kSplashLargest) {
+    std::fprintf(stderr, "Quarvel: the splash picture is unreadable or larger than %d x %d: %s\n", kSplashLargest,
+                 kSplashLargest, file);
+    return false;
+  }
+  SDL_RWops* source = SDL_RWFromConstMem(contents.bytes.data(), static_cast<int>(contents.bytes.size()));
+  SDL_Surface* picture = source ? SDL_LoadBMP_RW(source, 1) : nullptr;
   if (!picture) return true;
-  const int w = picture->w, h = picture->h;
-  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+  w = picture->w;
+  h = picture->h;
+  if (w <= 0 || h <= 0 || w > kSplashLargest || h > kSplashLargest) {
     SDL_FreeSurface(picture);
     return false;
   }

@@ -20,6 +20,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "foundation/ending.h"
 #include "foundation/gameticks.h"
 #include "foundation/main.h"
 
@@ -444,6 +445,7 @@ void HandleDisplaySwitch() {
 }
 
 void PollSDL() {
+  ActOnEndSignal();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
   }
@@ -830,6 +832,7 @@ void SDLU_PumpEvents() {
 }
 
 void SDLU_Yield() {
+  ActOnEndSignal();
   SDLU_Delay(2);
   SDL_PumpEvents();
   TypePadStart();

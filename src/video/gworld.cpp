@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
+#include "foundation/fileio.h"
 #include "foundation/main.h"
 #include "video/SDLU.h"
 
@@ -28,6 +31,74 @@ const char* PictureFile(int id) {
   if (FileExists(name)) return name;
   return nullptr;
 }
+
+// The size each picture is drawn at. A picture's file may be up to twice that in
+// each direction and no more, so a header that claims a huge picture is refused
+// before anything is decoded; fonts (250..260) are one row of glyphs of any width.
+constexpr int kLargestFont[2] = {4096, 256};
+constexpr int kLargestOther[2] = {2048, 2048};
+
+bool PictureSizeOf(int id, int* w, int* h) {
+  struct Size {
+    int id, w, h;
+  };
+  static const Size kFixed[] = {
+      {picBlob, 672, 264},     {picBlobMask, 672, 264}, {picCharMask, 672, 264},  {picNumber, 656, 32},
+      {picNumberMask, 656, 32}, {picBlast, 72, 1008},   {picBlastMask, 72, 1008}, {picTitle, 640, 480},
+      {picCreditsRoll, 640, 480}, {picStartMenu, 640, 480}, {picGameOver, 640, 480}, {picLogo, 246, 111},
+      {picLogoAlpha, 246, 111}, {picLogoMask, 246, 111}, {picVossbergsCredits, 640, 480}, {picStory, 640, 480},
+      {picIcon, 32, 32},       {picIconMask, 32, 32},
+  };
+  for (const Size& s : kFixed) {
+    if (s.id != id) continue;
+    *w = s.w;
+    *h = s.h;
+    return true;
+  }
+  if (id >= picEnding && id < picEnding + 7) {
+    *w = 640;
+    *h = 730;
+    return true;
+  }
+  if (id >= picOpponent && id < picOpponent + 100) {
+    *w = 960;
+    *h = 64;
+    return true;
+  }
+  if (id >= picOpponentMask && id < picOpponentMask + 100) {
+    *w = 960;
+    *h = 192;
+    return true;
+  }
+  if (id >= picBoard && id < picBoard + 100 * 100) {
+    switch (id % 100) {
+      case picBoard % 100:
+      case picDifficultyBoard % 100:
+      case picBoardRight % 100: *w = 144, *h = 288; return true;
+      case picBackdrop % 100: *w = 640, *h = 480; return true;
+      case picNextWindow % 100: *w = 32, *h = 72; return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
+// The largest picture `id` may be.
+void LargestPicture(int id, int* w, int* h) {
+  if (PictureSizeOf(id, w, h)) {
+    *w *= 2;
+    *h *= 2;
+  } else if (id >= 250 && id <= 260) {
+    *w = kLargestFont[0];
+    *h = kLargestFont[1];
+  } else {
+    *w = kLargestOther[0];
+    *h = kLargestOther[1];
+  }
+}
+
+// No picture file of ours comes near this; a larger one is not read.
+constexpr size_t kPictureFileLimit = 16u << 20;
 
 // A picture the game cannot draw without: ends the program naming the file.
 SDL_Surface* LoadRequiredPICT(int id, int depth) {
@@ -57,10 +128,62 @@ bool PICTExists(int id) { return PictureFile(id) != nullptr; }
 SDL_Surface* LoadPICTAsSurface(int id, int depth) {
   const char* file = PictureFile(id);
   if (!file) return nullptr;
-  SDL_Surface* surface = IMG_Load(file);
+  FileBytes bytes;
+  const FileReading how = ReadBoundedFile(file, kPictureFileLimit, &bytes);
+  if (how != kFileRead) {
+    ReportUnreadFile(file, how, bytes.error);
+    return nullptr;
+  }
+  int w = 0, h = 0, largestW = 0, largestH = 0;
+  LargestPicture(id, &largestW, &largestH);
+  if (bytes.cutShort) {
+    std::fprintf(stderr, "Quarvel: picture %d is larger than %zu bytes and is not read: %s\n", id, kPictureFileLimit,
+                 file);
+    return nullptr;
+  }
+  if (!ReadPictureSize(bytes.bytes.data(), bytes.bytes.size(), &w, &h)) return nullptr;
+  if (w > largestW || h > largestH) {
+    std::fprintf(stderr, "Quarvel: picture %d says it is %d x %d, larger than the %d x %d it may be: %s\n", id, w, h,
+                 largestW, largestH, file);
+    return nullptr;
+  }
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.bytes.data(), static_cast<int>(bytes.bytes.size()));
+  SDL_Surface* surface = source ? IMG_Load_RW(source, 1) : nullptr;
   if (!surface) return nullptr;
+  // The decoder must agree with the header that was checked.
+  if (surface->w > largestW || surface->h > largestH) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
   if (depth != 0) SDLU_ChangeSurfaceDepth(&surface, depth);
   return surface;
+}
+
+bool InstallWindowIcon() {
+  SDL_Surface* icon = LoadPICTAsSurface(picIcon, 16);
+  SDL_Surface* mask = LoadPICTAsSurface(picIconMask, 1);
+  int w = 0, h = 0;
+  PictureSizeOf(picIcon, &w, &h);
+  bool set = false;
+  if (!icon || !mask) {
+    std::fprintf(stderr, "Quarvel: the window icon (pictures %d and %d) is missing or unreadable\n", picIcon,
+                 picIconMask);
+  } else if (icon->w != w || icon->h != h || mask->w != w || mask->h != h) {
+    // The icon call reads the mask at the icon's size.
+    std::fprintf(stderr, "Quarvel: the window icon is %d x %d and its mask %d x %d, not %d x %d: the window has no icon\n",
+                 icon->w, icon->h, mask->w, mask->h, w, h);
+  } else {
+    // The mask's rows packed tightly, as the icon call wants them.
+    const int bytesPerRow = (w + 7) / 8;
+    std::vector<Uint8> bits(static_cast<size_t>(bytesPerRow) * h);
+    for (int y = 0; y < h; y++)
+      std::memcpy(bits.data() + y * bytesPerRow, static_cast<Uint8*>(mask->pixels) + y * mask->pitch, bytesPerRow);
+    SDL_WM_SetIcon(icon, bits.data());
+    set = true;
+  }
+  if (icon) SDL_FreeSurface(icon);
+  if (mask) SDL_FreeSurface(mask);
+  return set;
 }
 
 void DrawPICTInSurface(SDL_Surface* dest, int id) {

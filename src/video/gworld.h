@@ -55,6 +55,9 @@ bool PICTExists(int id);
 // Loads picture id and converts it to depth 16, 8 or 1 (0 keeps the file's format).
 // Null when the picture is missing or unreadable; the caller owns the surface.
 SDL_Surface* LoadPICTAsSurface(int id, int depth);
+// Gives the window the icon and its mask, both 32 x 32; an icon of another size, or
+// one that is missing, is refused with a line on standard error (false).
+bool InstallWindowIcon();
 // Copies picture id into dest, top-left corners together; silent when missing.
 void DrawPICTInSurface(SDL_Surface* dest, int id);
 

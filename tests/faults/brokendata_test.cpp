@@ -6,7 +6,9 @@
 // loads every resource, sets up the stage the file belongs to (or plays the song)
 // and plays a round for a few seconds.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,15 +17,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "audio/fmodmusic.h"
 #include "flow/level.h"
 #include "foundation/main.h"
+#include "platform/Splash.h"
 #include "support/testsupport.h"
+#include "video/gworld.h"
 
 namespace {
 
@@ -82,10 +89,12 @@ int LevelOfStage(int stage) {
 
 // The child: the game from the broken folder, as far as it gets.
 [[noreturn]] void PlayFrom(const std::string& folder, const std::string& file) {
+  alarm(120);  // a case that hangs ends as a failure, not as a test that never ends
   StartHeadlessSDL();
   std::atexit(SDL_Quit);  // as the game does: the audio thread stops before the process ends
   std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", folder.c_str());
   OpenHeadlessScreen();
+  InstallWindowIcon();  // as the game does when it opens its screen
   RetrieveResources();
   const int number = NumberIn(file);
   int playLevel = 1;
@@ -132,6 +141,71 @@ Outcome Classify(int status, const std::string& err) {
   return {"fatal: " + message, false};
 }
 
+// A gray PNG of any size, all but its first row black, compressed row by row: a
+// few kilobytes can hold a picture of hundreds of megabytes.
+void WritePng(const std::string& path, int w, int h) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [](std::string& to, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) to.push_back((char)((v >> shift) & 0xFF));
+  };
+  auto chunk = [&](const char* type, const std::string& data) {
+    std::string whole;
+    u32(whole, (uint32_t)data.size());
+    whole += type;
+    whole += data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(whole.data() + 4), (uInt)(whole.size() - 4));
+    u32(whole, (uint32_t)crc);
+    out.write(whole.data(), (std::streamsize)whole.size());
+  };
+  out.write("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  u32(header, (uint32_t)w);
+  u32(header, (uint32_t)h);
+  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit gray, no interlace
+  chunk("IHDR", header);
+  z_stream z = {};
+  deflateInit(&z, 9);
+  std::vector<unsigned char> row((size_t)w + 1, 0), packed(1 << 16);
+  std::string data;
+  for (int y = 0; y < h; y++) {
+    std::fill(row.begin() + 1, row.end(), y == 0 ? 200 : 0);
+    z.next_in = row.data();
+    z.avail_in = (uInt)row.size();
+    const int flush = y == h - 1 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = packed.data();
+      z.avail_out = (uInt)packed.size();
+      deflate(&z, flush);
+      data.append(reinterpret_cast<char*>(packed.data()), packed.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  chunk("IDAT", data);
+  chunk("IEND", "");
+}
+
+// A WAV file whose format block says what it is told to.
+void WriteWave(const std::string& path, int format, int channels, int rate, int bits, uint32_t statedBytes,
+               uint32_t realBytes) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + statedBytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16((uint16_t)format);
+  u16((uint16_t)channels);
+  u32((uint32_t)rate);
+  u32((uint32_t)(rate * channels * bits / 8));
+  u16((uint16_t)(channels * bits / 8));
+  u16((uint16_t)bits);
+  out.write("data", 4);
+  u32(statedBytes);
+  const std::vector<char> frames(realBytes, 0x11);
+  out.write(frames.data(), (std::streamsize)frames.size());
+}
+
 class BrokenData : public ::testing::Test {
  protected:
   std::string root;
@@ -139,6 +213,47 @@ class BrokenData : public ::testing::Test {
     char dir[] = "/tmp/quarvel-broken-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     root = std::string(dir) + "/";
+  }
+
+  std::string ErrorFile(size_t i) const { return root + std::to_string(i) + ".err"; }
+
+  // Plays each case in a child process of its own, several at a time: `folder(i)`
+  // makes the case's data folder, `file(i)` names the file it is about.
+  template <class Folder, class File>
+  std::vector<Outcome> RunCases(size_t count, Folder folder, File file) {
+    const int parallel = std::max(2, std::min(12, (int)sysconf(_SC_NPROCESSORS_ONLN) / 2));
+    std::vector<Outcome> outcomes(count);
+    std::map<pid_t, size_t> running;
+    size_t next = 0;
+    auto reap = [&]() {
+      int status = 0;
+      const pid_t pid = wait(&status);
+      if (pid <= 0) return;
+      const size_t i = running[pid];
+      running.erase(pid);
+      outcomes[i] = Classify(status, ReadFile(ErrorFile(i)));
+    };
+    while (next < count || !running.empty()) {
+      if (next < count && (int)running.size() < parallel) {
+        const size_t i = next++;
+        const std::string where = folder(i);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid < 0) {
+          ADD_FAILURE() << "cannot fork";
+          break;
+        }
+        if (pid == 0) {
+          if (!freopen(ErrorFile(i).c_str(), "w", stderr)) std::_Exit(99);
+          if (!freopen("/dev/null", "w", stdout)) std::_Exit(99);
+          PlayFrom(where, file(i));
+        }
+        running[pid] = i;
+      } else {
+        reap();
+      }
+    }
+    return outcomes;
   }
 
   // A private folder of links to the generated data with `c` applied.
@@ -167,35 +282,8 @@ TEST_F(BrokenData, EveryFileMissingEmptyOrCutEndsCleanly) {
   for (const std::string& f : files)
     for (Damage d : {kMissing, kEmpty, kTruncated}) cases.push_back({f, d});
 
-  const int parallel = std::max(2, std::min(12, (int)sysconf(_SC_NPROCESSORS_ONLN) / 2));
-  std::vector<Outcome> outcomes(cases.size());
-  std::map<pid_t, size_t> running;
-  size_t next = 0;
-  auto reap = [&]() {
-    int status = 0;
-    const pid_t pid = wait(&status);
-    if (pid <= 0) return;
-    const size_t i = running[pid];
-    running.erase(pid);
-    outcomes[i] = Classify(status, ReadFile(root + std::to_string(i) + ".err"));
-  };
-  while (next < cases.size() || !running.empty()) {
-    if (next < cases.size() && (int)running.size() < parallel) {
-      const size_t i = next++;
-      const std::string folder = MakeFolder(cases[i], (int)i, files);
-      std::fflush(nullptr);
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        if (!freopen((root + std::to_string(i) + ".err").c_str(), "w", stderr)) std::_Exit(99);
-        if (!freopen("/dev/null", "w", stdout)) std::_Exit(99);
-        PlayFrom(folder, cases[i].file);
-      }
-      running[pid] = i;
-    } else {
-      reap();
-    }
-  }
+  const std::vector<Outcome> outcomes = RunCases(cases.size(), [&](size_t i) { return MakeFolder(cases[i], (int)i, files); },
+                                                 [&](size_t i) { return cases[i].file; });
 
   std::map<std::string, int> tally;  // outcome by kind of file and damage
   int fatal = 0, playsOn = 0;
@@ -229,6 +317,116 @@ TEST_F(BrokenData, EveryFileMissingEmptyOrCutEndsCleanly) {
   for (const auto& t : tally) std::printf("  %-40s %d\n", t.first.c_str(), t.second);
   std::string cleanup = "rm -rf '" + root + "'";
   if (std::system(cleanup.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root;
+}
+
+// Files made to hurt rather than damaged: pictures far larger than the game draws,
+// an icon whose mask does not fit it, pipes where files should be, effects that
+// lie about their format. None may crash or hang the game, and each is either
+// refused with a message that names it or played on with a word about it.
+TEST_F(BrokenData, HostileFilesAreRefusedWithAMessage) {
+  enum Expect { kPlaysOnSaying, kStopsNamingIt, kPlaysOnOrNamesIt };
+  struct Hostile {
+    std::string file, what;
+    std::function<void(const std::string&)> make;
+    Expect expect;
+    std::string said;  // what standard error or the message must hold
+  };
+  auto fifo = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); };
+  auto png = [](int w, int h) { return [w, h](const std::string& path) { WritePng(path, w, h); }; };
+  auto wave = [](int format, int channels, int rate, int bits, uint32_t stated, uint32_t real) {
+    return [=](const std::string& path) { WriteWave(path, format, channels, rate, bits, stated, real); };
+  };
+  const std::vector<Hostile> cases = {
+      {"PICT_10000.png", "an icon of 4000 x 3000 over its 32 x 32 mask", png(4000, 3000), kPlaysOnSaying, "icon"},
+      {"PICT_10000.png", "an icon of 48 x 48 over its 32 x 32 mask", png(48, 48), kPlaysOnSaying, "icon"},
+      {"PICT_10001.png", "a mask of 16 x 16 under the 32 x 32 icon", png(16, 16), kPlaysOnSaying, "icon"},
+      {"PICT_1001.png", "a backdrop of 8000 x 8000", png(8000, 8000), kStopsNamingIt, "1001"},
+      {"PICT_200.png", "a pipe as the candy sheet", fifo, kStopsNamingIt, "200"},
+      {"PICT_251.png", "a pipe as a font", fifo, kStopsNamingIt, "LoadFont"},
+      {"mod_128", "a pipe as the menu song", fifo, kPlaysOnSaying, "mod_128"},
+      {"snd_128.wav", "a pipe as an effect", fifo, kStopsNamingIt, "InitSound"},
+      {"snd_129.wav", "an effect of no channels", wave(1, 0, 22050, 16, 4000, 4000), kPlaysOnOrNamesIt, "snd_129"},
+      {"snd_130.wav", "an effect at rate 0", wave(1, 1, 0, 16, 4000, 4000), kPlaysOnOrNamesIt, "snd_130"},
+      {"snd_131.wav", "an effect of 64-bit floats", wave(3, 1, 22050, 64, 4000, 4000), kPlaysOnOrNamesIt, "snd_131"},
+      {"snd_132.wav", "an effect in ADPCM of garbage", wave(2, 1, 22050, 4, 4000, 4000), kPlaysOnOrNamesIt, "snd_132"},
+      {"snd_133.wav", "an effect that claims 100 times its length", wave(1, 1, 22050, 16, 400000, 4000),
+       kPlaysOnOrNamesIt, "snd_133"},
+  };
+  const std::vector<std::string> files = DataFiles();
+  ASSERT_GT(files.size(), 100u) << "no generated data in " << GeneratedData();
+  const std::vector<Outcome> outcomes = RunCases(
+      cases.size(),
+      [&](size_t i) {
+        const std::string folder = MakeFolder({cases[i].file, kMissing}, (int)i, files);
+        cases[i].make(folder + cases[i].file);
+        return folder;
+      },
+      [&](size_t i) { return cases[i].file; });
+  for (size_t i = 0; i < cases.size(); i++) {
+    const Hostile& c = cases[i];
+    const Outcome& o = outcomes[i];
+    const std::string err = ReadFile(ErrorFile(i));
+    const std::string where = c.file + " as " + c.what;
+    EXPECT_FALSE(o.crashed) << where << ": " << o.what;
+    if (o.crashed) continue;
+    const bool fatal = o.what.rfind("fatal: ", 0) == 0;
+    switch (c.expect) {
+      case kPlaysOnSaying:
+        EXPECT_FALSE(fatal) << where << ": " << o.what;
+        EXPECT_NE(err.find(c.said), std::string::npos) << where << " played on without a word:\n" << err;
+        break;
+      case kStopsNamingIt:
+        EXPECT_TRUE(fatal) << where << " was taken";
+        EXPECT_NE(o.what.find(c.said), std::string::npos) << where << ": " << o.what;
+        break;
+      case kPlaysOnOrNamesIt:
+        if (fatal) {
+          EXPECT_NE(o.what.find(c.said), std::string::npos) << where << " is there, but: " << o.what;
+          EXPECT_EQ(o.what.find("missing"), std::string::npos) << where << " is there, but: " << o.what;
+        }
+        break;
+    }
+    std::printf("  %s: %s\n", where.c_str(), o.what.c_str());
+  }
+  std::string cleanup = "rm -rf '" + root + "'";
+  if (std::system(cleanup.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root;
+}
+
+// The splash's size is read from its header before anything is decoded: a small
+// file that claims a picture of gigabytes is refused, and the refusal is said.
+TEST_F(BrokenData, ASplashThatClaimsAHugeSizeIsRefusedFromItsHeader) {
+  for (const int side : {30000, 16000}) {
+    const std::string path = root + "Splash_" + std::to_string(side) + ".bmp";
+    {
+      std::ofstream out(path, std::ios::binary);
+      auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+      auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+      out.write("BM", 2);
+      u32(54 + 3u * side * side);
+      u32(0);
+      u32(54);
+      u32(40);
+      u32((uint32_t)side);
+      u32((uint32_t)side);
+      u16(1);
+      u16(24);
+      for (int k = 0; k < 6; k++) u32(0);
+      out.write(std::string(1024 - 54, '\x7f').data(), 1024 - 54);
+    }
+    CSplash splash;
+    std::fflush(stderr);
+    const std::string err = root + "splash.err";
+    const int saved = dup(2);
+    const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+    const bool taken = splash.SetBitmap(path.c_str());
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    EXPECT_FALSE(taken) << side;
+    EXPECT_NE(ReadFile(err).find(path), std::string::npos) << side << ": refused without a word";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Surviving faults around the game: the program killed while it saves, a
-// configuration folder it cannot write, and sounds at the edge of the mixer.
+// configuration folder it cannot write, hostile files in its place, and sounds
+// at the edge of the mixer.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "audio/mixer.h"
 #include "flow/hiscore.h"
 #include "flow/prefs.h"
+#include "foundation/desktop.h"
 #include "foundation/main.h"
 #include "support/testsupport.h"
 
@@ -129,6 +131,211 @@ TEST(ReadOnlyConfiguration, ChangesAreLostWithoutHarm) {
     EXPECT_EQ(ReadFile(file), "x");
   }
   chmod(folder.c_str(), 0755);
+}
+
+// What `run` writes to standard error.
+template <class Run>
+std::string StandardErrorOf(Run run) {
+  std::fflush(stderr);
+  const std::string file = ScratchFolder() + "stderr.txt";
+  const int saved = dup(2);
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(fd, 2);
+  close(fd);
+  run();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  return ReadFile(file);
+}
+
+int LinesOf(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
+
+// The game's records set to something a first run does not have.
+void SetRecords(int score, const char* name) {
+  scores[0].score = score;
+  std::snprintf(scores[0].name, sizeof scores[0].name, "%s", name);
+}
+
+// A configuration file that is a pipe, a device or a folder is taken as absent and
+// reported in one line, and reading it ends: the test's child is stopped by an
+// alarm after 20 seconds if it does not.
+TEST(HostileConfiguration, AnythingButARegularFileIsAbsentAndReported) {
+  enum Kind { kPipe, kLinkToZero, kLinkToRandom, kFolder };
+  const struct {
+    Kind kind;
+    const char* name;
+  } kinds[] = {{kPipe, "a pipe"}, {kLinkToZero, "a link to /dev/zero"}, {kLinkToRandom, "a link to /dev/urandom"},
+               {kFolder, "a folder"}};
+  for (const char* file : {"Preferences.ini", "Display.ini"}) {
+    for (const auto& k : kinds) {
+      const std::string folder = MakeFolder("/tmp/quarvel-hostile-XXXXXX");
+      const std::string path = folder + file;
+      if (k.kind == kPipe) ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      if (k.kind == kLinkToZero) ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+      if (k.kind == kLinkToRandom) ASSERT_EQ(symlink("/dev/urandom", path.c_str()), 0);
+      if (k.kind == kFolder) ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+      std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+      const std::string err = folder + "err.txt";
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        alarm(20);
+        if (!freopen(err.c_str(), "w", stderr)) _exit(99);
+        SetRecords(4321, "kept");
+        bool asDefaults = false;
+        if (std::strcmp(file, "Display.ini") == 0) {
+          asDefaults = LoadDisplayMode();  // full screen, as with no file
+        } else {
+          LoadPrefs();
+          asDefaults = scores[0].score == 4321 && std::strcmp(scores[0].name, "kept") == 0;
+        }
+        std::fflush(stderr);
+        _exit(asDefaults ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const std::string where = std::string(file) + " as " + k.name;
+      ASSERT_TRUE(WIFEXITED(status)) << where << ": the reading did not end (signal " << WTERMSIG(status) << ")";
+      EXPECT_EQ(WEXITSTATUS(status), 0) << where << ": not taken as absent";
+      const std::string said = ReadFile(err);
+      EXPECT_EQ(LinesOf(said), 1) << where << " said:\n" << said;
+      EXPECT_NE(said.find(path), std::string::npos) << where << " said:\n" << said;
+      std::system(("rm -rf '" + folder + "'").c_str());
+    }
+  }
+}
+
+// A preferences file that is there but yields nothing is not quietly replaced with
+// the defaults: the game says so, and the first save keeps the old file whole as
+// Preferences.ini.bak. The rules of reading stay as they are.
+TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
+  SetRecords(777000, "Ada");
+  const std::string good = [] {
+    const std::string folder = MakeFolder("/tmp/quarvel-good-XXXXXX");
+    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    SavePrefs();
+    return ReadFile(folder + "Preferences.ini");
+  }();
+  std::string lower = good;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'F') c = (char)(c - 'A' + 'a');
+  const bool root = geteuid() == 0;  // whom a mode of 000 does not stop
+  const struct {
+    const char* name;
+    std::string text;
+    mode_t mode;
+  } cases[] = {
+      {"entries after 64 KB of other text", std::string(65536, '#') + "\n" + good, 0644},
+      {"lower-case hexadecimal", lower, 0644},
+      {"a file the game may not read", good, 0000},
+  };
+  for (const auto& c : cases) {
+    if (c.mode == 0000 && root) continue;
+    const std::string folder = MakeFolder("/tmp/quarvel-unread-XXXXXX");
+    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    const std::string path = folder + "Preferences.ini";
+    { std::ofstream(path, std::ios::binary) << c.text; }
+    chmod(path.c_str(), c.mode);
+
+    SetRecords(0, "nobody");
+    const std::string said = StandardErrorOf([] { LoadPrefs(); });
+    EXPECT_EQ(LinesOf(said), 1) << c.name << " said:\n" << said;
+    EXPECT_NE(said.find(path), std::string::npos) << c.name << " said:\n" << said;
+    EXPECT_EQ(scores[0].score, 0) << c.name << ": the reading rules changed";
+
+    SetRecords(5, "new");
+    SavePrefs();
+    chmod((path + ".bak").c_str(), 0644);
+    EXPECT_EQ(ReadFile(path + ".bak"), c.text) << c.name << ": the old file was not kept";
+    const std::string now = ReadFile(path);
+    EXPECT_TRUE(AllEntriesValid(now)) << c.name;
+    SetRecords(0, "");
+    LoadPrefs();
+    EXPECT_EQ(scores[0].score, 5) << c.name;
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
+// A link planted where the fresh file of a save goes is never written through:
+// the file it points at stays as it was, and the saved file is a file of its own.
+TEST(PlantedLinks, SavesNeverWriteThroughThem) {
+  for (const char* file : {"Preferences.ini", "Display.ini"}) {
+    const std::string folder = MakeFolder("/tmp/quarvel-link-XXXXXX");
+    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    const std::string victim = folder + "letter.txt";
+    { std::ofstream(victim) << "the player's own file\n"; }
+    const std::string path = folder + file;
+    ASSERT_EQ(symlink(victim.c_str(), (path + ".new").c_str()), 0);
+    SetRecords(31337, "linked");
+    if (std::strcmp(file, "Display.ini") == 0)
+      SaveDisplayMode(false);
+    else
+      SavePrefs();
+    EXPECT_EQ(ReadFile(victim), "the player's own file\n") << file << " wrote through the link";
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0) << file;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << file << " became a link";
+    if (std::strcmp(file, "Display.ini") == 0) {
+      EXPECT_FALSE(LoadDisplayMode());
+    } else {
+      SetRecords(0, "");
+      LoadPrefs();
+      EXPECT_EQ(scores[0].score, 31337);
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
+// A save that fails (here a folder stands where its fresh file goes) says so once,
+// naming the file and the reason, and is not tried again until something changed.
+TEST(FailingSave, IsSaidOnceAndTriedAgainOnlyAfterAChange) {
+  const std::string folder = MakeFolder("/tmp/quarvel-failing-XXXXXX");
+  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  const std::string path = folder + "Preferences.ini";
+  SetRecords(1, "first");
+  SavePrefs();
+  const std::string old = ReadFile(path);
+  const std::string blocker = path + ".new";
+  ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((blocker + "/x").c_str(), 0755), 0);
+
+  SetRecords(2, "second");
+  const std::string said = StandardErrorOf([] {
+    for (int frame = 0; frame < 200; frame++) SavePrefs();  // as the farewell does, every frame
+  });
+  EXPECT_EQ(LinesOf(said), 1) << said;
+  EXPECT_NE(said.find(path), std::string::npos) << said;
+  EXPECT_NE(said.find(std::strerror(EEXIST)), std::string::npos) << said;
+  EXPECT_EQ(ReadFile(path), old);
+
+  // The way is clear again, but nothing changed: no attempt, so the file stays.
+  ASSERT_EQ(std::system(("rm -rf '" + blocker + "'").c_str()), 0);
+  SavePrefs();
+  EXPECT_EQ(ReadFile(path), old);
+  // A change is saved.
+  SetRecords(3, "third");
+  SavePrefs();
+  SetRecords(0, "");
+  LoadPrefs();
+  EXPECT_EQ(scores[0].score, 3);
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// A configuration folder that cannot be made is reported with the reason the
+// making failed, not with what a look at the missing folder says afterwards.
+TEST(ConfigurationFolder, AFolderThatCannotBeMadeNamesTheReason) {
+  // The kernel's own folders take no new folder, and what is not there cannot be looked at.
+  errno = 0;
+  ASSERT_NE(mkdir("/sys/quarvel-test-folder", 0755), 0);
+  const std::string reason = std::strerror(errno);
+  ASSERT_NE(reason, std::strerror(ENOENT));
+  char prefix[kPathBufferSize];
+  setenv("XDG_CONFIG_HOME", "/sys/quarvel-test-folder", 1);
+  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder("/sys/quarvel-test-folder/", prefix); });
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_NE(said.find("/sys/quarvel-test-folder: " + reason), std::string::npos) << said;
 }
 
 void WriteWave(const std::string& path, const std::vector<int16_t>& frames, int rate) {

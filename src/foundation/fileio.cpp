@@ -1,0 +1,175 @@
+// Reading and writing the files anyone can edit.
+#include "foundation/fileio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+unsigned BigEndian16(const unsigned char* p) { return (unsigned)p[0] << 8 | p[1]; }
+unsigned long BigEndian32(const unsigned char* p) {
+  return (unsigned long)p[0] << 24 | (unsigned long)p[1] << 16 | (unsigned long)p[2] << 8 | p[3];
+}
+unsigned LittleEndian16(const unsigned char* p) { return (unsigned)p[1] << 8 | p[0]; }
+long LittleEndian32(const unsigned char* p) {
+  return (long)(int32_t)((uint32_t)p[3] << 24 | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0]);
+}
+
+bool SetSize(long w, long h, int* width, int* height) {
+  if (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX) return false;
+  *width = (int)w;
+  *height = (int)h;
+  return true;
+}
+
+bool ReadPngSize(const unsigned char* b, size_t size, int* width, int* height) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 24 || std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  return SetSize((long)BigEndian32(b + 16), (long)BigEndian32(b + 20), width, height);
+}
+
+// The size stands in the first start-of-frame segment, after any number of others.
+bool ReadJpegSize(const unsigned char* b, size_t size, int* width, int* height) {
+  if (size < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+  size_t at = 2;
+  while (at + 4 <= size) {
+    if (b[at] != 0xFF) return false;
+    const unsigned char marker = b[at + 1];
+    if (marker == 0xFF) {  // fill
+      at++;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length of their own
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;  // the picture's data came before its size
+    const size_t length = BigEndian16(b + at + 2);
+    if (length < 2) return false;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > size || length < 7) return false;
+      return SetSize((long)BigEndian16(b + at + 7), (long)BigEndian16(b + at + 5), width, height);
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
+bool ReadBmpSize(const unsigned char* b, size_t size, int* width, int* height) {
+  if (size < 26 || b[0] != 'B' || b[1] != 'M') return false;
+  const long header = LittleEndian32(b + 14);
+  if (header == 12) return SetSize(LittleEndian16(b + 18), LittleEndian16(b + 20), width, height);
+  if (header < 40) return false;
+  long h = LittleEndian32(b + 22);
+  if (h < 0 && h != LONG_MIN) h = -h;  // a picture stored top row first
+  return SetSize(LittleEndian32(b + 18), h, width, height);
+}
+
+}  // namespace
+
+bool IsRegularFile(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileReading ReadBoundedFile(const char* path, size_t limit, FileBytes* out) {
+  out->bytes.clear();
+  out->cutShort = false;
+  out->error = 0;
+  struct stat st;
+  if (stat(path, &st) != 0) {
+    out->error = errno;
+    return (errno == ENOENT || errno == ENOTDIR) ? kFileAbsent : kFileUnreadable;
+  }
+  // Nothing but a regular file is opened at all: a pipe would block, a device
+  // would never end.
+  if (!S_ISREG(st.st_mode)) return kFileNotRegular;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    out->error = errno;
+    return errno == ENOENT ? kFileAbsent : kFileUnreadable;
+  }
+  // The name may have been swapped between the look and the opening.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kFileNotRegular;
+  }
+  const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  out->bytes.resize((expected < limit ? expected : limit) + 1);
+  size_t filled = 0;
+  for (;;) {
+    if (filled == out->bytes.size()) {
+      if (filled > limit) break;
+      out->bytes.resize(filled + 4096 < limit + 1 ? filled + 4096 : limit + 1);  // the file grew
+    }
+    const ssize_t n = read(fd, out->bytes.data() + filled, out->bytes.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out->error = errno;
+      close(fd);
+      out->bytes.clear();
+      return kFileUnreadable;
+    }
+    if (n == 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  close(fd);
+  out->cutShort = filled > limit;
+  out->bytes.resize(filled > limit ? limit : filled);
+  return kFileRead;
+}
+
+void ReportUnreadFile(const char* path, FileReading how, int error) {
+  if (how == kFileNotRegular)
+    std::fprintf(stderr, "Quarvel: %s is not a regular file; it is taken as absent\n", path);
+  else if (how == kFileUnreadable)
+    std::fprintf(stderr, "Quarvel: cannot read %s: %s\n", path, std::strerror(error));
+}
+
+bool ReplaceFile(const char* path, const std::string& text, std::string* why) {
+  const std::string fresh = std::string(path) + ".new";
+  // A file left by a save cut short, or a link planted there, goes first; the
+  // fresh file is then created anew, and a link put back in the meantime fails it.
+  unlink(fresh.c_str());
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *why = std::string("cannot create ") + fresh + ": " + std::strerror(errno);
+    return false;
+  }
+  int error = 0;
+  if (!WriteAll(fd, text.data(), text.size())) error = errno;
+  if (!error && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && !error) error = errno;
+  if (!error && rename(fresh.c_str(), path) != 0) error = errno;
+  if (error) {
+    unlink(fresh.c_str());
+    *why = std::strerror(error);
+    return false;
+  }
+  return true;
+}
+
+bool ReadPictureSize(const unsigned char* bytes, size_t size, int* width, int* height) {
+  return ReadPngSize(bytes, size, width, height) || ReadJpegSize(bytes, size, width, height) ||
+         ReadBmpSize(bytes, size, width, height);
+}
