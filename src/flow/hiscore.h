@@ -45,11 +45,13 @@ void InitPotentialCombos();
 void SubmitCombo(Combo* combo);
 void AddHiscore(long points);
 void ShowHiscore();
-// The score column of the high-score screen, from x 470 to the screen's edge, and
-// the text a stored score is drawn as there: the file may hold any number, the
-// column shows 0 .. 99999999.
+// The score column of the high-score screen, from x 470 to 85 pixels before the
+// screen's right edge, as the names stand 85 pixels from its left; and the text a
+// stored score is drawn as there: the file may hold any number, the column shows
+// 0 .. 9999999.
 constexpr int kHiscoreScoreColumn = 470;
-constexpr int32_t kLargestShownScore = 99999999;
+constexpr int kHiscoreScoreColumnEnd = 640 - 85;
+constexpr int32_t kLargestShownScore = 9999999;
 void FormatShownScore(int32_t score, char* text, size_t size);
 void ShowBestCombo();
 void FadeScreen(SDL_Surface* picture, SDL_Surface* work, int from, int to);

@@ -2,6 +2,7 @@
 // banded wipe; and the replay of the best combo on the game's own board logic.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "foundation/main.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/font.h"
 
 namespace {
 
@@ -242,6 +244,25 @@ TEST_F(Hiscore, UnplayableBestComboIsReset) {
   ShowBestCombo();
   EXPECT_TRUE(showStartMenu);
   EXPECT_EQ(memcmp(&best, &defaultBest, sizeof(best)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The file may hold any score: each is drawn within the score column, and a score
+// the column holds is drawn as it is.
+TEST_F(Hiscore, StoredScoresOfAnySizeFitTheirColumn) {
+  VuzodovuRove* font = GetFont(picHiScoreFont);
+  ASSERT_NE(font, nullptr);
+  const int32_t stored[] = {INT32_MIN, -2147483, -1, 0, 7, 1234567, 8888888, kLargestShownScore,
+                            kLargestShownScore + 1, 99999999, INT32_MAX};
+  for (const int32_t score : stored) {
+    char text[16];
+    FormatShownScore(score, text, sizeof text);
+    EXPECT_LE(kHiscoreScoreColumn + GetTextWidth(font, text), kHiscoreScoreColumnEnd) << score << " is drawn as " << text;
+    if (score >= 0 && score <= kLargestShownScore) EXPECT_EQ(std::string(text), std::to_string(score));
+  }
 }
 
 }  // namespace
