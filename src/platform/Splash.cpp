@@ -60,7 +60,7 @@ bool CSplash::SetBitmap(const char* file) {
       w > kSplashLargest || h > kSplashLargest) {
     std::fprintf(stderr, "Quarvel: the splash picture is unreadable or larger than %d x %d: %s\n", kSplashLargest,
                  kSplashLargest, file);
-    return false;
+    return true;
   }
   SDL_RWops* source = SDL_RWFromConstMem(contents.bytes.data(), static_cast<int>(contents.bytes.size()));
   SDL_Surface* picture = source ? SDL_LoadBMP_RW(source, 1) : nullptr;

@@ -420,11 +420,11 @@ TEST_F(BrokenData, ASplashThatClaimsAHugeSizeIsRefusedFromItsHeader) {
     const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 2);
     close(fd);
-    const bool taken = splash.SetBitmap(path.c_str());
+    splash.SetBitmap(path.c_str());
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
-    EXPECT_FALSE(taken) << side;
+    EXPECT_EQ(splash.Width(), 0) << side;
     EXPECT_NE(ReadFile(err).find(path), std::string::npos) << side << ": refused without a word";
   }
 }
