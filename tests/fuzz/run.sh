@@ -19,7 +19,7 @@ seconds="${1:-8}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
 workers="${FUZZ_WORKERS:-1}"
-targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound)
+targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound fuzz_net_packet)
 command -v clang++ >/dev/null || { echo "clang++ is missing (Debian packages clang and libclang-rt-14-dev)"; exit 1; }
 mkdir -p "$build"
 exec 9>"$build/run.lock"
@@ -72,6 +72,11 @@ seed fuzz_picture numbers-tiny-png '\x88\x10\x00\x10' "$data/PICT_259.png"
 for s in 128 131 133 142; do seed fuzz_sound "snd_$s" "$(printf '\\x%02x' $((2 * (s - 128))))" "$data/snd_$s.wav"; done
 seed fuzz_sound mod_128-head '\x01' "$data/mod_128" 24000
 seed fuzz_sound mod_141-head '\x1b' "$data/mod_141" 24000
+# A short exchange: a hello, a start, inputs of a few ticks with plays between, a digest.
+mkdir -p "$corpus/fuzz_net_packet"
+netseed() { [[ -e "$corpus/fuzz_net_packet/$1" ]] || printf "$2" >"$corpus/fuzz_net_packet/$1"; }
+netseed exchange '\x02\x13\x01\x01\x001.0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x03\x01\x02\x03\x04\x03\x07\x04\x04\x00\x00\x00\x01\x05\x00\x01\x00\x02\x07\x04\x05\x00\x00\x00\x01\x0f\x00\x00\x0d\x05\x3c\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08'
+netseed inputs '\x00\x0e\x04\x04\x00\x00\x00\x08\x01\x02\x04\x08\x03\x05\x0f\x00\x00\x01\x00\x02\x00\x04\x00\x08'
 
 status=0
 one() { # target worker

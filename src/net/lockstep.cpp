@@ -1,0 +1,106 @@
+#include "net/lockstep.h"
+
+#include <cstring>
+
+int lockstepDelay = 3;
+uint32_t lockstepPlayed = 0;
+uint32_t lockstepLocalNext = 1;
+uint32_t lockstepRemoteNext = 1;
+
+static uint8_t localInputs[kLockstepWindow];
+static uint8_t remoteInputs[kLockstepWindow];
+
+// Digests waiting for the other side's, by tick.
+struct PendingDigest {
+  bool used;
+  uint32_t tick;
+  uint64_t digest;
+};
+constexpr int kPendingDigests = 16;
+static PendingDigest localDigests[kPendingDigests];
+static PendingDigest remoteDigests[kPendingDigests];
+static uint32_t lastComparedTick = 0;
+static uint32_t digestsCompared = 0;
+
+static int Slot(uint32_t tick) { return static_cast<int>(tick % kLockstepWindow); }
+
+void StartLockstep(int delay) {
+  if (delay < 1) delay = 1;
+  if (delay > kLockstepWindow / 2) delay = kLockstepWindow / 2;
+  lockstepDelay = delay;
+  lockstepPlayed = 0;
+  std::memset(localInputs, 0, sizeof localInputs);
+  std::memset(remoteInputs, 0, sizeof remoteInputs);
+  std::memset(localDigests, 0, sizeof localDigests);
+  std::memset(remoteDigests, 0, sizeof remoteDigests);
+  lastComparedTick = 0;
+  digestsCompared = 0;
+  // Ticks 1..delay are played with nobody's key down.
+  lockstepLocalNext = lockstepRemoteNext = static_cast<uint32_t>(delay) + 1;
+}
+
+bool PutLocalInput(uint8_t bits) {
+  if (lockstepLocalNext > lockstepPlayed + static_cast<uint32_t>(lockstepDelay) + 1) return false;
+  localInputs[Slot(lockstepLocalNext)] = bits;
+  lockstepLocalNext++;
+  return true;
+}
+
+bool PutRemoteInput(uint32_t tick, uint8_t bits) {
+  if (tick != lockstepRemoteNext) return false;
+  // An honest peer is never further ahead than its delay; the window is a generous bound.
+  if (tick > lockstepPlayed + kLockstepWindow / 2) return false;
+  remoteInputs[Slot(tick)] = bits;
+  lockstepRemoteNext++;
+  return true;
+}
+
+bool NextTickIsReady() {
+  const uint32_t next = lockstepPlayed + 1;
+  return next < lockstepLocalNext && next < lockstepRemoteNext;
+}
+
+uint32_t PlayNextTick() { return ++lockstepPlayed; }
+
+static bool InWindow(uint32_t tick) {
+  const uint32_t newest = lockstepLocalNext > lockstepRemoteNext ? lockstepLocalNext : lockstepRemoteNext;
+  return tick >= 1 && tick < newest && newest - tick <= kLockstepWindow;
+}
+
+uint8_t LocalInputOf(uint32_t tick) { return InWindow(tick) ? localInputs[Slot(tick)] : 0; }
+uint8_t RemoteInputOf(uint32_t tick) { return InWindow(tick) ? remoteInputs[Slot(tick)] : 0; }
+
+// Puts a digest into `mine`, or compares it with the other side's of the same tick.
+static DigestCheck PutDigest(PendingDigest* mine, PendingDigest* theirs, uint32_t tick, uint64_t digest) {
+  if (tick <= lastComparedTick) return kDigestRefused;
+  for (int i = 0; i < kPendingDigests; i++) {
+    if (theirs[i].used && theirs[i].tick == tick) {
+      theirs[i].used = false;
+      lastComparedTick = tick;
+      if (theirs[i].digest != digest) return kDigestDiffers;
+      digestsCompared++;
+      return kDigestFine;
+    }
+  }
+  for (int i = 0; i < kPendingDigests; i++) {
+    if (mine[i].used && mine[i].tick == tick) return kDigestRefused;  // one digest per tick
+  }
+  for (int i = 0; i < kPendingDigests; i++) {
+    if (!mine[i].used) {
+      mine[i] = PendingDigest{true, tick, digest};
+      return kDigestFine;
+    }
+  }
+  return kDigestRefused;  // more waiting than an honest peer can leave
+}
+
+DigestCheck PutLocalDigest(uint32_t tick, uint64_t digest) {
+  return PutDigest(localDigests, remoteDigests, tick, digest);
+}
+
+DigestCheck PutRemoteDigest(uint32_t tick, uint64_t digest) {
+  if (tick > lockstepPlayed + kLockstepWindow) return kDigestRefused;
+  return PutDigest(remoteDigests, localDigests, tick, digest);
+}
+
+uint32_t DigestsCompared() { return digestsCompared; }

@@ -1,0 +1,59 @@
+// An online match between two games, from the connection to its end: the
+// handshake (protocol number and version both ways, then the host's random seed
+// and input delay), the inputs and digests of the lockstep, pausing, the keep-alive
+// and the watchdog that ends a match whose peer fell silent. Times are the caller's
+// milliseconds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "net/netpacket.h"
+
+constexpr uint32_t kNetSilenceLimitMs = 10000;  // no packet for this long ends the match
+constexpr uint32_t kNetKeepAliveMs = 250;       // a ping at least this often
+constexpr int kNetPingsBeforeStart = 4;         // round trips measured to choose the delay
+constexpr int kNetDefaultDelay = 3;             // ticks
+
+enum NetStage { kNetOff = 0, kNetListening, kNetConnecting, kNetHandshaking, kNetPlaying, kNetOver };
+
+// Why a match is over.
+enum NetOutcome {
+  kNetGoingOn = 0,
+  kNetLost,          // the peer fell silent or its connection went away
+  kNetMismatch,      // the two games are of different versions or protocols
+  kNetBusy,          // the host already plays with someone else
+  kNetPeerEnded,     // the other player ended the match
+  kNetOutOfStep,     // the digests of the two games differ
+  kNetBroken,        // the peer sent something no game of ours sends
+  kNetCannotListen,  // the host's port could not be had
+  kNetCannotReach    // the joiner's address does not resolve
+};
+
+extern NetStage netStage;
+extern NetOutcome netOutcome;
+extern bool netIsHost;
+extern bool netPeerPaused;     // the other player has its pause dialog open
+extern uint32_t netSeed;       // the match's random seed, the host's choice
+extern uint32_t netRoundTrip;  // ms, measured before the start
+extern int netProtocol;        // the protocol number this game speaks (tests speak others)
+extern char netMessage[200];   // what to tell the player when the match is over
+extern uint32_t netOutOfStepTick;  // the tick whose digests differed
+
+// Starts hosting (listening on `port`) or joining host:port; `version` is this
+// game's. False, with netOutcome and netMessage set, when it cannot start.
+bool HostNetGame(uint16_t port, uint32_t seed, const char* version, uint32_t nowMs);
+bool JoinNetGame(const char* host, uint16_t port, const char* version, uint32_t nowMs);
+// Handles everything that arrived and keeps the connection alive; call often.
+void ServiceNetGame(uint32_t nowMs);
+// Milliseconds since the last packet from the peer.
+uint32_t NetSilence(uint32_t nowMs);
+
+// The local input for the next tick it is due for; false when the delay allows none yet.
+bool SendLocalInput(uint8_t bits);
+// The local digest of a played tick; a difference ends the match.
+void SendLocalDigest(uint32_t tick, uint64_t digest);
+void SendPauseState(bool paused);
+// Ends the match from this side (the other player is told), or closes a match
+// that is over; either way the stage goes back to off.
+void EndNetGame();

@@ -1,0 +1,249 @@
+#include "net/transport.h"
+
+#include <enet/enet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static ENetHost* host = nullptr;
+static ENetPeer* peer = nullptr;
+static bool enetStarted = false;
+
+static int shimLoss = 0;
+static int shimDelay = 0;
+static uint32_t shimRandom = 1;
+
+// Packets the shim holds back, in order of arrival.
+struct HeldPacket {
+  uint32_t due;
+  size_t size;
+  uint8_t data[kNetReceiveLimit];
+};
+constexpr int kHeldPackets = 512;
+static HeldPacket held[kHeldPackets];
+static int heldFirst = 0, heldCount = 0;
+static uint32_t lastDue = 0;
+static bool disconnectPending = false;
+
+static uint32_t ShimDraw(uint32_t n) {
+  shimRandom = shimRandom * 1664525u + 1013904223u;
+  return (shimRandom >> 8) % n;
+}
+
+static int ENET_CALLBACK LoseSome(ENetHost*, ENetEvent*) {
+  return (shimLoss > 0 && static_cast<int>(ShimDraw(100)) < shimLoss) ? 1 : 0;
+}
+
+void SetTransportShim(int lossPercent, int maxDelayMs, uint32_t seed) {
+  shimLoss = lossPercent < 0 ? 0 : (lossPercent > 90 ? 90 : lossPercent);
+  shimDelay = maxDelayMs < 0 ? 0 : maxDelayMs;
+  shimRandom = seed ? seed : 1;
+  if (host) host->intercept = shimLoss ? LoseSome : nullptr;
+}
+
+static bool StartENet() {
+  if (!enetStarted) {
+    if (enet_initialize() != 0) return false;
+    std::atexit(enet_deinitialize);
+    enetStarted = true;
+  }
+  return true;
+}
+
+// Bounds on what the peer can make ENet hold for us.
+static void LimitHost() {
+  host->maximumPacketSize = kNetReceiveLimit;
+  host->maximumWaitingData = 64 * 1024;
+  host->intercept = shimLoss ? LoseSome : nullptr;
+  heldFirst = heldCount = 0;
+  lastDue = 0;
+  disconnectPending = false;
+}
+
+bool ListenForPeer(uint16_t port) {
+  CloseTransport();
+  if (!StartENet()) return false;
+  ENetAddress address;
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  host = enet_host_create(&address, 1, 1, 0, 0);
+  if (!host) return false;
+  LimitHost();
+  return true;
+}
+
+bool ConnectToPeer(const char* name, uint16_t port) {
+  CloseTransport();
+  if (!StartENet()) return false;
+  ENetAddress address;
+  if (enet_address_set_host(&address, name) != 0) return false;
+  address.port = port;
+  host = enet_host_create(nullptr, 1, 1, 0, 0);
+  if (!host) return false;
+  LimitHost();
+  peer = enet_host_connect(host, &address, 1, 0);
+  if (!peer) {
+    CloseTransport();
+    return false;
+  }
+  return true;
+}
+
+static void Hold(uint32_t nowMs, const uint8_t* data, size_t size) {
+  if (heldCount == kHeldPackets) return;  // the shim's own bound; the lockstep notices the gap
+  HeldPacket& h = held[(heldFirst + heldCount) % kHeldPackets];
+  uint32_t due = nowMs + (shimDelay ? ShimDraw(static_cast<uint32_t>(shimDelay) + 1) : 0);
+  if (heldCount > 0 && static_cast<int32_t>(due - lastDue) < 0) due = lastDue;
+  lastDue = due;
+  h.due = due;
+  h.size = size;
+  std::memcpy(h.data, data, size);
+  heldCount++;
+}
+
+bool PollTransport(uint32_t nowMs, NetEvent* event) {
+  event->kind = kNetNothing;
+  event->size = 0;
+  if (!host) return false;
+  ENetEvent e;
+  // Take everything that arrived; received packets wait in the shim's queue.
+  while (enet_host_service(host, &e, 0) > 0) {
+    if (e.type == ENET_EVENT_TYPE_CONNECT) {
+      if (peer && peer != e.peer) {
+        enet_peer_disconnect_now(e.peer, 0);  // one peer only
+        continue;
+      }
+      peer = e.peer;
+      // ENet's own give-up comes after the game's 10 s watchdog.
+      enet_peer_timeout(peer, 0, 15000, 20000);
+      event->kind = kNetConnected;
+      return true;
+    }
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+      if (e.peer == peer) {
+        peer = nullptr;
+        disconnectPending = true;
+      }
+      continue;
+    }
+    if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+      if (e.peer == peer) {
+        if (e.packet->dataLength > kNetReceiveLimit) {
+          // Too long to be ours: handed on as an empty packet, which no reader accepts.
+          Hold(nowMs, e.packet->data, 0);
+        } else {
+          Hold(nowMs, e.packet->data, e.packet->dataLength);
+        }
+      }
+      enet_packet_destroy(e.packet);
+    }
+  }
+  if (heldCount > 0 && static_cast<int32_t>(nowMs - held[heldFirst].due) >= 0) {
+    HeldPacket& h = held[heldFirst];
+    event->kind = kNetReceived;
+    event->size = h.size;
+    std::memcpy(event->data, h.data, h.size);
+    heldFirst = (heldFirst + 1) % kHeldPackets;
+    heldCount--;
+    return true;
+  }
+  if (heldCount == 0 && disconnectPending) {
+    disconnectPending = false;
+    event->kind = kNetDisconnected;
+    return true;
+  }
+  return false;
+}
+
+bool SendToPeer(const uint8_t* data, size_t size) {
+  if (!host || !peer || peer->state != ENET_PEER_STATE_CONNECTED) return false;
+  ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
+  if (!packet) return false;
+  if (enet_peer_send(peer, 0, packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  enet_host_flush(host);
+  return true;
+}
+
+void FlushTransport(uint32_t ms) {
+  if (!host) return;
+  enet_host_flush(host);
+  ENetEvent e;
+  // Serviced in short steps so that acknowledgements of what we sent come in.
+  for (uint32_t waited = 0; waited < ms && peer; waited += 10) {
+    if (enet_host_service(host, &e, 10) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    if (peer && enet_list_empty(&peer->sentReliableCommands) && enet_list_empty(&peer->outgoingCommands)) break;
+  }
+}
+
+void CloseTransport() {
+  if (!host) return;
+  if (peer) {
+    enet_peer_disconnect_now(peer, 0);
+    peer = nullptr;
+  }
+  enet_host_flush(host);
+  enet_host_destroy(host);
+  host = nullptr;
+  heldFirst = heldCount = 0;
+  disconnectPending = false;
+}
+
+bool TransportIsOpen() { return host != nullptr; }
+
+uint32_t TransportRoundTrip() { return peer ? peer->roundTripTime : 0; }
+
+void FindLocalAddress(char* out, size_t size) {
+  std::snprintf(out, size, "127.0.0.1");
+  struct ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return;
+  for (struct ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    const struct sockaddr_in* in = reinterpret_cast<const struct sockaddr_in*>(a->ifa_addr);
+    if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
+    char text[INET_ADDRSTRLEN];
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) {
+      std::snprintf(out, size, "%s", text);
+      break;
+    }
+  }
+  freeifaddrs(list);
+}
+
+bool ParsePeerAddress(const char* text, char* hostOut, size_t hostSize, uint16_t* port) {
+  if (!text || hostSize == 0) return false;
+  *port = kNetDefaultPort;
+  const char* portText = nullptr;
+  size_t hostLength = std::strlen(text);
+  const char* colon = std::strchr(text, ':');
+  if (colon) {
+    if (std::strchr(colon + 1, ':')) return false;  // one colon at most: ENet speaks IPv4
+    hostLength = static_cast<size_t>(colon - text);
+    portText = colon + 1;
+  }
+  if (hostLength == 0 || hostLength >= hostSize) return false;
+  for (size_t i = 0; i < hostLength; i++) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c <= ' ' || c > '~') return false;
+  }
+  if (portText) {
+    if (*portText == '\0') return false;
+    unsigned long value = 0;
+    for (const char* c = portText; *c; c++) {
+      if (*c < '0' || *c > '9') return false;
+      value = value * 10 + static_cast<unsigned long>(*c - '0');
+      if (value > 65535) return false;
+    }
+    if (value == 0) return false;
+    *port = static_cast<uint16_t>(value);
+  }
+  std::memcpy(hostOut, text, hostLength);
+  hostOut[hostLength] = '\0';
+  return true;
+}

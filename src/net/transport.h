@@ -1,0 +1,46 @@
+// The network transport of an online match: one ENet connection between two games,
+// one reliable and ordered channel of small packets. The host listens on its port
+// alone and takes one peer; the joiner connects to it. A test shim loses received
+// datagrams and delays received packets at random.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint16_t kNetDefaultPort = 47623;  // from the unassigned range
+constexpr size_t kNetReceiveLimit = 64;      // a longer packet from the peer is refused unread
+
+enum NetEventKind { kNetNothing = 0, kNetConnected, kNetReceived, kNetDisconnected };
+
+struct NetEvent {
+  int kind = kNetNothing;
+  uint8_t data[kNetReceiveLimit];
+  size_t size = 0;
+};
+
+// Starts listening on every address at `port`; false when the port cannot be had.
+bool ListenForPeer(uint16_t port);
+// Starts connecting to host:port; false when the name does not resolve.
+bool ConnectToPeer(const char* host, uint16_t port);
+// One event, without waiting. Received packets are copied into the event.
+bool PollTransport(uint32_t nowMs, NetEvent* event);
+// Sends one packet on the reliable channel; false when there is no peer.
+bool SendToPeer(const uint8_t* data, size_t size);
+// Pushes out what is queued, for up to `ms` milliseconds (before closing).
+void FlushTransport(uint32_t ms);
+// Ends the connection and stops listening.
+void CloseTransport();
+bool TransportIsOpen();
+uint32_t TransportRoundTrip();  // ENet's mean round trip, in milliseconds
+
+// The address of this machine that others reach it by (the first IPv4 address that
+// is not loopback), or "127.0.0.1".
+void FindLocalAddress(char* out, size_t size);
+
+// Parses "host" or "host:port" (the default port when none is given); false for an
+// empty or unprintable host or a port outside 1..65535.
+bool ParsePeerAddress(const char* text, char* host, size_t hostSize, uint16_t* port);
+
+// The shim: lose `lossPercent` of received datagrams, delay received packets by
+// 0..maxDelayMs (keeping their order). Off with both 0.
+void SetTransportShim(int lossPercent, int maxDelayMs, uint32_t seed);

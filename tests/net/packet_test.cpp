@@ -1,0 +1,242 @@
+// The packets of an online match: every kind survives writing and reading, and
+// reading refuses whatever a game of ours never sends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "net/lockstep.h"
+#include "net/netpacket.h"
+#include "net/transport.h"
+
+namespace {
+
+NetPacket Hello(uint16_t protocol, const char* version) {
+  NetPacket p;
+  p.kind = kNetHello;
+  p.protocol = protocol;
+  std::snprintf(p.version, sizeof p.version, "%s", version);
+  return p;
+}
+
+NetPacket Input(uint32_t tick, std::vector<uint8_t> bits) {
+  NetPacket p;
+  p.kind = kNetInput;
+  p.tick = tick;
+  p.count = static_cast<uint8_t>(bits.size());
+  for (size_t i = 0; i < bits.size() && i < kNetMaxInputs; i++) p.inputs[i] = bits[i];
+  return p;
+}
+
+NetPacket Of(uint8_t kind, uint32_t tick = 0, uint8_t reason = 0) {
+  NetPacket p;
+  p.kind = kind;
+  p.tick = tick;
+  p.reason = reason;
+  return p;
+}
+
+std::vector<uint8_t> Bytes(const NetPacket& p) {
+  uint8_t out[kNetMaxPacket];
+  const size_t n = EncodeNetPacket(p, out, sizeof out);
+  return std::vector<uint8_t>(out, out + n);
+}
+
+bool Same(const NetPacket& a, const NetPacket& b) {
+  if (a.kind != b.kind || a.protocol != b.protocol || std::strcmp(a.version, b.version) != 0 ||
+      a.reason != b.reason || a.seed != b.seed || a.delay != b.delay || a.tick != b.tick ||
+      a.count != b.count || a.digest != b.digest)
+    return false;
+  return std::memcmp(a.inputs, b.inputs, a.count) == 0;
+}
+
+TEST(NetPacket, EveryKindReadsBackAsWritten) {
+  NetPacket start = Of(kNetStart);
+  start.seed = 0xDEADBEEF;
+  start.delay = kNetMaxDelay;
+  NetPacket digest = Of(kNetDigest, 600);
+  digest.digest = 0x0123456789ABCDEFull;
+  const NetPacket cases[] = {
+      Hello(1, "1.0.0"), Hello(65535, "0123456789abcdef"), Hello(7, ""),
+      Of(kNetRefuse, 0, kNetRefusedVersion), Of(kNetRefuse, 0, kNetRefusedBusy),
+      start, Input(1, {0x0F}), Input(kNetMaxTick - 7, {1, 2, 4, 8, 0, 3, 5, 15}),
+      digest, Of(kNetPause), Of(kNetResume), Of(kNetPing, 0xFFFFFFFF), Of(kNetPong, 12),
+      Of(kNetBye, 0, kNetByeEnded), Of(kNetBye, 0, kNetByeOutOfStep)};
+  for (const NetPacket& p : cases) {
+    const std::vector<uint8_t> bytes = Bytes(p);
+    ASSERT_FALSE(bytes.empty()) << "kind " << int(p.kind);
+    NetPacket back;
+    ASSERT_TRUE(DecodeNetPacket(bytes.data(), bytes.size(), &back)) << "kind " << int(p.kind);
+    EXPECT_TRUE(Same(p, back)) << "kind " << int(p.kind);
+    // One byte more or less is never the same packet.
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(DecodeNetPacket(longer.data(), longer.size(), &back)) << "kind " << int(p.kind);
+    EXPECT_FALSE(DecodeNetPacket(bytes.data(), bytes.size() - 1, &back)) << "kind " << int(p.kind);
+  }
+}
+
+TEST(NetPacket, ReadingRefusesWhatNoGameSends) {
+  const std::vector<uint8_t> good = Bytes(Input(5, {1, 2}));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"nothing", {}},
+      {"unknown kind 0", {0}},
+      {"unknown kind 11", {11, 0}},
+      {"kind 255", {255}},
+      {"input of no ticks", {kNetInput, 5, 0, 0, 0, 0}},
+      {"input of nine ticks", {kNetInput, 5, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"input count beyond its bytes", {kNetInput, 5, 0, 0, 0, 3, 1, 2}},
+      {"input with a fifth key", {kNetInput, 5, 0, 0, 0, 1, 0x10}},
+      {"input for tick 0", {kNetInput, 0, 0, 0, 0, 1, 1}},
+      {"input running past the last tick", {kNetInput, 0, 0, 0, 0x40, 2, 1, 1}},
+      {"input far past the last tick", {kNetInput, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}},
+      {"digest for tick 0", {kNetDigest, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"delay 0", {kNetStart, 1, 2, 3, 4, 0}},
+      {"delay past the largest", {kNetStart, 1, 2, 3, 4, kNetMaxDelay + 1}},
+      {"refusal of no reason", {kNetRefuse, 0}},
+      {"farewell of an unknown reason", {kNetBye, 3}},
+      {"longer than any packet", std::vector<uint8_t>(kNetMaxPacket + 1, kNetPause)},
+  };
+  std::vector<uint8_t> hello = Bytes(Hello(1, "abc"));
+  std::vector<uint8_t> controlChar = hello;
+  controlChar[4] = '\n';
+  cases.push_back({"version with a control character", controlChar});
+  std::vector<uint8_t> afterNul = hello;
+  afterNul[10] = 'x';
+  cases.push_back({"version with bytes after its end", afterNul});
+  for (const Case& c : cases) {
+    NetPacket p;
+    EXPECT_FALSE(DecodeNetPacket(c.bytes.data(), c.bytes.size(), &p)) << c.what;
+  }
+  NetPacket p;
+  EXPECT_TRUE(DecodeNetPacket(good.data(), good.size(), &p));
+}
+
+TEST(NetPacket, WritingRefusesPacketsThatCouldNotBeRead) {
+  NetPacket badDelay = Of(kNetStart);
+  badDelay.delay = 0;
+  const NetPacket cases[] = {Of(0), Of(99), Input(0, {1}), Input(3, {0x20}), Input(3, {}), badDelay,
+                             Of(kNetBye, 0, 0)};
+  for (const NetPacket& p : cases) EXPECT_TRUE(Bytes(p).empty()) << "kind " << int(p.kind);
+  // Nor does a packet go past the end of a buffer too small for it.
+  uint8_t small[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+  EXPECT_EQ(EncodeNetPacket(Hello(1, "x"), small, 3), 0u);
+  EXPECT_EQ(small[3], 0xAA);
+}
+
+TEST(Lockstep, TheFirstTicksOfTheDelayAreEmptyAndATickWaitsForBothInputs) {
+  StartLockstep(3);
+  for (int t = 1; t <= 3; t++) {
+    ASSERT_TRUE(NextTickIsReady());
+    EXPECT_EQ(PlayNextTick(), static_cast<uint32_t>(t));
+    EXPECT_EQ(LocalInputOf(t), 0);
+    EXPECT_EQ(RemoteInputOf(t), 0);
+  }
+  EXPECT_FALSE(NextTickIsReady());
+  ASSERT_TRUE(PutLocalInput(5));
+  EXPECT_FALSE(NextTickIsReady()) << "the remote input of tick 4 is still missing";
+  ASSERT_TRUE(PutRemoteInput(4, 9));
+  ASSERT_TRUE(NextTickIsReady());
+  EXPECT_EQ(PlayNextTick(), 4u);
+  EXPECT_EQ(LocalInputOf(4), 5);
+  EXPECT_EQ(RemoteInputOf(4), 9);
+}
+
+TEST(Lockstep, LocalInputRunsNoFurtherAheadThanTheDelay) {
+  StartLockstep(2);
+  // Ticks 1 and 2 are empty; while tick 1 is next, the input of 3 may be given, not 4.
+  EXPECT_TRUE(PutLocalInput(1));
+  EXPECT_FALSE(PutLocalInput(1));
+  PlayNextTick();
+  EXPECT_TRUE(PutLocalInput(1));
+  EXPECT_FALSE(PutLocalInput(1));
+}
+
+TEST(Lockstep, RemoteInputMustComeInOrderAndWithinTheWindow) {
+  StartLockstep(3);
+  EXPECT_FALSE(PutRemoteInput(3, 1)) << "a tick of the delay";
+  EXPECT_FALSE(PutRemoteInput(5, 1)) << "a gap";
+  EXPECT_TRUE(PutRemoteInput(4, 1));
+  EXPECT_FALSE(PutRemoteInput(4, 1)) << "the same tick again";
+  uint32_t tick = 5;
+  while (PutRemoteInput(tick, 2)) tick++;
+  EXPECT_EQ(tick, static_cast<uint32_t>(kLockstepWindow / 2 + 1)) << "a peer may not run far ahead";
+  // Old inputs stay readable within the window; outside it they read as nothing.
+  EXPECT_EQ(RemoteInputOf(4), 1);
+  EXPECT_EQ(RemoteInputOf(tick + 10), 0);
+}
+
+TEST(Lockstep, DigestsOfATickAreComparedWhicheverArrivesFirst) {
+  StartLockstep(3);
+  for (int t = 0; t < 130; t++) {
+    PutLocalInput(0);
+    PutRemoteInput(lockstepRemoteNext, 0);
+    PlayNextTick();
+  }
+  EXPECT_EQ(PutLocalDigest(60, 111), kDigestFine);
+  EXPECT_EQ(PutRemoteDigest(60, 111), kDigestFine);
+  EXPECT_EQ(PutRemoteDigest(120, 222), kDigestFine);
+  EXPECT_EQ(PutLocalDigest(120, 222), kDigestFine);
+  EXPECT_EQ(DigestsCompared(), 2u);
+  EXPECT_EQ(PutRemoteDigest(120, 222), kDigestRefused) << "a tick already compared";
+  EXPECT_EQ(PutRemoteDigest(180, 1), kDigestFine);
+  EXPECT_EQ(PutRemoteDigest(180, 1), kDigestRefused) << "two digests of one tick";
+  EXPECT_EQ(PutLocalDigest(180, 2), kDigestDiffers);
+  EXPECT_EQ(PutRemoteDigest(lockstepPlayed + kLockstepWindow + 1, 1), kDigestRefused) << "far ahead";
+}
+
+TEST(Lockstep, APeerCannotPileUpDigests) {
+  StartLockstep(3);
+  DigestCheck last = kDigestFine;
+  int taken = 0;
+  for (uint32_t t = 1; t <= 100 && last == kDigestFine; t++) {
+    last = PutRemoteDigest(t, t);
+    if (last == kDigestFine) taken++;
+  }
+  EXPECT_EQ(last, kDigestRefused);
+  EXPECT_LT(taken, 100);
+}
+
+TEST(PeerAddress, HostAndPortAreReadStrictly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* host;
+    uint16_t port;
+  } cases[] = {
+      {"example.org", true, "example.org", kNetDefaultPort},
+      {"10.0.0.2:5000", true, "10.0.0.2", 5000},
+      {"localhost:65535", true, "localhost", 65535},
+      {"h:1", true, "h", 1},
+      {"", false, "", 0},
+      {":5000", false, "", 0},
+      {"host:", false, "", 0},
+      {"host:0", false, "", 0},
+      {"host:65536", false, "", 0},
+      {"host:99999999999999999999", false, "", 0},
+      {"host:12a", false, "", 0},
+      {"a b:1", false, "", 0},
+      {"::1", false, "", 0},
+      {"host:1:2", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    char host[64] = "";
+    uint16_t port = 0;
+    EXPECT_EQ(ParsePeerAddress(c.text, host, sizeof host, &port), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_STREQ(host, c.host) << c.text;
+      EXPECT_EQ(port, c.port) << c.text;
+    }
+  }
+  // A host name longer than the room for it is refused, not cut.
+  char tiny[4];
+  uint16_t port = 0;
+  EXPECT_FALSE(ParsePeerAddress("abcd:1", tiny, sizeof tiny, &port));
+  EXPECT_TRUE(ParsePeerAddress("abc:1", tiny, sizeof tiny, &port));
+}
+
+}  // namespace
