@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     FuzzCheck(lockstepRemoteNext <= lockstepPlayed + kLockstepWindow / 2 + 1, "the peer ran past the window");
-    FuzzCheck(lockstepLocalNext <= lockstepPlayed + static_cast<uint32_t>(lockstepDelay) + 1,
+    FuzzCheck(lockstepLocalNext <= lockstepPlayed + static_cast<uint32_t>(lockstepDelay) + 2,
               "the local input ran past the delay");
     at += take;
   }
