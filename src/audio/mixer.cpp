@@ -1,5 +1,6 @@
 // The sound layer: effect voices resampled with linear interpolation and one
-// libopenmpt song, summed in 32-bit integers and saturated to 16 bits.
+// libopenmpt song, each at its own gain, summed in 32-bit integers and brought to 16
+// bits through a soft limiter on the master bus.
 
 #include "audio/mixer.h"
 
@@ -136,6 +137,17 @@ void MixSong(openmpt_module* song, int* gain, int target, int frames) {
   *gain = g;
 }
 
+// The master bus's soft limiter: untouched up to the knee, then bent smoothly toward a
+// ceiling just under full scale that no sum of voices ever reaches, so a burst of
+// effects over the music is rounded off instead of clipped.
+constexpr double kKnee = 0.7 * 32768, kCeiling = 0.985 * 32768;
+Sint16 Limit(Sint32 s) {
+  double x = s, m = std::fabs(x);
+  if (m <= kKnee) return (Sint16)s;
+  double y = kKnee + (kCeiling - kKnee) * std::tanh((m - kKnee) / (kCeiling - kKnee));
+  return (Sint16)std::lround(x < 0 ? -y : y);
+}
+
 void MixChunk(Sint16* out, int frames) {
   std::memset(accumulator, 0, sizeof(Sint32) * 2 * frames);
   if (music) {
@@ -149,12 +161,7 @@ void MixChunk(Sint16* out, int frames) {
   }
   for (Voice& v : voices)
     if (v.active && !v.paused) MixVoice(&v, accumulator, frames);
-  for (int i = 0; i < 2 * frames; i++) {
-    Sint32 s = accumulator[i] >> 8;
-    if (s > 32767) s = 32767;
-    if (s < -32768) s = -32768;
-    out[i] = (Sint16)s;
-  }
+  for (int i = 0; i < 2 * frames; i++) out[i] = Limit(accumulator[i] >> 8);
 }
 
 void AudioCallback(void*, Uint8* stream, int len) {

@@ -75,7 +75,7 @@ const AutoPattern tutorialPattern[] = {
     Wait(30),  // 39
     Move(5),  // 40
     Wait(30),  // 41
-    Say("Also, '``'\ncauses the divav\nto drop faster."),  // 42
+    Say("Also, '``'\ncauses the pair\nto drop faster."),  // 42
     Wait(180),  // 43
     Drop(),  // 44
     Say("To pause the game\nor adjust settings,\npress 'esc.'"),  // 45
@@ -257,7 +257,7 @@ const AutoPattern tutorialPattern[] = {
     Move(1),  // 221
     Wait(15),  // 222
     Drop(),  // 223
-    Say("One of these bonus\nitems is the Crazy\nDivav!"),  // 224
+    Say("One of these bonus\nitems is the Magic\nCandy!"),  // 224
     Pair(-1, 2),  // 225
     Wait(15),  // 226
     Rotate(),  // 227
@@ -265,7 +265,7 @@ const AutoPattern tutorialPattern[] = {
     Rotate(),  // 229
     Wait(100),  // 230
     Drop(),  // 231
-    Say("The Crazy Divav\ntakes on the\ncolor of one of\nits neighbors."),  // 232
+    Say("The Magic Candy\ntakes on the\ncolor of one of\nits neighbors."),  // 232
     Wait(60),  // 233
     Pair(3, 4),  // 234
     Wait(5),  // 235

@@ -191,28 +191,82 @@ TEST_F(Sound, SoundOffPlaysNothing) {
   EXPECT_EQ(Measure(Render(8192)).peak, 0);
 }
 
-TEST_F(Sound, SixtyFourEffectsSaturateInsteadOfWrapping) {
+TEST_F(Sound, SixtyFourLoudEffectsAreLimitedNeverClippedNorWrapped) {
   PlayMono(kBlastSound);
   Frames one = Render(8192);
   RenderAll();
   for (int k = 0; k < kMixVoices; k++) PlayMono(kBlastSound);
   EXPECT_EQ(MixerActiveVoices(), kMixVoices);
   Frames many = Render(8192);
-  int clipped = 0;
+  // Full scale is never reached; every frame keeps the single voice's sign and is at
+  // least as loud, so nothing wrapped, and the sum is rounded off well above the voice.
+  int peak = 0, loudest = 0;
   for (size_t i = 0; i < one.size(); i++) {
     int single = one[i], sum = many[i];
+    EXPECT_LT(std::abs(sum), 32767) << "frame " << i / 2;
     if (single > 0) {
-      EXPECT_GE(sum, std::min(32767, 64 * single - 64)) << "frame " << i / 2;
+      EXPECT_GE(sum, single) << "frame " << i / 2;
     } else if (single < 0) {
-      EXPECT_LE(sum, std::max(-32768, 64 * single + 64)) << "frame " << i / 2;
+      EXPECT_LE(sum, single) << "frame " << i / 2;
     }
-    if (sum == 32767 || sum == -32768) clipped++;
+    peak = std::max(peak, std::abs(sum)), loudest = std::max(loudest, std::abs(single));
     if (HasFailure()) break;
   }
-  EXPECT_GT(clipped, 100);
+  EXPECT_GT(peak, loudest);
+  std::printf("64 voices: peak %d of 32767 (full scale never reached); one voice's peak %d\n", peak, loudest);
   // A sixty-fifth effect takes the place of the oldest: still 64 voices.
   PlayMono(kClickSound);
   EXPECT_EQ(MixerActiveVoices(), kMixVoices);
+}
+
+TEST_F(Sound, ASingleVoicePassesTheLimiterWithinOneDecibel) {
+  // A full-scale tone on one voice, hard left (gain 1) and centred (gain 1/sqrt 2): its
+  // level out of the mixer is the voice's own within 1 dB, peak and mean square.
+  std::string path = ScratchFolder() + "tone.wav";
+  std::vector<Sint16> frames(22050);
+  for (size_t i = 0; i < frames.size(); i++) frames[i] = (Sint16)std::lround(32767 * std::sin(i * 2 * M_PI * 441 / 44100));
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  auto put32 = [f](Uint32 v) { std::fwrite(&v, 4, 1, f); };  // the test host is little-endian
+  auto put16 = [f](Uint16 v) { std::fwrite(&v, 2, 1, f); };
+  std::fwrite("RIFF", 1, 4, f);
+  put32(36 + 2 * (Uint32)frames.size());
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  put32(16), put16(1), put16(1), put32(44100), put32(88200), put16(2), put16(16);
+  std::fwrite("data", 1, 4, f);
+  put32(2 * (Uint32)frames.size());
+  std::fwrite(frames.data(), 2, frames.size(), f);
+  std::fclose(f);
+  MixerSample* sample = MixerLoadSample(path.c_str());
+  ASSERT_NE(sample, nullptr);
+  struct Case {
+    int pan;
+    double gain;
+  } cases[] = {{kPanLeft, 1.0}, {kPanCentre, 181.0 / 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pan " + std::to_string(c.pan));
+    int channel = MixerPlaySample(sample, true);
+    MixerSetPan(channel, c.pan);
+    MixerSetPaused(channel, false);
+    Frames out = Render(16384);
+    RenderAll();
+    double peak = 0, square = 0, wantSquare = 0;
+    for (size_t i = 0; i < out.size() / 2; i++) {
+      double got = c.pan == kPanLeft ? out[2 * i] : out[2 * i + 1];
+      peak = std::max(peak, std::fabs(got));
+      square += got * got;
+      double want = frames[i] * c.gain;
+      wantSquare += want * want;
+    }
+    double peakDb = 20 * std::log10(peak / (32767 * c.gain)), rmsDb = 10 * std::log10(square / wantSquare);
+    EXPECT_GT(peakDb, -1.0);
+    EXPECT_LT(peakDb, 0.1);
+    EXPECT_GT(rmsDb, -1.0);
+    EXPECT_LT(rmsDb, 0.1);
+    std::printf("one voice, pan %d: peak %+.2f dB, mean square %+.2f dB (within 1 dB wanted)\n", c.pan, peakDb, rmsDb);
+  }
+  MixerFreeSample(sample);
+  std::remove(path.c_str());
 }
 
 TEST_F(Sound, APlayCallIsHeardInTheNextBuffer) {

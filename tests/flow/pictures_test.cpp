@@ -269,3 +269,37 @@ TEST_F(PicturesTest, ClickEndsTheTitleEarly) {
   EXPECT_LT(took, 60u + 40u);  // well short of the title's 180 ticks
   EXPECT_LE(SDLU_GetBrightness(), 0.001f);
 }
+
+// Space, Return and Escape end a still picture as a click does, once they are let go.
+TEST_F(PicturesTest, SkipKeysEndTheStoryEarly) {
+  static unsigned int pressAt;
+  static SDLKey held;
+  for (SDLKey key : {SDLK_SPACE, SDLK_RETURN, SDLK_ESCAPE}) {
+    SCOPED_TRACE(SDL_GetKeyName(key));
+    const unsigned int from = MTickCount();
+    pressAt = from + 30, held = key;
+    scene = [] {
+      if (MTickCount() >= pressAt) SDLU_ScriptKey(held, MTickCount() < pressAt + 20);
+    };
+    ShowStory();
+    const unsigned int took = MTickCount() - from;
+    EXPECT_GE(took, 50u);
+    EXPECT_LT(took, 50u + 60u);  // far short of the story's 3013 ticks
+    scene = nullptr;
+    ReleaseScriptedInput();
+  }
+}
+
+// Closing the window during the opening pictures ends the one on screen at once and
+// shows none of those left.
+TEST_F(PicturesTest, QuittingEndsTheOpeningPicturesAtOnce) {
+  scene = [] {
+    if (MTickCount() >= startTick + 100) finished = true;
+  };
+  ShowStory();
+  ShowVossbergsCredits();
+  const unsigned int took = MTickCount() - startTick;
+  EXPECT_GE(took, 100u);
+  EXPECT_LT(took, 100u + 10u);
+  EXPECT_EQ(fadeIns, 1);  // the credits picture never came up
+}

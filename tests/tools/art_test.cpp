@@ -5,6 +5,9 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "chains/hints.h"
 #include "chains/zap.h"
+#include "flow/pictures.h"
 #include "foundation/main.h"
 #include "support/testsupport.h"
 #include "video/font.h"
@@ -110,6 +114,131 @@ struct Loaded {
 std::vector<char> Bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---- Colour measures ------------------------------------------------------------------
+struct Lin {
+  double r, g, b;  // linear light, 0..1
+};
+
+double ToLinear(double c8) {
+  double c = c8 / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+Lin LinearOf(double r8, double g8, double b8) { return Lin{ToLinear(r8), ToLinear(g8), ToLinear(b8)}; }
+double Luminance(const Lin& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+// WCAG contrast ratio of two relative luminances.
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+// A channel of the game's three-channel 0..31 colours as the screen shows it.
+double Expand5(int v) { return (v << 3) | (v >> 2); }
+
+struct Lab {
+  double L, a, b;
+};
+Lab LabOf(const Lin& c) {
+  double x = (0.4124 * c.r + 0.3576 * c.g + 0.1805 * c.b) / 0.95047;
+  double y = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+  double z = (0.0193 * c.r + 0.1192 * c.g + 0.9505 * c.b) / 1.08883;
+  auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+  return Lab{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// CIEDE2000 colour difference (Sharma, Wu and Dalal's formulation).
+double DeltaE2000(const Lab& p, const Lab& q) {
+  const double kPi = 3.14159265358979323846, deg = kPi / 180;
+  double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b), cm = (c1 + c2) / 2;
+  double g = 0.5 * (1 - std::sqrt(std::pow(cm, 7) / (std::pow(cm, 7) + std::pow(25.0, 7))));
+  double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
+  double cc1 = std::hypot(a1, p.b), cc2 = std::hypot(a2, q.b);
+  auto hue = [&](double b, double a) {
+    if (a == 0 && b == 0) return 0.0;
+    double h = std::atan2(b, a) / deg;
+    return h < 0 ? h + 360 : h;
+  };
+  double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
+  double dL = q.L - p.L, dC = cc2 - cc1, dh = 0;
+  if (cc1 * cc2 != 0) {
+    dh = h2 - h1;
+    if (dh > 180) dh -= 360;
+    if (dh < -180) dh += 360;
+  }
+  double dH = 2 * std::sqrt(cc1 * cc2) * std::sin(dh / 2 * deg);
+  double lm = (p.L + q.L) / 2, ccm = (cc1 + cc2) / 2, hm = h1 + h2;
+  if (cc1 * cc2 != 0) {
+    if (std::fabs(h1 - h2) <= 180) hm = (h1 + h2) / 2;
+    else hm = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+  }
+  double t = 1 - 0.17 * std::cos((hm - 30) * deg) + 0.24 * std::cos(2 * hm * deg) +
+             0.32 * std::cos((3 * hm + 6) * deg) - 0.20 * std::cos((4 * hm - 63) * deg);
+  double dTheta = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
+  double rc = 2 * std::sqrt(std::pow(ccm, 7) / (std::pow(ccm, 7) + std::pow(25.0, 7)));
+  double sl = 1 + 0.015 * (lm - 50) * (lm - 50) / std::sqrt(20 + (lm - 50) * (lm - 50));
+  double sc = 1 + 0.045 * ccm, sh = 1 + 0.015 * ccm * t;
+  double rt = -std::sin(2 * dTheta * deg) * rc;
+  return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) + rt * (dC / sc) * (dH / sh));
+}
+
+// Machado, Oliveira and Fernandes (2009), full severity, applied to linear RGB.
+struct Vision {
+  const char* name;
+  double m[3][3];
+};
+const Vision kVisions[] = {
+    {"normal", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    {"protanopia", {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}},
+    {"deuteranopia", {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}},
+    {"tritanopia", {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}},
+};
+Lin Simulate(const Vision& v, const Lin& c) {
+  auto clamp = [](double x) { return std::min(1.0, std::max(0.0, x)); };
+  return Lin{clamp(v.m[0][0] * c.r + v.m[0][1] * c.g + v.m[0][2] * c.b),
+             clamp(v.m[1][0] * c.r + v.m[1][1] * c.g + v.m[1][2] * c.b),
+             clamp(v.m[2][0] * c.r + v.m[2][1] * c.g + v.m[2][2] * c.b)};
+}
+
+// The mean colour of a picture's rectangle, 8-bit channels.
+struct Mean {
+  double r = 0, g = 0, b = 0;
+};
+Mean MeanOf(SDL_Surface* s, int l, int t, int r, int b) {
+  Mean m;
+  int n = 0;
+  for (int y = t; y < b; y++)
+    for (int x = l; x < r; x++) {
+      SDL_Color c = PixelAt(s, x, y);
+      m.r += c.r, m.g += c.g, m.b += c.b, n++;
+    }
+  m.r /= n, m.g /= n, m.b /= n;
+  return m;
+}
+
+std::vector<int> Stages() { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}; }
+
+// Relative luminances of every pixel of a rectangle (cut to the picture), sorted, and
+// how busy the rectangle is: the mean luminance step between neighbours across.
+std::vector<double> LuminancesOf(SDL_Surface* s, int l, int t, int r, int b, double* roughness = nullptr) {
+  std::vector<double> out;
+  double steps = 0;
+  int count = 0;
+  l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, s->w), b = std::min(b, s->h);
+  SDL_LockSurface(s);
+  for (int y = t; y < b; y++)
+    for (int x = l; x < r; x++) {
+      const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+      Uint32 v = 0;
+      std::memcpy(&v, p, s->format->BytesPerPixel);
+      Uint8 cr, cg, cb;
+      SDL_GetRGB(v, s->format, &cr, &cg, &cb);
+      out.push_back(Luminance(LinearOf(cr, cg, cb)));
+      if (x > l) steps += std::fabs(out.back() - out[out.size() - 2]), count++;
+    }
+  SDL_UnlockSurface(s);
+  if (roughness) *roughness = count ? steps / count : 0;
+  std::sort(out.begin(), out.end());
+  return out;
+}
+double Percentile(const std::vector<double>& sorted, double q) {
+  return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * (sorted.size() - 1) + 0.5))];
 }
 
 class Art : public ::testing::Test {
@@ -407,6 +536,218 @@ TEST_F(Art, TwoRunsWriteTheSameBytes) {
     EXPECT_TRUE(Bytes(runs[0] / n) == Bytes(runs[1] / n));
   }
   fs::remove_all(scratch);
+}
+
+}  // namespace
+
+namespace {
+
+// A candy's mean colour as it lies on the sheet (plain cell, inside its sprite mask).
+Mean CandyMean(SDL_Surface* sheet, SDL_Surface* sprite, int code) {
+  Mean m;
+  int n = 0;
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 24; x++) {
+      if (!InMask(sprite, x, (code - 1) * 24 + y)) continue;
+      SDL_Color c = PixelAt(sheet, x, (code - 1) * 24 + y);
+      m.r += c.r, m.g += c.g, m.b += c.b, n++;
+    }
+  m.r /= n, m.g /= n, m.b /= n;
+  return m;
+}
+
+// The plain gray's mean colour seen over a board of the given colour: the sheet's gray
+// mixed with the board by the alpha row under it, as the game mixes them.
+Mean GrayMeanOver(SDL_Surface* sheet, SDL_Surface* sprite, const Mean& board) {
+  Mean m;
+  int n = 0;
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 24; x++) {
+      if (!InMask(sprite, x, 216 + y)) continue;
+      SDL_Color c = PixelAt(sheet, x, 216 + y), a = PixelAt(sheet, x, 240 + y);
+      double k = a.r / 255.0;
+      m.r += c.r * (1 - k) + board.r * k, m.g += c.g * (1 - k) + board.g * k, m.b += c.b * (1 - k) + board.b * k;
+      n++;
+    }
+  m.r /= n, m.g /= n, m.b /= n;
+  return m;
+}
+
+TEST_F(Art, EveryScorePopupStandsOutFromEveryStagesBoards) {
+  // The popup of a group of code c is drawn in glowColors[c] (with a dark outline) over
+  // the board it was made on: at least 3:1 against the board's mean colour, both boards.
+  const double kMinimum = 3.0;
+  double lowest = 1e9;
+  std::string where;
+  for (int s : Stages())
+    for (int id : {1000 + 100 * s, 1005 + 100 * s}) {
+      Loaded board(PictureFile(DataFolder(), id));
+      ASSERT_NE(board.s, nullptr) << id;
+      Mean m = MeanOf(board.s, 0, 0, board.s->w, board.s->h);
+      double back = Luminance(LinearOf(m.r, m.g, m.b));
+      for (int code = 1; code <= 7; code++) {
+        double popup = Luminance(LinearOf(Expand5(glowColors[code][0]), Expand5(glowColors[code][1]),
+                                          Expand5(glowColors[code][2])));
+        double ratio = Contrast(popup, back);
+        EXPECT_GE(ratio, kMinimum) << "picture " << id << " popup of code " << code;
+        if (ratio < lowest) lowest = ratio, where = std::to_string(id) + " code " + std::to_string(code);
+      }
+    }
+  std::printf("lowest popup contrast %.2f:1 (picture %s), at least %.1f:1 wanted\n", lowest, where.c_str(), kMinimum);
+}
+
+TEST_F(Art, CandiesAndTheGrayStayApartForColourBlindPlayersOnEveryStage) {
+  // Mean colours of the seven candies and of the gray over each stage's board, through a
+  // simulation of each kind of dichromacy: every pair stays this far apart in CIEDE2000
+  // (a difference of 9 reads at a glance, several times the smallest one an eye sees).
+  const double kMinimum = 9.0;
+  Loaded sheet(PictureFile(DataFolder(), 200)), sprite(PictureFile(DataFolder(), 201));
+  ASSERT_NE(sheet.s, nullptr);
+  ASSERT_NE(sprite.s, nullptr);
+  std::vector<Mean> candies(8);
+  for (int code = 1; code <= 7; code++) candies[code] = CandyMean(sheet.s, sprite.s, code);
+  for (const Vision& v : kVisions) {
+    double lowest = 1e9;
+    std::string pair;
+    for (int s : Stages()) {
+      Loaded board(PictureFile(DataFolder(), 1000 + 100 * s));
+      ASSERT_NE(board.s, nullptr);
+      std::vector<Mean> seen = candies;
+      seen[0] = GrayMeanOver(sheet.s, sprite.s, MeanOf(board.s, 0, 0, board.s->w, board.s->h));
+      for (int i = 0; i <= 7; i++)
+        for (int j = i + 1; j <= 7; j++) {
+          Lab a = LabOf(Simulate(v, LinearOf(seen[i].r, seen[i].g, seen[i].b)));
+          Lab b = LabOf(Simulate(v, LinearOf(seen[j].r, seen[j].g, seen[j].b)));
+          double d = DeltaE2000(a, b);
+          EXPECT_GE(d, kMinimum) << v.name << " stage " << s << ": " << (i ? "candy " : "gray ") << i << " and candy " << j;
+          if (d < lowest) lowest = d, pair = "stage " + std::to_string(s) + ", " + std::to_string(i) + "/" + std::to_string(j);
+        }
+    }
+    std::printf("%-12s nearest pair %.1f (%s, 0 = gray), at least %.1f wanted\n", v.name, lowest, pair.c_str(), kMinimum);
+  }
+}
+
+TEST_F(Art, TheGrayIsNeutralAndShapedUnlikeEveryCandy) {
+  Loaded sheet(PictureFile(DataFolder(), 200)), sprite(PictureFile(DataFolder(), 201));
+  ASSERT_NE(sheet.s, nullptr);
+  ASSERT_NE(sprite.s, nullptr);
+  // Neutral: the opaque gray has (almost) no hue of its own.
+  Mean body = GrayMeanOver(sheet.s, sprite.s, Mean{});
+  Mean solid;
+  int n = 0;
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 24; x++)
+      if (InMask(sprite.s, x, 216 + y)) {
+        SDL_Color c = PixelAt(sheet.s, x, 216 + y);
+        solid.r += c.r, solid.g += c.g, solid.b += c.b, n++;
+      }
+  ASSERT_GT(n, 0);
+  (void)body;
+  Lab lab = LabOf(LinearOf(solid.r / n, solid.g / n, solid.b / n));
+  double chroma = std::hypot(lab.a, lab.b);
+  EXPECT_LE(chroma, 4.0);
+  std::printf("gray chroma %.1f, at most 4 wanted\n", chroma);
+  // Its own outline: the silhouettes of the gray and of each plain candy overlap by
+  // clearly less than the whole of either.
+  for (int code = 1; code <= 7; code++) {
+    int both = 0, either = 0;
+    for (int y = 0; y < 24; y++)
+      for (int x = 0; x < 24; x++) {
+        bool g = InMask(sprite.s, x, 216 + y), c = InMask(sprite.s, x, (code - 1) * 24 + y);
+        both += g && c, either += g || c;
+      }
+    double overlap = static_cast<double>(both) / either;
+    EXPECT_LE(overlap, 0.85) << "candy " << code;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a text passes over on a page that scrolls 250 rows under it: its own box and
+// the 250 rows below it, with the luminance figures of that band.
+struct Band {
+  std::vector<double> lum;
+  double roughness;
+};
+Band BandUnder(SDL_Surface* page, int left, int top, int width, int height) {
+  Band b;
+  b.lum = LuminancesOf(page, left, top, left + width, top + height + 250, &b.roughness);
+  return b;
+}
+
+TEST_F(Art, EndingCaptionsAndCreditsEachSitOnACalmBandThatSetsThemOff) {
+  // White captions (with a black shadow) and black credit lines: at least 3:1 against
+  // their text colour for 99 of every 100 pixels they pass over, and a calm band (a mean
+  // luminance step between neighbouring pixels of at most 0.01).
+  const double kMinimum = 3.0, kCalm = 0.01;
+  InitFont();
+  VuzodovuRove* captionFont = GetFont(251);
+  VuzodovuRove* lineFont = GetFont(250);
+  const int captionHeight = captionFont->surface->h - 1, lineHeight = lineFont->surface->h - 1;
+  static const int kBlock[7][3] = {{340, 230, 40}, {30, 230, 19}, {30, 230, 19}, {30, 30, 19},
+                                   {340, 30, 23},  {340, 230, 19}, {30, 230, 23}};
+  double worstWhite = 1e9, worstBlack = 1e9, worstRoughness = 0;
+  for (int p = 0; p < 7; p++) {
+    SCOPED_TRACE("page " + std::to_string(p));
+    Loaded page(PictureFile(DataFolder(), 304 + p));
+    ASSERT_NE(page.s, nullptr);
+    int bx = kBlock[p][0], by = kBlock[p][1];
+    for (const char* const* captions : {victoryCaptions[p], newCreditCaptions[p]})
+      for (int q = 0; q < 2; q++) {
+        if (!captions[q][0]) continue;
+        int width = GetTextWidth(captionFont, captions[q]);
+        Band band = BandUnder(page.s, 320 - width / 2, (by == 230 ? 100 : 400) + 30 * q, width + 1, captionHeight + 1);
+        double ratio = Contrast(1.0, Percentile(band.lum, 0.99));
+        EXPECT_GE(ratio, kMinimum) << captions[q];
+        EXPECT_LE(band.roughness, kCalm) << captions[q];
+        worstWhite = std::min(worstWhite, ratio), worstRoughness = std::max(worstRoughness, band.roughness);
+      }
+    for (int k = 0; k < 6; k++) {
+      const char* text = gameCredits[p][k];
+      if (!text[0]) continue;
+      VuzodovuRove* font = k == 0 ? captionFont : lineFont;
+      int width = GetTextWidth(font, text);
+      int x = bx + (GetTextWidth(GetFont(257), "*") - width) / 2;
+      if (k > 0) x = bx;  // the lines start at the block's left at the latest
+      int y = k == 0 ? by + 45 : by + 65 + kBlock[p][2] * k;
+      Band band = BandUnder(page.s, std::min(x, bx), y, width + std::abs(x - bx) + 1,
+                            (k == 0 ? captionHeight : lineHeight) + 1);
+      double ratio = Contrast(0.0, Percentile(band.lum, 0.01));
+      EXPECT_GE(ratio, kMinimum) << text;
+      EXPECT_LE(band.roughness, kCalm) << text;
+      worstBlack = std::min(worstBlack, ratio), worstRoughness = std::max(worstRoughness, band.roughness);
+    }
+  }
+  std::printf("ending pages: captions %.2f:1, credits %.2f:1 (at least %.1f:1), roughness %.4f (at most %.2f)\n",
+              worstWhite, worstBlack, kMinimum, worstRoughness, kCalm);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Art, BackdropsAreCalmAndDarkUnderTheGameWindowsAndTheScoreTable) {
+  // The high-score table is written in white (fading toward a lighter tint of the
+  // picture) from x 85 to the scores' end near 560, rows 20 to about 440; the boards and
+  // the windows between them span x 76..560, rows 48..430. Under all of that the backdrop
+  // is dark (at least 7:1 against white for 99 of every 100 pixels) and calm (a mean
+  // luminance step between neighbours of at most 0.005).
+  const double kMinimum = 7.0, kCalm = 0.005;
+  double worst = 1e9, roughest = 0;
+  for (int s : Stages()) {
+    Loaded backdrop(PictureFile(DataFolder(), 1001 + 100 * s));
+    ASSERT_NE(backdrop.s, nullptr);
+    double roughness = 0;
+    std::vector<double> lum = LuminancesOf(backdrop.s, 70, 16, 570, 444, &roughness);
+    double ratio = Contrast(1.0, Percentile(lum, 0.99));
+    EXPECT_GE(ratio, kMinimum) << "stage " << s;
+    EXPECT_LE(roughness, kCalm) << "stage " << s;
+    worst = std::min(worst, ratio), roughest = std::max(roughest, roughness);
+  }
+  std::printf("backdrops: white text %.1f:1 (at least %.0f:1), roughness %.4f (at most %.3f)\n", worst, kMinimum,
+              roughest, kCalm);
 }
 
 }  // namespace

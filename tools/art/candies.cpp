@@ -14,15 +14,20 @@
 // players who cannot tell the hues apart.
 const RGB kCandyColor[8] = {
     RGB{0.5f, 0.5f, 0.5f},
-    Rgb8(73, 194, 242),   // 1 sky blue, diamond, round
-    Rgb8(67, 209, 67),    // 2 lime green, triangle, square
-    Rgb8(219, 75, 219),   // 3 magenta, moon, round
-    Rgb8(242, 68, 109),   // 4 strawberry red, heart, round
-    Rgb8(250, 230, 64),   // 5 lemon yellow, star, square
-    Rgb8(250, 145, 60),   // 6 orange, ring, square
-    Rgb8(236, 170, 242),  // 7 lavender, flower, square
+    Rgb8(82, 151, 210),   // 1 sky blue, diamond, round
+    Rgb8(10, 170, 69),    // 2 lime green, triangle, square
+    Rgb8(115, 25, 175),   // 3 magenta, moon, round
+    Rgb8(172, 39, 47),    // 4 strawberry red, heart, round
+    Rgb8(249, 255, 167),  // 5 lemon yellow, star, square
+    Rgb8(255, 174, 10),   // 6 orange, ring, square
+    Rgb8(249, 178, 255),  // 7 lavender, flower, square
 };
 const int kCandyMark[8] = {0, kMarkDiamond, kMarkLeaf, kMarkMoon, kMarkHeart, kMarkStar, kMarkRing, kMarkFlower};
+// The light candies wear dark marks, the deep ones light marks: the mark stands out as
+// much as it can, and its polarity is one more cue besides the colour.
+static const bool kDarkMark[8] = {false, true, false, false, false, true, false, true};
+static RGB MarkTone(int colour, RGB base) { return kDarkMark[colour] ? Darken(base, 0.62f) : Lighten(base, 0.72f); }
+static RGB MarkRim(int colour, RGB base) { return kDarkMark[colour] ? Lighten(base, 0.45f) : Darken(base, 0.62f); }
 static const bool kCandyRound[8] = {false, true, false, true, true, false, false, false};
 
 static const int kCell = 24;
@@ -44,8 +49,12 @@ struct Finish {
 };
 
 static float MarkShape(int mark, float x, float y);
-// The marks are drawn a little smaller than their shapes are written.
-static float MarkSd(int mark, float x, float y) { return MarkShape(mark, x / 0.86f, y / 0.86f) * 0.86f; }
+// The marks are drawn a little larger than their shapes are written, and bold, so that
+// each colour reads by its mark alone.
+static const float kMarkScale = 1.12f;
+static float MarkSd(int mark, float x, float y) {
+  return MarkShape(mark, x / kMarkScale, y / kMarkScale) * kMarkScale - 0.35f;
+}
 static float MarkShape(int mark, float x, float y) {
   switch (mark) {
     case kMarkHeart: return SdHeart(x, y, 0, -0.2f, 3.7f);
@@ -124,9 +133,10 @@ static void CandyCell(Canvas& cv, Plane* sprite, Plane* body, int ox, int oy, in
         float shadow = MarkSd(mark, u - 12.7f, v - 13.3f);
         c = Mix(c, Darken(base, 0.5f), 0.55f * Cover(shadow));
         float m = MarkSd(mark, u - 12, v - 12.5f);
-        RGB mc = Lighten(base, 0.72f);
-        float edge = Smooth(-1.4f, 0.0f, m);  // darker lower rim of the mark
-        c = Mix(c, Mix(mc, Lighten(base, 0.35f), edge * 0.6f), 0.95f * Cover(m));
+        c = Mix(c, MarkRim(colour, base), 0.8f * Cover(m - 1.0f));  // a rim sets the mark off
+        RGB mc = MarkTone(colour, base);
+        float edge = Smooth(-1.4f, 0.0f, m);  // a softer lower rim of the mark
+        c = Mix(c, Mix(mc, Mix(mc, base, 0.4f), edge * 0.6f), 0.95f * Cover(m));
       }
       if (fin.shine >= 0) {
         float band = std::fabs((u + v) - (6 + fin.shine * 30)) - 1.6f;
@@ -187,13 +197,23 @@ static void BurstCell(Canvas& cv, Plane* sprite, Plane* body, int ox, int oy, in
 }
 
 // ---- The gray ------------------------------------------------------------------------
-static const RGB kGrayBody = Rgb8(206, 210, 226);
-static const RGB kGrayEdge = Rgb8(78, 82, 110);
+// A neutral gray, with no hue to mistake for a candy's, shaped as a four-lobed puff of
+// jelly: no candy has its pinched sides.
+static const RGB kGrayBody = Rgb8(170, 170, 170);
+static const RGB kGrayEdge = Rgb8(48, 48, 48);
+
+static float GraySd(float x, float y, float cx, float cy, float r) {
+  const float lobe = r * 0.5f, reach = (r - lobe) * 1.08f;
+  float d = SdCircle(x, y, cx, cy, r * 0.5f);
+  for (int i = 0; i < 4; i++)
+    d = SdSmoothUnion(d, SdCircle(x, y, cx + (i & 1 ? reach : -reach), cy + (i & 2 ? reach : -reach), lobe), r * 0.18f);
+  return d;
+}
 
 // clarity: how much of the board shows through the body (0..1); shine: band position or -1.
 static void GrayShape(Canvas& cv, Plane& alpha, int alphaOy, Plane* sprite, Plane* body, int ox, int oy, int w, int h,
                       float cx, float cy, float r, float clarity, float shine) {
-  auto sd = [&](float x, float y) { return SdBox(x, y, cx, cy, r, r, r * 0.55f); };
+  auto sd = [&](float x, float y) { return GraySd(x, y, cx, cy, r); };
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
       float px = x + 0.5f, py = y + 0.5f, d = sd(px, py);
@@ -351,10 +371,10 @@ void MakeCandySheet() {
   ScorchCells(sheet, scorchAlpha);
   // Row 9: the gray, its shimmer, the piles, the splat pieces, the picker's side blocks.
   const int gy = 9 * kCell;
-  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 0, gy, kCell, kCell, 12, 12, 10.4f, 0.5f, -1);
-  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.58f, 0.25f);
-  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 2 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.68f, 0.55f);
-  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 3 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.8f, 0.85f);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 0, gy, kCell, kCell, 12, 12, 10.4f, 0.3f, -1);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.36f, 0.25f);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 2 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.44f, 0.55f);
+  GrayShape(sheet, grayAlpha, gy + kCell, &sprite, &body, 3 * kCell, gy, kCell, kCell, 12, 12, 10.4f, 0.54f, 0.85f);
   static const float kPile[5][5][2] = {
       {{24, 15}},
       {{17.5f, 15}, {30.5f, 15}},
@@ -453,7 +473,8 @@ void DrawCandy(Canvas& cv, float cx, float cy, float scale, int colour) {
       float u = 12 + (px - cx) / scale, v = 12 + (py - cy) / scale;
       RGB c = Scale(base, 0.40f + 0.72f * s.diffuse);
       c = Mix(c, Darken(base, 0.5f), 0.55f * Cover(MarkSd(mark, u - 12.7f, v - 13.3f) * scale));
-      c = Mix(c, Lighten(base, 0.72f), 0.95f * Cover(MarkSd(mark, u - 12, v - 12.5f) * scale));
+      c = Mix(c, MarkRim(colour, base), 0.8f * Cover((MarkSd(mark, u - 12, v - 12.5f) - 1.0f) * scale));
+      c = Mix(c, MarkTone(colour, base), 0.95f * Cover(MarkSd(mark, u - 12, v - 12.5f) * scale));
       c = Add(c, Scale(kWhite, 0.75f * s.specular));
       c = Mix(c, kWhite, 0.8f * Cover(SdEllipse(u, v, 7.0f, 5.6f, 2.9f, 1.7f) * scale));
       c = Mix(c, outline, Smooth(1.7f * std::sqrt(scale), 0.7f * std::sqrt(scale), s.di));

@@ -309,3 +309,31 @@ void WriteBmp(const std::string& path, const Canvas& cv) {
   if (SDL_SaveBMP(s, path.c_str()) != 0) ArtError("cannot write " + path);
   SDL_FreeSurface(s);
 }
+
+// Softens a rectangle of a picture with three passes of a box blur of the given radius.
+void BlurRegion(Canvas& cv, int l, int t, int r, int b, int radius) {
+  l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, cv.w), b = std::min(b, cv.h);
+  if (l >= r || t >= b) return;
+  std::vector<RGB> line;
+  for (int pass = 0; pass < 3; pass++) {
+    for (int y = t; y < b; y++) {  // across
+      line.assign(cv.px.begin() + (size_t)y * cv.w + l, cv.px.begin() + (size_t)y * cv.w + r);
+      for (int x = l; x < r; x++) {
+        RGB sum{0, 0, 0};
+        int n = 0;
+        for (int k = std::max(l, x - radius); k <= std::min(r - 1, x + radius); k++) sum = Add(sum, line[k - l]), n++;
+        cv.at(x, y) = Scale(sum, 1.0f / n);
+      }
+    }
+    for (int x = l; x < r; x++) {  // down
+      line.clear();
+      for (int y = t; y < b; y++) line.push_back(cv.at(x, y));
+      for (int y = t; y < b; y++) {
+        RGB sum{0, 0, 0};
+        int n = 0;
+        for (int k = std::max(t, y - radius); k <= std::min(b - 1, y + radius); k++) sum = Add(sum, line[k - t]), n++;
+        cv.at(x, y) = Scale(sum, 1.0f / n);
+      }
+    }
+  }
+}

@@ -113,6 +113,8 @@ void Blit(Canvas& dst, const Canvas& src, int dx, int dy);
 // A soft glossy sphere-like candy dot used by screens and icons.
 void DrawCandyBall(Canvas& cv, float cx, float cy, float r, RGB base, int mark);
 void Vignette(Canvas& cv, float strength);
+// Softens a rectangle of a picture (cut to it) with three passes of a box blur.
+void BlurRegion(Canvas& cv, int l, int t, int r, int b, int radius);
 
 // ---- Files --------------------------------------------------------------------------
 // 24-bit RGB PNG.

@@ -253,45 +253,58 @@ static Canvas StartMenu() {
 }
 
 // ---- The seven ending pages ---------------------------------------------------------------
+// The pages scroll 250 rows under captions and credits that stay put on the screen, so
+// each text passes over a band of the page 250 rows taller than itself. The white
+// captions get a calm, dark band of frosted scenery; the black credits a calm card of a
+// middle tone, which sets off both where the two bands cross.
 static Canvas EndingPage(int page) {
   static const int kStageOf[7] = {0, 2, 4, 6, 7, 10, 11};
-  static const int kBlock[7][3] = {{340, 230, 1}, {30, 230, 0}, {30, 230, 1}, {30, 30, 0},
-                                   {340, 30, 1},  {340, 230, 0}, {30, 230, 0}};
+  static const int kBlock[7][2] = {{340, 230}, {30, 230}, {30, 230}, {30, 30}, {340, 30}, {340, 230}, {30, 230}};
+  // The card's colour for each page: candy tones of about a fifth of white's luminance.
+  static const RGB kCard[7] = {Rgb8(214, 64, 112), Rgb8(186, 96, 20),  Rgb8(70, 110, 200), Rgb8(150, 100, 40),
+                               Rgb8(40, 130, 70),  Rgb8(170, 70, 170), Rgb8(120, 90, 190)};
+  const int scroll = 250, captionRows = 30 + 27;
   Canvas cv = StageScene(kStageOf[page], 640, 730, false);
   Confetti(cv, 120, 200 + page, 0.8f, 0, 640, 0, 730);
   int bx = kBlock[page][0], by = kBlock[page][1];
-  // Behind the captions (white text): a calm darker band across the page.
-  int capTop = by == 230 ? 92 : 392;
-  for (int y = capTop; y < std::min(730, capTop + 70 + 250); y++)
-    for (int x = 0; x < 640; x++) {
-      float e = std::min((float)(y - capTop), (float)(capTop + 320 - y));
-      cv.at(x, y) = Mix(cv.at(x, y), Darken(cv.at(x, y), 0.6f), 0.6f * Smooth(0, 45, e));
-    }
-  // Behind the credit block (black text): a light sugar card over its whole travel,
-  // framed with candy stripes.
-  float l = bx - 16, r = bx + 256, t = by - 6, b = std::min(724, by + 250 + 300);
-  PaintShape(cv, kWhite, 1, (int)l - 2, (int)t - 2, (int)r + 3, (int)b + 3, [&](float x, float y) {
-    return SdBox(x, y, (l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2, 16);
-  });
-  for (int y = (int)t; y < (int)b; y++)
-    for (int x = (int)l; x < (int)r; x++) {
-      float d = SdBox(x + 0.5f, y + 0.5f, (l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2, 16);
-      if (d > 0.5f) continue;
-      float stripe = std::fmod(x + y + 4000.0f, 14.0f) < 7 ? 1.0f : 0.0f;
-      RGB frame = Mix(kWhite, kCandyColor[1 + page % 7], stripe * 0.85f);
-      RGB inner = Mix(Rgb8(255, 250, 244), Rgb8(255, 238, 228), Clamp01((y - t) / (b - t)));
-      inner = Mix(inner, Rgb8(255, 228, 236), 0.35f * Smooth(0.5f, 0.8f, Fbm(x * 0.03f, y * 0.03f, 60 + page, 2)));
-      RGB c = d > -7 ? frame : inner;
-      c = Mix(c, Darken(kCandyColor[1 + page % 7], 0.4f), Smooth(-1.5f, 0.0f, d) + Smooth(-6.0f, -7.0f, d) * Smooth(-8.0f, -7.0f, d));
-      cv.blend(x, y, c, Cover(d));
-    }
-  // Two of the guardians celebrate beside the card.
+  bool low = by == 30;  // captions low on the screen, credits high
+  // The guardians celebrate on the side away from the credits, clear of the captions.
   static const int kGuests[7][2] = {{0, 13}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 13}};
   float gx = bx < 300 ? 470 : 170;
   for (int k = 0; k < 2; k++)
-    DrawCreature(cv, gx + (k ? 80 : -70), 430 + k * 150 + (by == 30 ? -80 : 40), 2.1f, kGuests[page][k],
-                 k ? 14 : 10);
-  for (int i = 0; i < 9; i++) DrawCandy(cv, l + 22 + i * 28, b - 22, 0.8f, 1 + (i + page) % 7);
+    DrawCreature(cv, gx + (k ? 80 : -70), (low ? 120 : 480) + k * 150, 2.1f, kGuests[page][k], k ? 14 : 10);
+  // The captions' band, feathered at its top and bottom.
+  const int capTop = low ? 400 : 100, bandTop = capTop - 14, bandBottom = std::min(730, capTop + captionRows + scroll + 14);
+  const int feather = 24;
+  Canvas soft = cv;
+  BlurRegion(soft, 0, bandTop - feather, 640, bandBottom + feather, 6);
+  for (int y = std::max(0, bandTop - feather); y < std::min(730, bandBottom + feather); y++) {
+    float inside = Smooth(bandTop - feather, bandTop, y + 0.5f) * Smooth(bandBottom + feather, bandBottom, y + 0.5f);
+    for (int x = 0; x < 640; x++) {
+      RGB frosted = Mix(Scale(soft.at(x, y), 0.45f), Rgb8(20, 12, 30), 0.3f);
+      cv.at(x, y) = Mix(cv.at(x, y), frosted, inside);
+    }
+  }
+  // The credits' card over the whole travel of the block, framed with candy stripes.
+  const RGB card = kCard[page];
+  float l = bx - 16, r = bx + 272, t = by - 6, b = std::min(724, by + scroll + 300);
+  auto cardSd = [&](float x, float y) { return SdBox(x, y, (l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2, 16); };
+  for (int y = (int)t - 1; y < (int)b + 1; y++)
+    for (int x = (int)l - 1; x < (int)r + 1; x++) {
+      float d = cardSd(x + 0.5f, y + 0.5f);
+      if (d > 0.5f || !cv.inside(x, y)) continue;
+      float stripe = std::fmod(x + y + 4000.0f, 14.0f) < 7 ? 1.0f : 0.0f;
+      RGB frame = Mix(Darken(card, 0.25f), Darken(card, 0.55f), stripe);
+      RGB inner = Mix(Lighten(card, 0.05f), Darken(card, 0.05f), Clamp01((y - t) / (b - t)));
+      // Faint wide stripes, as on a candy's wrapper.
+      inner = Mix(inner, Lighten(card, 0.1f), 0.3f * Smooth(0.35f, 0.65f, 0.5f + 0.5f * std::sin((x + y) * 0.11f)));
+      RGB c = d > -7 ? frame : inner;
+      c = Mix(c, Darken(card, 0.7f), Smooth(-1.5f, 0.0f, d));
+      cv.blend(x, y, c, Cover(d));
+    }
+  // A row of candies along the card's end that the credits never reach.
+  float rowY = low ? t + 24 : b - 22;
+  for (int i = 0; i < 9; i++) DrawCandy(cv, l + 30 + i * 29, rowY, 0.8f, 1 + (i + page) % 7);
   return cv;
 }
 

@@ -103,6 +103,26 @@ static float BoardPattern(int kind, float x, float y, uint32_t seed) {
   }
 }
 
+// The brightest mean luminance a board may have: every score popup colour (the
+// darkest is the red one) then stands out from it by well over 3:1.
+static const float kBoardLuminance = 0.055f;
+
+static float LinearOf(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+static float MeanLuminance(const Canvas& cv) {
+  double sum = 0;
+  for (const RGB& c : cv.px) sum += 0.2126f * LinearOf(c.r) + 0.7152f * LinearOf(c.g) + 0.0722f * LinearOf(c.b);
+  return (float)(sum / cv.px.size());
+}
+// Scales a picture down until its mean luminance is at most the limit.
+static void DarkenToLuminance(Canvas& cv, float limit) {
+  for (int round = 0; round < 4; round++) {
+    float now = MeanLuminance(cv);
+    if (now <= limit) return;
+    float k = std::pow(limit / now, 1 / 2.2f) * 0.995f;
+    for (RGB& c : cv.px) c = Scale(c, k);
+  }
+}
+
 // The board background: a deep field in the stage colour with its pattern, faint
 // cell marks so the columns read, and a soft vignette.
 static Canvas StageBoard(int s, bool mirrored, float tint) {
@@ -125,6 +145,7 @@ static Canvas StageBoard(int s, bool mirrored, float tint) {
       if (tint != 0) c = Mix(c, t.accent, tint);
       cv.at(x, y) = c;
     }
+  DarkenToLuminance(cv, kBoardLuminance);
   return cv;
 }
 
@@ -414,12 +435,35 @@ static Canvas DifficultyBoard(int s) {
   return cv;
 }
 
+// The backdrop behind the game's windows: the stage's landscape, with a calm pane of
+// dark frosted glass over the middle where the boards, the windows between them and
+// the high-score table stand, so that no prop shows between them and every line of
+// the table reads.
+static Canvas Backdrop(int s) {
+  const StageTheme& t = kStage[s];
+  Canvas cv = StageScene(s, 640, 480, true);
+  const float l = 58, top = 8, r = 582, b = 450, radius = 18;
+  Canvas soft = cv;
+  BlurRegion(soft, (int)l - 4, (int)top - 4, (int)r + 4, (int)b + 4, 9);
+  const RGB glass = Mix(Darken(t.board, 0.55f), Rgb8(10, 8, 16), 0.4f), rim = Lighten(t.accent, 0.2f);
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++) {
+      float d = SdBox(x + 0.5f, y + 0.5f, (l + r) / 2, (top + b) / 2, (r - l) / 2, (b - top) / 2, radius);
+      if (d > 1.5f) continue;
+      RGB inside = Mix(Scale(soft.at(x, y), 0.22f), glass, 0.6f);
+      RGB c = Mix(cv.at(x, y), inside, Cover(d));
+      c = Mix(c, rim, 0.55f * Cover(std::fabs(d + 0.8f) - 0.7f));  // a thin bright rim
+      cv.at(x, y) = c;
+    }
+  return cv;
+}
+
 void MakeStages() {
   for (int s = 0; s < 14; s++) {
     if (!StageExists(s)) continue;
     int id = 1000 + 100 * s;
     SaveColor(id, StageBoard(s, false, 0));
-    SaveColor(id + 1, StageScene(s, 640, 480, true));
+    SaveColor(id + 1, Backdrop(s));
     SaveColor(id + 2, NextWindow(s));
     SaveColor(id + 4, DifficultyBoard(s));
     SaveColor(id + 5, StageBoard(s, true, 0.06f));
