@@ -164,33 +164,28 @@ static std::vector<int> SplashReach() {
   return top;
 }
 
-// The black of the menu picture, as the first black row of each column (fractional):
-// both margins and the splash corners, the steps between them rounded off by a disc of
-// radius r rolled over the top (which only ever adds black).
-static std::vector<float> MenuBlackTop(float r) {
+// The black of the menu picture as rectangles: both margins, and under the splash
+// corners one rectangle for each run of columns that the pieces reach equally high.
+struct BlackBox {
+  float l, t, r, b;
+};
+static std::vector<BlackBox> MenuBlack() {
   std::vector<int> reach = SplashReach();
-  std::vector<float> top(640), grown(640);
-  for (int x = 0; x < 640; x++) top[x] = (x < 140 || x >= 500) ? -r : (float)reach[x];
-  const int span = (int)std::ceil(r);
-  for (int x = 0; x < 640; x++) {
-    grown[x] = top[x];
-    for (int dx = -span; dx <= span; dx++) {
-      int xx = x + dx;
-      if (xx < 0 || xx >= 640 || std::abs(dx) > r) continue;
-      grown[x] = std::min(grown[x], top[xx] - std::sqrt(r * r - dx * dx));
-    }
+  std::vector<BlackBox> boxes = {{0, 0, 140, 480}, {500, 0, 640, 480}};
+  for (int x = 140; x < 500;) {
+    int end = x;
+    while (end < 500 && reach[end] == reach[x]) end++;
+    if (reach[x] < 480) boxes.push_back({(float)x, (float)reach[x], (float)end, 480});
+    x = end;
   }
-  std::vector<float> closed(640);
-  for (int x = 0; x < 640; x++) {
-    closed[x] = -1e9f;
-    for (int dx = -span; dx <= span; dx++) {
-      int xx = x + dx;
-      if (xx < 0 || xx >= 640 || std::abs(dx) > r) continue;
-      closed[x] = std::max(closed[x], grown[xx] + std::sqrt(r * r - dx * dx));
-    }
-    closed[x] = std::min(closed[x], top[x]);
-  }
-  return closed;
+  return boxes;
+}
+// Signed distance to the black (negative inside it), its inner corners a little rounded.
+static float BlackSd(const std::vector<BlackBox>& boxes, float x, float y) {
+  float d = 1e9f;
+  for (const BlackBox& k : boxes)
+    d = std::min(d, SdBox(x, y, (k.l + k.r) / 2, (k.t + k.b) / 2 + 4, (k.r - k.l) / 2 + 3, (k.b - k.t) / 2 + 7, 3));
+  return d;
 }
 
 static Canvas StartMenu() {
@@ -204,50 +199,66 @@ static Canvas StartMenu() {
       c = Mix(c, Rgb8(120, 40, 120), 0.25f * n);
       cv.at(x, y) = c;
     }
-  Confetti(cv, 40, 91, 0.35f, 150, 490, 0, 480);
+  Confetti(cv, 40, 91, 0.35f, 150, 490, 0, 360);
   DrawQuarvelLogo(cv, 320, 112, 84, nullptr);
-  // Each button lies inside its item's hot area, the lower ones clear of the splash corners.
+  const std::vector<BlackBox> black = MenuBlack();
+  // Each button fills its item's hot area, the rectangle that lights up, except where
+  // the panel's black steps cut into it: there its edge runs along the panel's.
   struct Item {
     const char* label;
     int top, left, bottom, right, size;
     int colour;
   };
   static const Item items[7] = {
-      {"Tutorial", 158, 206, 204, 423, 26, 1},  {"1 Player", 228, 182, 278, 448, 30, 4},
-      {"2 Players", 300, 185, 349, 451, 30, 3}, {"Solitaire", 361, 186, 409, 455, 30, 2},
-      {"High Scores", 432, 283, 475, 387, 14, 5}, {"Quit", 436, 393, 474, 433, 14, 7},
-      {"Controls", 433, 207, 476, 279, 14, 6},
+      {"Tutorial", 155, 203, 207, 426, 26, 1},  {"1 Player", 225, 179, 281, 451, 30, 4},
+      {"2 Players", 297, 182, 352, 454, 30, 3}, {"Solitaire", 358, 183, 428, 458, 30, 2},
+      {"High Scores", 429, 280, 478, 390, 14, 5}, {"Quit", 433, 390, 477, 446, 14, 7},
+      {"Controls", 430, 187, 479, 280, 14, 6},
   };
   for (const Item& it : items) {
     RGB c = kCandyColor[it.colour];
     float l = it.left, t = it.top, r = it.right, b = it.bottom;
-    FillRoundRect(cv, l, t, r, b, 12, Darken(c, 0.55f), 1);
-    FillRoundRect(cv, l + 2, t + 2, r - 2, b - 2, 10, Darken(c, 0.15f), 1);
-    for (int y = (int)t + 2; y < (int)((t + b) / 2); y++)
-      for (int x = (int)l + 8; x < (int)r - 8; x++) cv.blend(x, y, kWhite, 0.12f);
+    auto button = [&](float x, float y, float inset) {
+      float box = SdBox(x, y, (l + r) / 2, (t + b) / 2, (r - l) / 2 - inset, (b - t) / 2 - inset, 6 - inset * 0.5f);
+      return std::max(box, -BlackSd(black, x, y) + inset);
+    };
+    // The pale candies' buttons are taken deeper, so that their white labels read.
+    RGB face = it.colour == 5   ? Rgb8(204, 160, 12)
+               : it.colour == 6 ? Rgb8(222, 108, 24)
+               : it.colour == 7 ? Rgb8(172, 92, 196)
+                                : Darken(c, 0.12f);
+    RGB rim = Darken(face, 0.6f), gloss = Lighten(face, 0.25f);
+    for (int y = it.top; y < it.bottom; y++)
+      for (int x = it.left; x < it.right; x++) {
+        float px = x + 0.5f, py = y + 0.5f;
+        float outer = button(px, py, 0), inner = button(px, py, 2.2f);
+        if (outer > 0.5f) continue;
+        RGB col = Mix(rim, Mix(face, gloss, 0.55f * Smooth(t + (b - t) * 0.55f, t, py)), Cover(inner));
+        cv.blend(x, y, col, Cover(outer));
+      }
     bool small = it.size < 20;
     int textW = MeasureText(kFaceRounded, it.size, it.label);
-    int cx = (it.left + it.right) / 2;
+    // Centred on the part of the button that the black leaves.
+    int from = it.left, to = it.right;
+    const float middle = (it.top + it.bottom) / 2.0f;
+    while (from < to && BlackSd(black, from + 0.5f, middle) < 3) from++;
+    while (to > from && BlackSd(black, to - 0.5f, middle) < 3) to--;
+    int cx = (from + to) / 2;
     int baseline = (it.top + it.bottom) / 2 + it.size * 7 / 20;
     if (!small) {
-      DrawCandy(cv, it.left + 21, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
+      DrawCandy(cv, it.left + 24, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
       cx += 12;
     }
     DrawText(cv, kFaceRounded, it.size, it.label, cx - textW / 2, baseline, kWhite, small ? 1.4f : 2.2f,
              Darken(c, 0.7f), small ? 1 : 2);
   }
-  // Keep the margins and the splash corners pure black, with a soft edge into the column.
-  std::vector<float> black = MenuBlackTop(10);
+  // The black margins and splash corners: exactly black inside, antialiased only on
+  // the panel's side of their edge.
   for (int y = 0; y < 480; y++)
     for (int x = 0; x < 640; x++) {
-      if (y + 1 > black[x]) {
-        cv.at(x, y) = kBlack;
-        continue;
-      }
-      float near = 1e9f;
-      for (int xx = std::max(0, x - 10); xx <= std::min(639, x + 10); xx++)
-        near = std::min(near, Len((float)(xx - x), std::max(0.0f, black[xx] - (y + 0.5f))));
-      cv.at(x, y) = Mix(cv.at(x, y), kBlack, Smooth(10, 0.5f, near));
+      float d = BlackSd(black, x + 0.5f, y + 0.5f);
+      if (d > 1) continue;
+      cv.at(x, y) = d <= -0.5f ? kBlack : Mix(cv.at(x, y), kBlack, Cover(d - 0.5f));
     }
   return cv;
 }
