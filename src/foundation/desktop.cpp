@@ -13,15 +13,23 @@
 
 #include "foundation/fileio.h"
 #include "foundation/main.h"
+#include "foundation/version.h"
 
 namespace {
+
+const char kUsage[] = "Usage: quarvel [--version | --help]\n";
 
 // The file holds one short line; a longer one is not ours, and no more is read.
 constexpr size_t kDisplayFileLimit = 4096;
 
 void Compose(char* prefix, const char* format, const char* a, const char* b) {
   const int written = std::snprintf(prefix, kPathBufferSize, format, a, b);
-  if (written < 0 || written >= kPathBufferSize) Error("The path of the configuration folder is too long.");
+  if (written < 0 || written >= kPathBufferSize) Error("The path of the game's data or configuration folder is too long.");
+}
+
+bool IsFolder(const char* path) {
+  struct stat s;
+  return stat(path, &s) == 0 && S_ISDIR(s.st_mode);
 }
 
 // Creates every missing folder of a path that ends in '/'. The folders above the game's
@@ -61,12 +69,63 @@ void FindConfigurationHome(char* home) {
 
 }  // namespace
 
-void ChooseConfigurationFolder(const char* executableFolder, char* prefix) {
+int AnswerCommandLine(int argc, const char* const argv[], FILE* out, FILE* err) {
+  if (argc < 2) return -1;
+  const char* option = argv[1];
+  if (argc == 2 && std::strcmp(option, "--version") == 0) {
+    std::fprintf(out, "Quarvel %s\n", kQuarvelVersion);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(option, "--help") == 0) {
+    std::fprintf(out,
+                 "%s"
+                 "Quarvel, a two-board falling-candy puzzle game. Without options the game starts.\n"
+                 "  --version  print the game's version and exit\n"
+                 "  --help     print this summary and exit\n",
+                 kUsage);
+    return 0;
+  }
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--version") != 0 && std::strcmp(argv[i], "--help") != 0) {
+      std::fprintf(err, "quarvel: unknown argument \"%.200s\"\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  std::fprintf(err, "quarvel: one option at a time\n%s", kUsage);
+  return 2;
+}
+
+bool ChooseDataFolder(const char* executableFolder, char* prefix) {
+  if (executableFolder[0] == '\0') {
+    prefix[0] = '\0';
+    return false;
+  }
+  // The parent of "/usr/games/" is "/usr/"; the root folder is its own parent.
+  char parent[kPathBufferSize];
+  Compose(parent, "%s%s", executableFolder, "");
+  const size_t length = std::strlen(parent);
+  if (length > 1) {
+    parent[length - 1] = '\0';
+    char* slash = std::strrchr(parent, '/');
+    if (slash)
+      slash[1] = '\0';
+    else
+      parent[0] = '\0';
+  }
+  char installed[kPathBufferSize];
+  Compose(installed, "%s%s", parent, "share/games/quarvel/");
+  Compose(prefix, "%s%s", executableFolder, "Quarvel-Data/");
+  if (IsFolder(prefix) || !IsFolder(installed)) return false;
+  Compose(prefix, "%s%s", installed, "");
+  return true;
+}
+
+void ChooseConfigurationFolder(const char* executableFolder, bool installed, char* prefix) {
   if (executableFolder[0] == '\0') {
     prefix[0] = '\0';
     return;
   }
-  if (access(executableFolder, W_OK) == 0) {
+  if (!installed && access(executableFolder, W_OK) == 0) {
     Compose(prefix, "%s%s", executableFolder, "Configuration/");
   } else {
     char home[kPathBufferSize];

@@ -56,15 +56,6 @@ void FindExecutableFolder(char* folder, size_t size) {
   std::snprintf(folder, size, "%s", path);
 }
 
-void SetPrefix(char* prefix, const char* folder, const char* name) {
-  if (folder[0] == '\0') {
-    prefix[0] = '\0';
-    return;
-  }
-  const int written = std::snprintf(prefix, kPathBufferSize, "%s%s/", folder, name);
-  if (written < 0 || written >= kPathBufferSize) Error("The game's folder path is too long.");
-}
-
 void EndOnSignal(int signal) {
   SavePrefs();
   std::exit(128 + signal);
@@ -106,8 +97,8 @@ static void PreferSoftwarePresentationWithoutGPU() {
 void Initialize() {
   char folder[kPathBufferSize];
   FindExecutableFolder(folder, sizeof folder);
-  SetPrefix(QuarvelResources, folder, "Quarvel-Data");
-  ChooseConfigurationFolder(folder, PreferenceResource);
+  const bool installed = ChooseDataFolder(folder, QuarvelResources);
+  ChooseConfigurationFolder(folder, installed, PreferenceResource);
 
   PreferSoftwarePresentationWithoutGPU();
   if (SDL_Init(SDL_INIT_VIDEO) < 0) Error("SDL_Init failed");
@@ -274,16 +265,15 @@ void RunMainLoop() {
 }
 
 int QuarvelMain(int argc, char* argv[]) {
-  (void)argc;
-  (void)argv;
+  const int answered = AnswerCommandLine(argc, argv, stdout, stderr);
+  if (answered >= 0) return answered;
   char folder[kPathBufferSize];
   FindExecutableFolder(folder, sizeof folder);
+  ChooseDataFolder(folder, QuarvelResources);
 
   {
     // The splash shows before anything else, painted once, for its fixed time.
-    char splashPath[kPathBufferSize + 32];
-    std::snprintf(splashPath, sizeof splashPath, "%sQuarvel-Data/Splash.bmp", folder);
-    CSplash splash(splashPath, 0x808080);
+    CSplash splash(QuickResourceName("Splash", 0, ".bmp"), 0x808080);
     splash.ShowSplash();
     usleep(kSplashMilliseconds * 1000);
     splash.CloseSplash();

@@ -1,5 +1,7 @@
-// Where the configuration lives: beside a writable game, in the user's configuration
-// folder for an installed (read-only) one; and the remembered window mode.
+// The game on the desktop: its command line; where the data are found (beside a game
+// in its build folder, under share/games/ for an installed one); where the
+// configuration lives (beside a writable game that is not installed, in the user's
+// configuration folder otherwise); and the remembered window mode.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,10 +12,14 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/desktop.h"
 #include "foundation/main.h"
+#include "foundation/version.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -38,7 +44,8 @@ bool IsFolder(const std::string& path) {
 // Runs the choice as a user who may not write to the game's folder: the folder is made
 // read-only, and under root (who may write anywhere) the choice runs as nobody, whose
 // home is handed over. Returns the prefix chosen, or "" if the child failed.
-std::string ChooseAsUserWithoutWriteAccess(const std::string& gameFolder, const std::string& home) {
+std::string ChooseAsUserWithoutWriteAccess(const std::string& gameFolder, const std::string& home,
+                                           bool installed = false) {
   chmod(gameFolder.c_str(), 0555);
   const bool root = geteuid() == 0;
   if (root && chown(home.c_str(), kNobody, kNobody) != 0) return "";
@@ -49,7 +56,7 @@ std::string ChooseAsUserWithoutWriteAccess(const std::string& gameFolder, const 
     close(channel[0]);
     if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
     char prefix[kPathBufferSize];
-    ChooseConfigurationFolder(gameFolder.c_str(), prefix);
+    ChooseConfigurationFolder(gameFolder.c_str(), installed, prefix);
     // The user can keep a file there.
     const std::string probe = std::string(prefix) + "probe";
     FILE* f = std::fopen(probe.c_str(), "w");
@@ -103,7 +110,7 @@ TEST_F(Environment, AWritableGameFolderKeepsTheConfigurationBesideTheGame) {
   const std::string game = MakeFolder("game");
   setenv("XDG_CONFIG_HOME", (game + "elsewhere").c_str(), 1);
   char prefix[kPathBufferSize];
-  ChooseConfigurationFolder(game.c_str(), prefix);
+  ChooseConfigurationFolder(game.c_str(), false, prefix);
   EXPECT_EQ(std::string(prefix), game + "Configuration/");
   EXPECT_TRUE(IsFolder(game + "Configuration"));
   EXPECT_FALSE(IsFolder(game + "elsewhere"));
@@ -144,8 +151,131 @@ TEST_F(Environment, AReadOnlyGameFolderMovesTheConfigurationToTheUsersFolder) {
 
 TEST_F(Environment, AnUnknownGameFolderKeepsTheConfigurationInTheCurrentFolder) {
   char prefix[kPathBufferSize] = "unchanged";
-  ChooseConfigurationFolder("", prefix);
+  ChooseConfigurationFolder("", false, prefix);
   EXPECT_STREQ(prefix, "");
+}
+
+// An installed game never writes beside itself, even for a user who could (root in
+// /usr/games): its configuration is the user's.
+TEST_F(Environment, AnInstalledGameKeepsTheConfigurationInTheUsersFolderEvenWhereItCouldWrite) {
+  const std::string games = MakeFolder("games");
+  const std::string home = MakeFolder("home");
+  setenv("HOME", home.substr(0, home.size() - 1).c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  char prefix[kPathBufferSize];
+  ChooseConfigurationFolder(games.c_str(), true, prefix);
+  EXPECT_EQ(std::string(prefix), home + ".config/quarvel/");
+  EXPECT_TRUE(IsFolder(home + ".config/quarvel"));
+  EXPECT_FALSE(IsFolder(games + "Configuration"));
+  // And for a user who cannot write there either.
+  const std::string other = MakeFolder("home");
+  setenv("HOME", other.substr(0, other.size() - 1).c_str(), 1);
+  EXPECT_EQ(ChooseAsUserWithoutWriteAccess(games, other, true), other + ".config/quarvel/");
+}
+
+// ---- The data folder ---------------------------------------------------------------
+
+TEST(DataFolder, IsBesideTheGameInItsBuildFolderAndUnderShareGamesWhenInstalled) {
+  struct Case {
+    const char* name;
+    bool beside;     // Quarvel-Data/ beside the executable
+    bool installed;  // share/games/quarvel/ under the executable folder's parent
+    bool expectInstalled;
+  } cases[] = {
+      {"a build folder", true, false, false},
+      {"an installed game", false, true, true},
+      {"a build folder inside an installed tree", true, true, false},
+      {"data nowhere: the messages name the build folder's data", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string games = MakeFolder("games");
+    const std::string root = games.substr(0, games.size() - std::strlen("games/"));
+    if (c.beside) mkdir((games + "Quarvel-Data").c_str(), 0755);
+    if (c.installed) {
+      mkdir((root + "share").c_str(), 0755);
+      mkdir((root + "share/games").c_str(), 0755);
+      mkdir((root + "share/games/quarvel").c_str(), 0755);
+    }
+    char prefix[kPathBufferSize] = "unchanged";
+    EXPECT_EQ(ChooseDataFolder(games.c_str(), prefix), c.expectInstalled);
+    EXPECT_EQ(std::string(prefix), c.expectInstalled ? root + "share/games/quarvel/" : games + "Quarvel-Data/");
+  }
+}
+
+TEST(DataFolder, TheRootAndAnUnknownFolderStayInBounds) {
+  char prefix[kPathBufferSize] = "unchanged";
+  EXPECT_FALSE(ChooseDataFolder("", prefix));
+  EXPECT_STREQ(prefix, "");
+  // A game in the root folder: the root is its own parent.
+  const bool installed = ChooseDataFolder("/", prefix);
+  EXPECT_EQ(installed, IsFolder("/share/games/quarvel"));
+  EXPECT_STREQ(prefix, installed ? "/share/games/quarvel/" : "/Quarvel-Data/");
+  // A folder too long for its data's path is a fatal error, not an overflow.
+  const std::string deep = "/" + std::string(kPathBufferSize - 8, 'd') + "/";
+  EXPECT_EXIT(ChooseDataFolder(deep.c_str(), prefix), ::testing::ExitedWithCode(1), "data or configuration folder is too long");
+}
+
+// ---- The command line --------------------------------------------------------------
+
+struct Answer {
+  int status;
+  std::string out, err;
+};
+
+Answer AskCommandLine(std::initializer_list<const char*> arguments) {
+  std::vector<const char*> argv = {"quarvel"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.push_back(nullptr);
+  FILE* out = std::tmpfile();
+  FILE* err = std::tmpfile();
+  Answer answer;
+  answer.status = AnswerCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), out, err);
+  for (auto [file, text] : {std::pair{out, &answer.out}, std::pair{err, &answer.err}}) {
+    std::rewind(file);
+    for (int ch; (ch = std::fgetc(file)) != EOF;) text->push_back(static_cast<char>(ch));
+    std::fclose(file);
+  }
+  return answer;
+}
+
+TEST(CommandLine, AnswersVersionAndHelpAndRefusesWhatItDoesNotKnow) {
+  const std::string version = std::string("Quarvel ") + kQuarvelVersion + "\n";
+  struct Case {
+    std::initializer_list<const char*> arguments;
+    int status;           // -1: the game starts
+    const char* out;      // nullptr: nothing; "@version": the version line
+    const char* err;      // a part of the complaint, or nullptr for none
+  } cases[] = {
+      {{}, -1, nullptr, nullptr},
+      {{"--version"}, 0, "@version", nullptr},
+      {{"--help"}, 0, "--version", nullptr},
+      {{"-v"}, 2, nullptr, "unknown argument \"-v\""},
+      {{"--fullscreen"}, 2, nullptr, "unknown argument \"--fullscreen\""},
+      {{"--version", "extra"}, 2, nullptr, "unknown argument \"extra\""},
+      {{"--version", "--help"}, 2, nullptr, "one option at a time"},
+      {{""}, 2, nullptr, "unknown argument \"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.size() ? *c.arguments.begin() : "(none)");
+    const Answer answer = AskCommandLine(c.arguments);
+    EXPECT_EQ(answer.status, c.status);
+    if (!c.out)
+      EXPECT_EQ(answer.out, "");
+    else if (std::string(c.out) == "@version")
+      EXPECT_EQ(answer.out, version);
+    else
+      EXPECT_NE(answer.out.find(c.out), std::string::npos) << answer.out;
+    if (!c.err) {
+      EXPECT_EQ(answer.err, "");
+    } else {
+      EXPECT_NE(answer.err.find(c.err), std::string::npos) << answer.err;
+      EXPECT_NE(answer.err.find("Usage: quarvel"), std::string::npos) << answer.err;
+    }
+  }
+  // A very long argument is cut in the complaint, not written whole.
+  const std::string huge(5000, 'x');
+  EXPECT_LT(AskCommandLine({huge.c_str()}).err.size(), 400u);
 }
 
 // ---- The remembered window mode ----------------------------------------------------

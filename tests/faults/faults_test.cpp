@@ -333,7 +333,7 @@ TEST(ConfigurationFolder, AFolderThatCannotBeMadeNamesTheReason) {
   ASSERT_NE(reason, std::strerror(ENOENT));
   char prefix[kPathBufferSize];
   setenv("XDG_CONFIG_HOME", "/sys/quarvel-test-folder", 1);
-  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder("/sys/quarvel-test-folder/", prefix); });
+  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder("/sys/quarvel-test-folder/", false, prefix); });
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_NE(said.find("/sys/quarvel-test-folder: " + reason), std::string::npos) << said;
 }
