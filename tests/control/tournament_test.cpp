@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,14 @@ struct RoundResult {
   int ticks;
 };
 
-// One round: character row `left` on the left board, row `right` on the right.
-RoundResult PlayComputerRound(int left, int right) {
+constexpr uint32_t kTournamentSeed = 12345;
+
+// One round: character row `left` on the left board, row `right` on the right. Each
+// round starts from its own seed and clock, so a pairing plays the same rounds
+// whether it is played alone or as part of the whole table.
+RoundResult PlayComputerRound(int left, int right, int round) {
+  internalRandomSeed = kTournamentSeed + 10000u * left + 100u * right + round;
+  SetTickCount(100000);
   InitGame(kAIControl, kAIControl);
   level = right;
   BeginRound(false);
@@ -59,7 +68,7 @@ struct Tournament {
         for (int side = 0; side < 2; side++)
           for (int r = 0; r < roundsPerSide; r++) {
             const size_t a = side ? j : i, b = side ? i : j;  // a plays the left board
-            const RoundResult result = PlayComputerRound(levels[a], levels[b]);
+            const RoundResult result = PlayComputerRound(levels[a], levels[b], r);
             lengths.push_back(result.ticks);
             played[a][b]++;
             played[b][a]++;
@@ -130,6 +139,51 @@ TEST_F(ComputerTournament, StrongCharactersBeatWeakOnesAndEveryRoundEnds) {
   // The last opponent wins its pairing with the first from either side.
   EXPECT_EQ(t.wins[1][0], 2);
   for (int ticks : t.lengths) EXPECT_GT(ticks, 600);  // no round is over in ten seconds
+}
+
+// The table of tests/control/opponents.md, row by row: table[row level][column level]
+// in percent, -1 where the row meets itself; empty when the file cannot be read.
+std::map<int, std::map<int, int>> ReadPublishedTable() {
+  std::map<int, std::map<int, int>> table;
+  const char* source = std::getenv("QUARVEL_SOURCE_DIR");
+  std::ifstream in(std::string(source ? source : ".") + "/tests/control/opponents.md");
+  std::string line;
+  std::vector<int> columns;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    std::string cell;
+    if (line.empty() || line[0] != '|') continue;
+    std::getline(row, cell, '|');
+    while (std::getline(row, cell, '|')) cells.push_back(cell);
+    if (cells.size() < 2) continue;
+    if (cells[0].find("level") != std::string::npos) {
+      columns.clear();
+      for (size_t i = 1; i + 1 < cells.size(); i++) columns.push_back(std::atoi(cells[i].c_str()));
+      continue;
+    }
+    const int level = std::atoi(cells[0].c_str());
+    if (level < 1 || columns.empty()) continue;
+    for (size_t i = 0; i < columns.size() && i + 1 < cells.size(); i++)
+      table[level][columns[i]] = cells[i + 1].find('-') != std::string::npos ? -1 : std::atoi(cells[i + 1].c_str());
+  }
+  return table;
+}
+
+// The published table was made with five rounds a side; a pairing played alone again
+// must give the same rounds, so the table stays what the opponents really do.
+TEST_F(ComputerTournament, APairingPlayedAgainMatchesThePublishedTable) {
+  const auto table = ReadPublishedTable();
+  ASSERT_EQ(table.size(), 12u) << "tests/control/opponents.md has no table of the twelve";
+  const int pairings[][2] = {{6, 7}, {11, 12}};
+  for (const auto& pairing : pairings) {
+    const int a = pairing[0], b = pairing[1];
+    SCOPED_TRACE(std::to_string(a) + " against " + std::to_string(b));
+    Tournament t({a, b});
+    t.Play(5);
+    EXPECT_EQ(table.at(a).at(b), 100 * t.wins[0][1] / t.played[0][1]);
+    EXPECT_EQ(table.at(b).at(a), 100 * t.wins[1][0] / t.played[1][0]);
+  }
 }
 
 TEST_F(ComputerTournament, DISABLED_FullTable) {
