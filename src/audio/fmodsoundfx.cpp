@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/mixer.h"
+#include "foundation/ending.h"
 #include "foundation/main.h"
 
 bool soundOn = true;
@@ -14,6 +15,8 @@ static MixerSample* sound[kNumSounds];
 void InitSound() {
   // No device: the game runs silent, and the player's switches stay as saved.
   if (!MixerOpen()) return;
+  // A fatal error ends the process with the sound closed, as every other way out does.
+  errorLastWords = ShutDownSound;
   for (int index = 0; index < kNumSounds; index++) {
     const char* path = QuickResourceName("snd", 128 + index, ".wav");
     sound[index] = MixerLoadSample(path);
@@ -23,6 +26,11 @@ void InitSound() {
     std::snprintf(message, sizeof message, "InitSound: the effect %s is unreadable", path);
     Error(message);
   }
+}
+
+void ShutDownSound() {
+  MixerClose();
+  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void PlayMono(short which) {

@@ -32,6 +32,11 @@ enum {
 // Without an audio device the game runs silent and both switches keep their values.
 void InitSound();
 
+// Closes the mixer (its voices and the song) and then the audio device, so that no
+// sound thread is left running while the process ends. Every way out of the game
+// calls it; afterwards the play calls are silent.
+void ShutDownSound();
+
 // Plays an effect centred, if `soundOn`.
 void PlayMono(short which);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
 #include "flow/prefs.h"
 #include "foundation/gameticks.h"
 #include "foundation/main.h"
@@ -329,6 +330,7 @@ static void RunSevenPages(const char* const captions[7][2], bool farewell) {
           if (exitKey) {
             // Quitting is what the player asked for: keep the settings, leave cleanly.
             SavePrefs();
+            ShutDownSound();
             std::exit(0);
           }
           if (button) {

@@ -16,3 +16,6 @@ void EndAtOnceOnSignal();
 // saves what it can there.
 void SetFatalErrorHook(void (*hook)());
 void RunFatalErrorHook();
+// Called by Error once the player has read the message, just before the process ends
+// (the sound closes there).
+extern void (*errorLastWords)();

@@ -6,6 +6,8 @@
 #include "foundation/main.h"
 #include "platform/MessageBox.h"
 
+void (*errorLastWords)() = nullptr;
+
 void Error(const char* message) {
   static bool reporting = false;
   if (reporting) std::_Exit(1);  // a failure while reporting a failure
@@ -20,6 +22,7 @@ void Error(const char* message) {
   std::fprintf(stderr, "%s\n", text);
   std::fflush(stderr);
   ShowMessageBox("Quarvel", text);
+  if (errorLastWords) errorLastWords();
   // A fatal error is never reported as success.
   std::exit(1);
 }

@@ -58,7 +58,14 @@ void FindExecutableFolder(char* folder, size_t size) {
 
 void EndOnSignal(int signal) {
   SavePrefs();
+  ShutDownSound();
   std::exit(128 + signal);
+}
+
+// The last words of a game whose display is gone.
+void SaveAndGoQuiet() {
+  SavePrefs();
+  ShutDownSound();
 }
 
 void PauseGame() {
@@ -283,7 +290,7 @@ int QuarvelMain(int argc, char* argv[]) {
   LoadPrefs();
   // A game whose display is gone ends at once, its preferences saved; so does one
   // told to end by a signal, and a fatal error saves them before its box shows.
-  WatchForLostDisplay(SavePrefs);
+  WatchForLostDisplay(SaveAndGoQuiet);
   CatchEndSignals(EndOnSignal);
   SetFatalErrorHook(SavePrefs);
   ReserveMonitor();
@@ -296,6 +303,7 @@ int QuarvelMain(int argc, char* argv[]) {
 
   SavePrefs();
   ReleaseMonitor();
+  ShutDownSound();
   return 0;
 }
 

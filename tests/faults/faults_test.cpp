@@ -19,10 +19,12 @@
 
 #include "audio/mixer.h"
 #include "flow/hiscore.h"
+#include "flow/pictures.h"
 #include "flow/prefs.h"
 #include "foundation/desktop.h"
 #include "foundation/main.h"
 #include "support/testsupport.h"
+#include "video/SDLU.h"
 
 namespace {
 
@@ -392,3 +394,57 @@ TEST(MixerEdges, ResampledFullScaleSwingsStayBetweenTheirFrames) {
 }
 
 }  // namespace
+
+// Every way out of the game closes the sound before the process ends: a sound thread
+// still mixing while the process takes itself apart can jump into freed code. Each
+// way out runs in a fresh run of this program, which notes at the first moment of its
+// exit whether the sound was still open.
+namespace {
+
+const char* exitReport = nullptr;
+
+void ReportSoundAtExit() {
+  FILE* f = std::fopen(exitReport, "w");
+  if (!f) return;
+  std::fprintf(f, "device %s, audio %s", MixerIsOpen() ? "open" : "closed",
+               SDL_WasInit(SDL_INIT_AUDIO) ? "running" : "stopped");
+  std::fclose(f);
+}
+
+struct WayOut {
+  const char* what;
+  void (*take)();
+  int status;
+} const waysOut[] = {
+    {"a fatal error", [] { Error("a fatal error on purpose"); }, 1},
+    {"the exit key in the farewell", [] {
+       SDLU_ScriptKey(SDLK_ESCAPE, true);
+       NewCreditVictory();
+     }, 0},
+};
+
+}  // namespace
+
+TEST(WaysOut, EachClosesTheSoundBeforeTheProcessEnds) {
+  StartHeadlessSDL();
+  if (const char* which = std::getenv("QUARVEL_WAY_OUT")) {
+    LoadGameResources();
+    OpenHeadlessScreen();
+    ASSERT_TRUE(MixerIsOpen()) << "no sound to close";
+    exitReport = std::getenv("QUARVEL_EXIT_REPORT");
+    std::atexit(ReportSoundAtExit);
+    waysOut[std::atoi(which)].take();
+    FAIL() << "the game went on";
+  }
+  for (size_t i = 0; i < sizeof waysOut / sizeof waysOut[0]; i++) {
+    SCOPED_TRACE(waysOut[i].what);
+    const std::string report = ScratchFolder() + "exit-" + std::to_string(i) + ".txt";
+    const std::string command = "env -u DISPLAY QUARVEL_WAY_OUT=" + std::to_string(i) + " QUARVEL_EXIT_REPORT=" +
+                                report + " /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=WaysOut.* >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), waysOut[i].status);
+    EXPECT_EQ(ReadFile(report), "device closed, audio stopped");
+  }
+}

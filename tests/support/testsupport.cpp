@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/fmodsoundfx.h"
 #include "foundation/gameticks.h"
 #include "foundation/main.h"
 #include "video/SDLU.h"
@@ -14,6 +15,13 @@
 namespace {
 
 std::string scratchFolder;
+
+// As the game does on its way out: the sound goes first, while everything it uses
+// is still there, then SDL.
+void StopHeadlessSDL() {
+  ShutDownSound();
+  SDL_Quit();
+}
 
 }  // namespace
 
@@ -28,6 +36,7 @@ void StartHeadlessSDL() {
     std::abort();
   }
   SDL_InitSubSystem(SDL_INIT_AUDIO);
+  std::atexit(StopHeadlessSDL);
   SDL_SetEventFilter(SDLU_EventFilter);
 
   const char* data = std::getenv("QUARVEL_TEST_DATA");
