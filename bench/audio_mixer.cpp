@@ -11,7 +11,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "board/players.h"
+#include "app/main.h"
+#include "board/state.h"
 #include "board/tweak.h"
-#include "foundation/main.h"
+#include "flow/players.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/font.h"

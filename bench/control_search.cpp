@@ -4,13 +4,14 @@
 
 #include <cstring>
 
+#include "board/moving.h"
+#include "board/state.h"
 #include "control/control.h"
 #include "control/opponent.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
-#include "video/SDLU.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

@@ -16,10 +16,11 @@
 #include <cstring>
 #include <vector>
 
+#include "app/main.h"
 #include "audio/fmodsoundfx.h"
-#include "board/players.h"
 #include "board/score.h"
 #include "board/settle.h"
+#include "board/state.h"
 #include "chains/bonus.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
@@ -27,11 +28,15 @@
 #include "control/opponent.h"
 #include "control/tutorial.h"
 #include "flow/level.h"
+#include "flow/pictures.h"
+#include "flow/players.h"
+#include "flow/refresh.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "frame_game.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/graphics.h"
 
 namespace {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/files.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+#include "video/SDLUSeams.h"
 
 void StartBenchGame() {
   static bool started = false;

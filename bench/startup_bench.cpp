@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "foundation/main.h"
+#include "flow/pictures.h"
 #include "frame_game.h"
 
 static void RetrieveAllResources(benchmark::State& state) {

@@ -3,7 +3,7 @@
 #include "audio/fmodmusic.h"
 
 #include "audio/mixer.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
 
 bool musicOn = true;
 int musicSelection = -1;

@@ -6,7 +6,8 @@
 
 #include "audio/mixer.h"
 #include "foundation/ending.h"
-#include "foundation/main.h"
+#include "foundation/error.h"
+#include "foundation/files.h"
 
 bool soundOn = true;
 

@@ -1,8 +1,8 @@
-# Sources of the board: the falling pair, the player cycle, the piece generator,
+# Sources of the board: its state, the falling pair, the piece generator,
 # the next window, the score, tweening and settling.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/moving.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/players.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pieces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/next.cpp
   ${CMAKE_CURRENT_LIST_DIR}/score.cpp

@@ -1,9 +1,9 @@
 #include "board/moving.h"
 
 #include "audio/fmodsoundfx.h"
+#include "board/state.h"
 #include "board/tweak.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "video/graphics.h"
 
 void CalcSecondBlobOffset(int p, int* dx, int* dy) {
@@ -24,6 +24,12 @@ static bool CellIsFree(int p, int x, int y) {
   if (y > kGridDown - 1) return false;
   if (y >= 0 && grid[p][x][y] != kEmpty) return false;
   return true;
+}
+
+int GetRowHeight(int player, int column) {
+  int row = kGridDown - 1;
+  while (row > 0 && grid[player][column][row] != kEmpty) row--;
+  return row;
 }
 
 bool CanMoveDirection(int p, int dx, int dy) {

@@ -1,6 +1,6 @@
 // The falling pair's primitive moves: the collision test, sliding left and
 // right, the half-cell fall step, turning with its kicks, and the fast drop.
-// The board arrays and the pair's state live in foundation/main.h.
+// The board arrays and the pair's state live in board/state.h.
 #pragma once
 
 // B's column and row offset from the pivot for the pair's current turn.
@@ -9,6 +9,9 @@ void CalcSecondBlobOffset(int p, int* dx, int* dy);
 // True when the pair shifted by (dx, dy) fits; rows above the board never block.
 // A pair that is half a cell down occupies the rows of its lower position, so
 // callers pass dy = 1 for it.
+// Lowest empty row of a column (12 when empty; 0 when full).
+int GetRowHeight(int player, int column);
+
 bool CanMoveDirection(int p, int dx, int dy);
 bool CanGoLeft(int p);
 bool CanGoRight(int p);

@@ -1,9 +1,10 @@
 #include "board/next.h"
 
+#include "board/state.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
 

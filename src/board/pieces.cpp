@@ -1,7 +1,8 @@
 #include "board/pieces.h"
 
+#include "board/state.h"
 #include "foundation/random.h"
-#include "video/SDLU.h"
+#include "video/SDLUInput.h"
 
 int32_t randomSeed[2];
 int32_t pieceCount[2];
@@ -55,4 +56,10 @@ bool GetGrenade(int p) {
 
 void AddExtraPiece() {
   if (numPieces < 7) numPieces++;
+}
+
+void HandleMagic(int p) {
+  if (!magic[p]) return;
+  colorA[p]++;
+  if (colorA[p] > kLastColor) colorA[p] = kFirstColor;
 }

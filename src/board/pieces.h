@@ -16,3 +16,5 @@ int GetPiece(int p);
 bool GetMagic(int p);
 bool GetGrenade(int p);
 void AddExtraPiece();
+// A falling magic candy takes the next colour (called on each animation step).
+void HandleMagic(int p);

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/state.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/blitter.h"
 #include "video/gworld.h"
 

@@ -1,14 +1,15 @@
 #include "board/settle.h"
 
 #include "board/moving.h"
-#include "chains/bonus.h"
-#include "control/control.h"
-#include "flow/hiscore.h"
+#include "board/state.h"
+#include "board/tweak.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "video/SDLU.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
+
+int (*magicColorHook)(int player, int x, int y) = nullptr;
+void (*grenadeLandedHook)(int player) = nullptr;
 
 static const int kSquashFirst = 28;
 static const int kSquashLast = 35;
@@ -71,7 +72,7 @@ static void ChooseMagicColor(int p, int x) {
 
   const bool partnerPut = OnBoard(bx, by);
   if (partnerPut) grid[p][bx][by] = colorB[p];
-  colorA[p] = static_cast<signed char>(BestColor(p, ax, ay));
+  colorA[p] = static_cast<signed char>(magicColorHook(p, ax, ay));
   if (partnerPut) grid[p][bx][by] = kEmpty;
 }
 
@@ -96,7 +97,7 @@ void PlaceBlobs(int p) {
 
   if (grenade[p]) {
     SDLU_ReleaseSurface(playerSurface[p]);
-    PlaceGrenade(p);
+    grenadeLandedHook(p);
     return;
   }
 

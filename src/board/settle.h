@@ -3,6 +3,12 @@
 // and repainting a whole board.
 #pragma once
 
+// What a landing bonus pair asks of the layers above the board: the colour a magic
+// candy turns into at (x, y), the computer's judgement; and the bomb's blast. The
+// start-up installs both.
+extern int (*magicColorHook)(int player, int x, int y);
+extern void (*grenadeLandedHook)(int player);
+
 void PlaceBlobs(int p);
 void DropBlobs(int p);
 void ResolveSuction(int p);

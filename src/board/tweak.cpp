@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "board/players.h"
-#include "chains/bonus.h"
+#include "board/state.h"
+#include "board/pieces.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "video/graphics.h"
 
 int xTweak[2], xDirection[2], xTweakTime[2];
@@ -98,4 +97,61 @@ void TweakSecondBlob(int p, MRect* r) {
   const int turn = blobR[p] & 3;
   const int step = (rTweak[p] >= 0 && rTweak[p] <= 10) ? rTweak[p] : 0;
   OffsetMRect(r, tweakOffsetX[turn][step], tweakOffsetY[turn][step]);
+}
+
+// ---- How the falling pair shows -----------------------------------------------------
+
+// Frames of the falling pair: [set][candy A, candy B][anim]. 254 holds the
+// animation on the entry before it, 255 starts it again; sets 3..5 are the bomb's.
+static constexpr int kAnimLength = 25;
+static const unsigned char blobAnimation[6][2][kAnimLength] = {
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 255},
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}},
+    {{0, 17, 0, 18, 0, 17, 0, 18, 0, 254}, {0, 17, 0, 18, 0, 17, 0, 18, 0, 254}},
+    {{24, 24, 24, 24, 25, 25, 25, 25, 255}, {24, 24, 24, 24, 25, 25, 25, 25, 255}},
+    {{0, 1, 2, 255}, {0, 1, 2, 255}},
+    {{3, 1, 5, 0, 4, 2, 255}, {3, 1, 5, 0, 4, 2, 255}},
+    {{0}, {0}},
+};
+
+
+// Where the falling pair is drawn: the pivot A and the second candy B.
+static void PairRects(int player, MRect* a, MRect* b) {
+  CalcBlobRect(blobX[player], blobY[player], a);
+  if (halfway[player]) OffsetMRect(a, 0, kBlobVertSize / 2);
+  TweakFirstBlob(player, a);
+  *b = *a;
+  TweakSecondBlob(player, b);
+}
+
+
+static PairSprite SpriteOf(int player) {
+  PairSprite pair;
+  PairRects(player, &pair.a, &pair.b);
+  pair.colorA = colorA[player];
+  pair.colorB = colorB[player];
+  pair.frameA = pair.frameB = 0;
+  pair.shadowDepth = shadowDepth[player];
+  return pair;
+}
+
+void EraseSpriteBlobs(int player) {
+  const PairSprite pair = SpriteOf(player);
+  ErasePairSprite(player, &pair);
+}
+
+void DrawSpriteBlobs(int player, int set) {
+  if (grenade[player]) set += 3;
+  if (set < 0 || set > 5) set = 0;
+
+  // A counter that has run past the table starts again, as at its end mark.
+  if (anim[player] < 0 || anim[player] >= kAnimLength) anim[player] = 0;
+  const unsigned char* rowA = blobAnimation[set][0];
+  if (rowA[anim[player]] == 254) anim[player]--;
+  if (rowA[anim[player]] == 255) anim[player] = 0;
+
+  PairSprite pair = SpriteOf(player);
+  pair.frameA = blobAnimation[set][0][anim[player]];
+  pair.frameB = blobAnimation[set][1][anim[player]];
+  DrawPairSprite(player, &pair);
 }

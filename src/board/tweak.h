@@ -16,3 +16,8 @@ void StartTweak(int p, int x, int r, int y);
 void UpdateTweak(int p, int landed);
 void TweakFirstBlob(int p, MRect* r);
 void TweakSecondBlob(int p, MRect* r);
+
+// The falling pair on the player's sprite layer, as its state and tween show it.
+// set: 0 falling, 1 landed, 2 picker (the bomb's sets follow).
+void DrawSpriteBlobs(int player, int set);
+void EraseSpriteBlobs(int player);

@@ -1,15 +1,14 @@
-// The bonus pieces: the magic candy cycling through the colours while it
-// falls, and the bomb that clears a colour or blasts its surroundings.
+// The bomb that clears a colour or blasts its surroundings. (The magic candy's
+// colour cycle is the board's own, in board/pieces.)
 #include "chains/bonus.h"
 
 #include <cstdlib>
 
 #include "audio/fmodsoundfx.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "chains/zap.h"
-#include "flow/level.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "video/SDLU.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
@@ -18,12 +17,6 @@
 // full strength with overlay columns 6..14 of the scorch picture.
 static const unsigned char scorch[5][3] = {
     {246, 0, 247}, {248, 0, 249}, {250, 0, 251}, {252, 0, 254}, {0, 253, 0}};
-
-void HandleMagic(int p) {
-  if (!magic[p]) return;
-  colorA[p]++;
-  if (colorA[p] > kLastColor) colorA[p] = kFirstColor;
-}
 
 static bool IsCandy(int code) { return code >= kFirstColor && code <= kLastColor; }
 

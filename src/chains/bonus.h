@@ -1,5 +1,4 @@
-// The two bonus pieces: the colour-changing magic candy and the bomb.
+// The bomb: on landing it clears one colour or blasts its surroundings.
 #pragma once
 
-void HandleMagic(int p);
 void PlaceGrenade(int p);

@@ -1,9 +1,10 @@
 // The gray monitor: icons above a board for the grays it owes.
 #include "chains/graymonitor.h"
 
+#include "board/state.h"
 #include "chains/grays.h"
-#include "foundation/main.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
 

@@ -4,10 +4,10 @@
 #include "chains/grays.h"
 
 #include "audio/fmodsoundfx.h"
+#include "board/moving.h"
+#include "board/state.h"
 #include "chains/graymonitor.h"
 #include "chains/zap.h"
-#include "control/control.h"
-#include "control/opponent.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "video/SDLU.h"
@@ -24,6 +24,8 @@ int splat[2][kGridAcross];
 int blinkTime[2];
 int blinkStage[2];
 const int blinkList[6] = {0, 1, 2, 3, 2, 1};
+
+void (*graysLandedHook)() = nullptr;
 
 static constexpr int kFloor = 312;
 static constexpr int kBounceFrames = 21;
@@ -158,7 +160,7 @@ void DropGrays(int player) {
 }
 
 void PlaceGrayRow(int player, int column) {
-  if (player == 1) OpponentPissed();
+  if (player == 1) graysLandedHook();
 
   rowBounce[player][column] = 0;
   splat[player][column] = GetRowHeight(player, column) + 1;

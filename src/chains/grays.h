@@ -2,7 +2,7 @@
 // the columns, dropping it with a bounce and a splat, and the resting shimmer.
 #pragma once
 
-#include "foundation/main.h"
+#include "foundation/MTypes.h"
 
 extern int unallocatedGrays[2];           // owed and not yet given a column
 extern int lockGrays[2];                  // the part of the debt that may fall next
@@ -13,6 +13,9 @@ extern int splat[2][kGridAcross];         // row of the landing splat
 extern int blinkTime[2];
 extern int blinkStage[2];
 extern const int blinkList[6];
+
+// Grays landed on the right board: the opponent's portrait shows anger.
+extern void (*graysLandedHook)();
 
 void InitGrays();
 void CalculateGrays(int target, int amount);

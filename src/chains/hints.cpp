@@ -2,13 +2,11 @@
 // scorch marks fading while a pair falls, and single candies that blink.
 #include "chains/hints.h"
 
+#include "board/moving.h"
+#include "board/state.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
-#include "control/control.h"
-#include "control/opponent.h"
-#include "flow/level.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
 #include "video/SDLU.h"
 #include "video/graphics.h"

@@ -9,14 +9,11 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "board/score.h"
+#include "board/state.h"
+#include "board/tweak.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
-#include "control/opponent.h"
-#include "flow/hiscore.h"
-#include "flow/level.h"
-#include "flow/pause.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/font.h"
@@ -30,6 +27,9 @@ int winTime;
 int winStage;
 VuzodovuRove* victoryFont;
 int endTime;
+
+void (*roundLostHook)(int player) = nullptr;
+void (*roundWonHook)(int player) = nullptr;
 
 static constexpr int kFloor = 312;
 static const MRect kWholeBoard = {0, 0, 312, 144};
@@ -116,18 +116,7 @@ void Lose(int player) {
     CleanSpriteArea(player, &kWholeBoard);
   } else if (loseStage == 240 || loseStage == 241) {
     loseStage = 242;
-    if (players == 1 && control[player] == kPlayerControl) {
-      credits--;
-      if (credits > 0) {
-        HandleDialog(kContinueDialog);
-      } else {
-        AddHiscore(score[player]);
-        ShowGameOverScreen();
-        showStartMenu = true;
-      }
-    } else if (players == 2) {
-      AddHiscore(score[player]);
-    }
+    roundLostHook(player);
   }
 }
 
@@ -158,10 +147,7 @@ void Win(int player) {
 
   if (winStage <= 139) KillBlobs(player);
 
-  if (winStage > 279 && control[player] == kPlayerControl) {
-    IncrementLevel();
-    BeginRound(true);
-  }
+  if (winStage > 279 && control[player] == kPlayerControl) roundWonHook(player);
 }
 
 // A number in the tally font, each digit drawn one pixel closer to the last, and its unit.

@@ -12,6 +12,12 @@ extern int winStage;
 extern VuzodovuRove* victoryFont;
 extern int endTime;    // game tick at which the winner's sweep began
 
+// The round's end hands over to the game flow: the loser's board has fallen away
+// (continue page, name entry, game over), or the keyboard winner's tally is done
+// (the next level). The start-up installs both.
+extern void (*roundLostHook)(int player);
+extern void (*roundWonHook)(int player);
+
 void InitVictory();
 void EndRound(int player);
 void BeginVictory(int player);

@@ -9,16 +9,15 @@
 
 #include "audio/fmodsoundfx.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
-#include "flow/hiscore.h"
-#include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/font.h"
-#include "video/gworld.h"
 #include "video/graphics.h"
-#include "video/SDLU.h"
+#include "video/gworld.h"
 
 signed char death[2][kGridAcross][kGridDown];
 int zapIteration[2];
@@ -33,6 +32,8 @@ int grenadeFrame[2] = {15, 15};
 MRect grenadeRect[2];
 int zapOffsetX[7][20];
 int zapOffsetY[7][20];
+
+void (*chainEndedHook)(Combo* combo) = nullptr;
 
 static constexpr int kVaporizing = 37;  // suction mark of a candy in a vaporizing group
 static constexpr int kGrayFading = 1;   // suction mark of a gray fading with a group
@@ -169,7 +170,7 @@ void ZapBlobs(int player) {
     PlayStereoFrequency(static_cast<short>(player), kZapSound, static_cast<short>(zapIteration[player]));
     zapIteration[player]++;
   } else {
-    if (control[player] == kPlayerControl) SubmitCombo(&potentialCombo[player]);
+    if (control[player] == kPlayerControl) chainEndedHook(&potentialCombo[player]);
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "foundation/MTypes.h"
-#include "foundation/main.h"
 
+struct Combo;
 struct VuzodovuRove;
 
 // Per-cell vaporize counter: negative = waiting, 0..19 = animation frame, 20 = cleared.
@@ -38,6 +38,8 @@ void CleanWithPolish(signed char myGrid[kGridAcross][kGridDown],
 
 // One visit of the zap state: find, mark and score the groups of a link.
 void ZapBlobs(int player);
+// A keyboard player's chain has ended: the game flow keeps it if it is the best.
+extern void (*chainEndedHook)(Combo* combo);
 void RemoveBlobs(int player, int x, int y, int colour, int delay);
 void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int colour);
 

@@ -10,7 +10,7 @@
 
 #include "board/moving.h"
 #include "control/opponent.h"
-#include "flow/level.h"
+#include "board/state.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 
@@ -56,12 +56,6 @@ static int ClampScore(int64_t score) {
   if (score > INT_MAX) return INT_MAX;
   if (score < INT_MIN) return INT_MIN;
   return static_cast<int>(score);
-}
-
-int GetRowHeight(int player, int column) {
-  int row = kGridDown - 1;
-  while (row > 0 && grid[player][column][row] != kEmpty) row--;
-  return row;
 }
 
 static void ChooseBombDestination(int player) {

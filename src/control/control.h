@@ -2,7 +2,7 @@
 // The scratch-board evaluation also picks the colour of a landing magic candy.
 #pragma once
 
-#include "foundation/main.h"
+#include "board/state.h"
 
 extern int destinationX[2];  // target column of the pivot candy
 extern int destinationR[2];  // target rotation (kBlobRight ... kBlobAbove)
@@ -10,8 +10,6 @@ extern int timeAI[2];        // game tick of the next steering step
 extern bool moveQuick[2];    // steer at the character's quick pace
 extern signed char tempGrid[kGridAcross][kGridDown];  // the shared scratch board
 
-// Lowest empty row of a column (12 when empty; 0 when full).
-int GetRowHeight(int player, int column);
 // Fixes the target of the pair just fetched.
 void ChooseAIDestination(int player);
 // One steering step of a falling computer pair, when due.

@@ -6,10 +6,10 @@
 #include <climits>
 
 #include "board/moving.h"
-#include "flow/level.h"
+#include "board/state.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
-#include "video/SDLU.h"
+#include "foundation/run.h"
+#include "video/SDLUInput.h"
 
 const SDLKey defaultPlayerKeys[2][kKeySlots] = {
     {SDLK_a, SDLK_d, SDLK_x, SDLK_s},

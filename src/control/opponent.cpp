@@ -5,16 +5,16 @@
 
 #include <cmath>
 
-#include "board/players.h"
-#include "flow/level.h"
+#include "board/state.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/blitter.h"
+#include "video/graphics.h"
 #include "video/gworld.h"
 
-// `emotions` itself is stored with the player cycle (board/players.cpp).
+// `emotions` itself is kept with the boards' state (board/state.h).
 
 SDL_Surface* opponentSurface;
 SDL_Surface* opponentMaskSurface;
@@ -26,7 +26,6 @@ int opponentFrame;
 int opponentTime;
 int glowTime[2], glowFrame[2];
 int panicTime, panicFrame;
-int heavyGlowArray[kGlowPhases], glowArray[kGlowPhases], lightGlowArray[kGlowPhases];
 
 enum {
   kMoodIdle = 0,
@@ -78,13 +77,7 @@ void InitOpponent() {
   CenterRectOnScreen(&opponentWindowRect, 0.5, 0.5);
   opponentMood = kMoodIdle;
 
-  for (int i = 0; i < kGlowPhases; i++) {
-    const double s = std::sin(i * M_PI / kGlowPhases);
-    const double s2 = s * s;
-    heavyGlowArray[i] = static_cast<int>(24.0 * s2);
-    glowArray[i] = static_cast<int>(16.0 * s2);
-    lightGlowArray[i] = static_cast<int>(12.0 * s2);
-  }
+  InitGlowTables();
 }
 
 void BeginOpponent(int stage) {

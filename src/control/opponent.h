@@ -5,12 +5,9 @@
 
 #include "foundation/MTypes.h"
 
-enum { kEmotionNeutral = 0, kEmotionSad = 1, kEmotionHappy = 2, kEmotionPanic = 3 };
-constexpr int kGlowPhases = 30;
 constexpr int kOpponentFrames = 15;
 constexpr int kOpponentSize = 64;
 
-extern int emotions[2];  // per player; the portrait shows player 1's
 
 extern SDL_Surface* opponentSurface;      // 15 faces, 64 x 64, side by side
 extern SDL_Surface* opponentMaskSurface;  // 3 rows of 15 masks: panic glow, glow 1, glow 2
@@ -22,7 +19,6 @@ extern int opponentFrame;  // face shown, 0..14
 extern int opponentTime;   // tick of the next change of state
 extern int glowTime[2], glowFrame[2];
 extern int panicTime, panicFrame;
-extern int heavyGlowArray[kGlowPhases], glowArray[kGlowPhases], lightGlowArray[kGlowPhases];
 
 // Mood of a player from the two boards.
 int DetermineEmotion(int player);

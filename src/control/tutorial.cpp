@@ -8,15 +8,18 @@
 
 #include "board/moving.h"
 #include "board/pieces.h"
+#include "board/state.h"
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "control/opponent.h"
-#include "flow/pause.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
+#include "foundation/run.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/font.h"
 #include "video/gworld.h"
+#include "video/keys.h"
 
 static constexpr AutoPattern Say(const char* message) { return {kTutorialSay, 0, 0, message}; }
 static constexpr AutoPattern Wait(int ticks) { return {kTutorialWait, ticks, 0, nullptr}; }

@@ -1,7 +1,12 @@
-# Levels, start menu, high scores and preferences.
+# The game flow: the player cycle, levels and rounds, the start menu, dialogs,
+# high scores, preferences, the picture screens and full repaints.
 list(APPEND QUARVEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/players.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/refresh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hiscore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pause.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp
 )

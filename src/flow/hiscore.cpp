@@ -8,20 +8,26 @@
 
 #include "audio/fmodsoundfx.h"
 #include "board/next.h"
-#include "board/players.h"
 #include "board/score.h"
 #include "board/settle.h"
+#include "board/tweak.h"
 #include "chains/graymonitor.h"
 #include "control/tutorial.h"
 #include "flow/level.h"
 #include "flow/pause.h"
+#include "flow/players.h"
+#include "flow/refresh.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/blitter.h"
 #include "video/font.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
+#include "video/keys.h"
 
 HighScore scores[kHighScores] = {
     {"Gumdrop Greta", 40000},   {"Licorice Lars", 36000}, {"Toffee Tilda", 32000},
@@ -53,7 +59,6 @@ static Combo MakeDefaultBest() {
 const Combo defaultBest = MakeDefaultBest();
 Combo best = MakeDefaultBest();
 Combo evenBetter;
-Combo potentialCombo[2];
 char highScoreName[256];
 const char* highScoreText = "";
 const char* highScoreRank = "";

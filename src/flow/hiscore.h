@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-#include "foundation/main.h"
+#include "board/state.h"
 
-constexpr int kNameSize = 40;  // bytes of a stored name, terminator included
 constexpr int kHighScores = 10;
 
 struct HighScore {
@@ -16,27 +15,10 @@ struct HighScore {
 };
 static_assert(sizeof(HighScore) == 44, "a high-score record is 44 bytes");
 
-// A chain as it started: the board before the pair landed, the pair, where it went.
-struct Combo {
-  signed char board[kGridAcross][kGridDown];
-  signed char colorA;
-  signed char colorB;
-  signed char magic;
-  signed char grenade;
-  signed char level;
-  signed char blobX;
-  signed char blobR;
-  signed char player;
-  int32_t value;  // at byte 88, after two zero padding bytes
-  char name[kNameSize];
-};
-static_assert(sizeof(Combo) == 132, "a combo record is 132 bytes");
-
 extern HighScore scores[kHighScores];  // best first
 extern Combo best;                     // the stored best combo
 extern const Combo defaultBest;        // the factory best combo
 extern Combo evenBetter;               // best chain of this run that beat `best`
-extern Combo potentialCombo[2];        // the chain each player is building
 extern char highScoreName[256];        // the name typed last
 extern const char* highScoreText;      // first line of the name-entry page
 extern const char* highScoreRank;      // third line of the name-entry page

@@ -6,9 +6,9 @@
 #include "audio/fmodsoundfx.h"
 #include "board/next.h"
 #include "board/pieces.h"
-#include "board/players.h"
 #include "board/score.h"
 #include "board/settle.h"
+#include "board/state.h"
 #include "board/tweak.h"
 #include "chains/graymonitor.h"
 #include "chains/grays.h"
@@ -17,13 +17,20 @@
 #include "control/keyselect.h"
 #include "control/opponent.h"
 #include "flow/hiscore.h"
+#include "flow/pause.h"
 #include "flow/pictures.h"
+#include "flow/players.h"
+#include "flow/refresh.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "video/SDLU.h"
-#include "video/gworld.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+#include "video/blitter.h"
 #include "video/graphics.h"
+#include "video/gworld.h"
+#include "video/keys.h"
 
 // picture, intellect, zapStyle, openingShape, speedNormal, speedRush, music,
 // dropSpeed, glows (colour, period) x 2, hints. Row = level.
@@ -45,14 +52,7 @@ const Character characterTable[kCharacterRows] = {
     {13, 24, 1, {11, 11, 11, 11, 11, 11}, 10, 5, 0, 30, {{0, 0}, {0, 0}}, 1},
 };
 
-int level = 1;
-int players = 1;
-int credits = 0;
-int difficulty[2] = {90, 90};
-Character character[2];
 MRect stageWindowZRect, stageWindowRect;
-int startTime;
-int messageTime;
 
 namespace {
 
@@ -359,4 +359,25 @@ void TotalVictory() {
   DoFullRepaint = NoPaint;
   FinalVictory();
   showStartMenu = true;
+}
+
+void HandleRoundLost(int player) {
+  if (players == 1 && control[player] == kPlayerControl) {
+    credits--;
+    if (credits > 0) {
+      HandleDialog(kContinueDialog);
+    } else {
+      AddHiscore(score[player]);
+      ShowGameOverScreen();
+      showStartMenu = true;
+    }
+  } else if (players == 2) {
+    AddHiscore(score[player]);
+  }
+}
+
+void HandleRoundWon(int player) {
+  (void)player;
+  IncrementLevel();
+  BeginRound(true);
 }

@@ -7,6 +7,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "board/state.h"
 #include "chains/zap.h"
 #include "control/tutorial.h"
 #include "flow/hiscore.h"
@@ -14,13 +15,16 @@
 #include "flow/pause.h"
 #include "flow/pictures.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/blitter.h"
 #include "video/font.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
+#include "video/keys.h"
 
 namespace {
 

@@ -11,20 +11,27 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/pictures.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/blitter.h"
 #include "video/font.h"
 #include "video/gworld.h"
+#include "video/keys.h"
 
 bool continueTimeOut = false;
 int controlToReplace = -1;
+
+// The level the hidden warp spot takes the game to.
+static int Warp() { return 8; }
 
 // ---- State of the open dialog ------------------------------------------------------
 
@@ -40,7 +47,6 @@ static float colorInc;
 static float backColor[4][3];
 static MRect lastPauseRect;
 static bool timeToRedraw;
-static Uint16 edge[4][8][8];
 
 static SDL_Surface* backSurface;
 static SDL_Surface* drawSurface;
@@ -85,12 +91,6 @@ static const MRect kTallClosing[kBoxSteps] = {
     {185, 220, 295, 420}, {191, 230, 289, 410}, {196, 240, 284, 400}, {202, 250, 278, 390},
     {207, 260, 273, 380}, {213, 270, 267, 370}, {218, 280, 262, 360}};
 
-// The top-left corner of the box; the other three are its mirror images.
-// B clean background, b background at half brightness, K black,
-// h box at half brightness, X box unchanged.
-static const char kCornerMask[8][9] = {
-    "BBBBBBbb", "BBBBbKKK", "BBBbKhhX", "BBbKhXXX",
-    "BbKhXXXX", "BKhXXXXX", "bKhXXXXX", "bKXXXXXX"};
 
 // ---- The pages ---------------------------------------------------------------------
 
@@ -217,57 +217,6 @@ bool DrawDialogBox(bool tall, int stage, int* step, int increment, float* wrap, 
   if (*wrap >= 4.0f) *wrap -= 4.0f;
   *step += increment;
   return complete;
-}
-
-void SurfaceGetEdges(SDL_Surface* surface, const MRect* rect) {
-  if (!surface) return;
-  for (int corner = 0; corner < 4; corner++) {
-    const int x0 = (corner & 1) ? rect->right - 8 : rect->left;
-    const int y0 = (corner & 2) ? rect->bottom - 8 : rect->top;
-    for (int row = 0; row < 8; row++) {
-      for (int col = 0; col < 8; col++) {
-        const int x = x0 + col, y = y0 + row;
-        edge[corner][row][col] = InSurface(surface, x, y) ? *PixelAt(surface, x, y) : 0;
-      }
-    }
-  }
-}
-
-void SurfaceCurveEdges(SDL_Surface* surface, const MRect* rect) {
-  if (!surface) return;
-  const int top = rect->top, left = rect->left, bottom = rect->bottom, right = rect->right;
-  for (int x = left + 8; x <= right - 9; x++) {
-    if (InSurface(surface, x, top)) *PixelAt(surface, x, top) = 0;
-    if (InSurface(surface, x, bottom - 1)) *PixelAt(surface, x, bottom - 1) = 0;
-    if (InSurface(surface, x, top + 1)) *PixelAt(surface, x, top + 1) = HalfBright(*PixelAt(surface, x, top + 1));
-    if (InSurface(surface, x, bottom - 2)) *PixelAt(surface, x, bottom - 2) = HalfBright(*PixelAt(surface, x, bottom - 2));
-  }
-  for (int y = top + 8; y <= bottom - 9; y++) {
-    if (InSurface(surface, left, y)) *PixelAt(surface, left, y) = 0;
-    if (InSurface(surface, right - 1, y)) *PixelAt(surface, right - 1, y) = 0;
-    if (InSurface(surface, left + 1, y)) *PixelAt(surface, left + 1, y) = HalfBright(*PixelAt(surface, left + 1, y));
-    if (InSurface(surface, right - 2, y)) *PixelAt(surface, right - 2, y) = HalfBright(*PixelAt(surface, right - 2, y));
-  }
-  for (int corner = 0; corner < 4; corner++) {
-    const bool mirrorX = corner & 1, mirrorY = corner & 2;
-    const int x0 = mirrorX ? right - 8 : left;
-    const int y0 = mirrorY ? bottom - 8 : top;
-    for (int row = 0; row < 8; row++) {
-      for (int col = 0; col < 8; col++) {
-        const int x = x0 + col, y = y0 + row;
-        if (!InSurface(surface, x, y)) continue;
-        Uint16* pixel = PixelAt(surface, x, y);
-        const Uint16 clean = edge[corner][row][col];
-        switch (kCornerMask[mirrorY ? 7 - row : row][mirrorX ? 7 - col : col]) {
-          case 'B': *pixel = clean; break;
-          case 'b': *pixel = HalfBright(clean); break;
-          case 'K': *pixel = 0; break;
-          case 'h': *pixel = HalfBright(*pixel); break;
-          default: break;
-        }
-      }
-    }
-  }
 }
 
 void DrawDialogLogo(MRect* box, int shade) {

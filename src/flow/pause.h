@@ -56,8 +56,6 @@ void HandleDialog(int id);
 // return; true once the stage has reached its last step.
 bool DrawDialogBox(bool tall, int stage, int* step, int increment, float* colorWrap, float colorInc,
                    MRect* rect);
-void SurfaceGetEdges(SDL_Surface* surface, const MRect* rect);
-void SurfaceCurveEdges(SDL_Surface* surface, const MRect* rect);
 void DrawDialogCursor(MRect* box, int* shade);
 void DrawDialogLogo(MRect* box, int shade);
 MPoint DrawRainbowText(VuzodovuRove* font, const char* text, MPoint at, float phase, int mode);

@@ -10,12 +10,25 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "board/next.h"
+#include "board/score.h"
+#include "board/tweak.h"
+#include "chains/graymonitor.h"
+#include "chains/victory.h"
+#include "chains/zap.h"
+#include "control/opponent.h"
+#include "flow/level.h"
+#include "flow/players.h"
 #include "flow/prefs.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
+#include "foundation/run.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+#include "video/blitter.h"
 #include "video/font.h"
 #include "video/gworld.h"
+#include "video/keys.h"
 
 // The names and lines of the credits. The roll draws its lines with the tiny
 // font, which has only letters, digits, blanks and ",.!".
@@ -126,6 +139,43 @@ void OpeningProgress(int step, int total) {
   // Loading is quick; the picture on screen is all the progress the player sees.
   (void)step;
   (void)total;
+}
+
+void RetrieveResources() {
+  // The opening screens each ask for the resources; they are loaded once and kept.
+  static bool loaded = false;
+  if (loaded) {
+    for (int k = 0; k <= 10; k++) OpeningProgress(k, 10);
+    return;
+  }
+  loaded = true;
+  OpeningProgress(0, 10);
+  InitSound();
+  OpeningProgress(1, 10);
+  InitBackdrop();
+  OpeningProgress(2, 10);
+  GetBlobGraphics();
+  OpeningProgress(3, 10);
+  InitNext();
+  OpeningProgress(4, 10);
+  InitScore();
+  OpeningProgress(5, 10);
+  InitGrayMonitors();
+  OpeningProgress(6, 10);
+  InitOpponent();
+  OpeningProgress(7, 10);
+  InitStage();
+  InitGameTickCount();
+  InitPlayers();
+  InitFont();
+  InitZapStyle();
+  OpeningProgress(8, 10);
+  InitBlitter();
+  InitPlayerWorlds();
+  OpeningProgress(9, 10);
+  InitVictory();
+  InitTweak();
+  OpeningProgress(10, 10);
 }
 
 // ---- The credits roll --------------------------------------------------------------

@@ -19,6 +19,11 @@ void ShowStory();
 void ShowVossbergsCredits();
 void ShowVossbergsDevCredits();
 void OpeningProgress(int step, int total);
+// Loads every resource of the game the first time (sounds, backdrop, candy sheet,
+// windows, portrait, stage, clock, boards, fonts, vaporize styles, blitter, board
+// surfaces, round-end fonts, tween tables), showing the progress; after that only
+// the progress.
+void RetrieveResources();
 void CreditsVictory();
 void FinalVictory();
 void NewCreditVictory();

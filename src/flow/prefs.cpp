@@ -18,10 +18,11 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
 #include "foundation/fileio.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
 
 namespace {
 

@@ -27,6 +27,12 @@ struct MRGBColor {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
+// A board: columns by rows of candy cells, each cell 24 x 24 pixels.
+constexpr int kGridAcross = 6;   // columns 0..5
+constexpr int kGridDown = 13;    // rows 0..12; row 0 is hidden above the window
+constexpr int kBlobHorizSize = 24;
+constexpr int kBlobVertSize = 24;
+
 void UnionMRect(const MRect* a, const MRect* b, MRect* out);
 void OffsetMRect(MRect* r, int h, int v);
 bool MPointInMRect(MPoint p, const MRect* r);

@@ -11,8 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/error.h"
 #include "foundation/fileio.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
 #include "foundation/version.h"
 
 namespace {

@@ -1,10 +1,12 @@
 // The one fatal-error path.
+#include "foundation/error.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "foundation/ending.h"
-#include "foundation/main.h"
-#include "platform/MessageBox.h"
+
+void (*errorBoxHook)(const char* title, const char* text) = nullptr;
 
 void (*errorLastWords)() = nullptr;
 
@@ -21,7 +23,7 @@ void Error(const char* message) {
                 "Sorry, a critical error has occurred. Please report the following error message:\n    %s", message);
   std::fprintf(stderr, "%s\n", text);
   std::fflush(stderr);
-  ShowMessageBox("Quarvel", text);
+  if (errorBoxHook) errorBoxHook("Quarvel", text);
   if (errorLastWords) errorLastWords();
   // A fatal error is never reported as success.
   std::exit(1);

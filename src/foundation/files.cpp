@@ -1,10 +1,15 @@
 // File naming: every data file and the preferences file are found through these.
+#include "foundation/files.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
 
+#include "foundation/error.h"
 #include "foundation/fileio.h"
-#include "foundation/main.h"
+
+char QuarvelResources[kPathBufferSize];
+char PreferenceResource[kPathBufferSize];
 
 namespace {
 

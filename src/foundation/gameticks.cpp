@@ -1,10 +1,13 @@
 #include "foundation/gameticks.h"
 
-#include "video/SDLU.h"
 
 int baseTickCount = 0;
 int freezeTickCount = 0;
 int freezeLevel = 0;
+
+static uint32_t (*s_millisecondClock)() = nullptr;
+
+void SetMillisecondClock(uint32_t (*clock)()) { s_millisecondClock = clock; }
 
 unsigned int MillisecondsToTicks(uint32_t ms) {
   // The factor is a single-precision constant, a hair below 0.06: 1000 ms is 59 ticks.
@@ -12,7 +15,7 @@ unsigned int MillisecondsToTicks(uint32_t ms) {
   return static_cast<unsigned int>(static_cast<double>(ms) * kTicksPerMillisecond);
 }
 
-unsigned int MTickCount() { return MillisecondsToTicks(SDLU_GetTicks()); }
+unsigned int MTickCount() { return MillisecondsToTicks(s_millisecondClock ? s_millisecondClock() : 0); }
 
 void InitGameTickCount() {
   baseTickCount = 0;

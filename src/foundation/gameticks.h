@@ -7,6 +7,9 @@ extern int baseTickCount;    // ticks during which the game clock stood still
 extern int freezeTickCount;  // tick count when the clock was frozen
 extern int freezeLevel;      // 0 running, -1 frozen once, -2 frozen twice ...
 
+// The millisecond source the tick counter reads: the platform installs its clock at
+// start (the tests, their virtual one). Until then the counter stands at 0.
+void SetMillisecondClock(uint32_t (*clock)());
 unsigned int MTickCount();  // milliseconds x 0.06f, truncated
 unsigned int MillisecondsToTicks(uint32_t ms);  // the same conversion for any millisecond count
 void InitGameTickCount();

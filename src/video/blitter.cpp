@@ -19,8 +19,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "foundation/main.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/gworld.h"
 
 namespace {
@@ -474,6 +474,10 @@ void SurfaceBlitBlendOver(SDL_Surface* src, SDL_Surface* dest, const MRect* srcR
 
 // ---- Dirty cells -------------------------------------------------------------------
 
+MRect playerWindowRect[2];
+bool playerWindowVisible[2] = {true, true};
+bool (*boardIsPlayedHook)(int player) = nullptr;
+
 void InitBlitter() {
   std::memset(update, 0, sizeof update);
   std::memset(refresh, 0, sizeof refresh);
@@ -492,7 +496,7 @@ void SetUpdateRect(int player, const MRect* r) {
 }
 
 void UpdatePlayerWindow(int player) {
-  if (control[player] == kNobodyControl || !playerWindowVisible[player] || !refresh[player]) return;
+  if ((boardIsPlayedHook && !boardIsPlayedHook(player)) || !playerWindowVisible[player] || !refresh[player]) return;
   bool any = false;
   MRect bounds = {0, 0, 0, 0};
   for (int x = 0; x < kGridAcross; x++) {

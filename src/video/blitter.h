@@ -42,6 +42,11 @@ void SurfaceBlitBlendOver(SDL_Surface* src, SDL_Surface* dest, const MRect* srcR
                           int w);
 
 // ---- Dirty cells of the board windows ---------------------------------------------
+// Where each board's window stands on the screen, and whether it shows. A board
+// that nobody plays is never copied either: the game answers through the hook.
+extern MRect playerWindowRect[2];
+extern bool playerWindowVisible[2];
+extern bool (*boardIsPlayedHook)(int player);
 void InitBlitter();
 // Marks every 24 x 24 cell that r touches (board-surface coordinates, row 0 hidden).
 void SetUpdateRect(int player, const MRect* r);

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "foundation/main.h"
+#include "foundation/error.h"
 #include "video/SDLU.h"
 #include "video/gworld.h"
 

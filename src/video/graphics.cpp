@@ -3,9 +3,8 @@
 // with the falling pair on top. Erasing the pair copies the board layer back.
 #include "video/graphics.h"
 
-#include "board/players.h"
-#include "board/tweak.h"
-#include "foundation/main.h"
+#include <cmath>
+
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/gworld.h"
@@ -26,15 +25,6 @@ MRect Moved(const MRect* r, int h, int v) {
   return m;
 }
 
-// Where the falling pair is drawn: the pivot A and the second candy B.
-void PairRects(int player, MRect* a, MRect* b) {
-  CalcBlobRect(blobX[player], blobY[player], a);
-  if (halfway[player]) OffsetMRect(a, 0, kBlobVertSize / 2);
-  TweakFirstBlob(player, a);
-  *b = *a;
-  TweakSecondBlob(player, b);
-}
-
 // The area a candy and its shadow can cover.
 void CleanAround(int player, const MRect* r) {
   MRect area = *r;
@@ -45,20 +35,19 @@ void CleanAround(int player, const MRect* r) {
   CleanSpriteArea(player, &area);
 }
 
-// Frames of the falling pair: [set][candy A, candy B][anim]. 254 holds the
-// animation on the entry before it, 255 starts it again; sets 3..5 are the bomb's.
-constexpr int kAnimLength = 25;
-const unsigned char blobAnimation[6][2][kAnimLength] = {
-    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 255},
-     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}},
-    {{0, 17, 0, 18, 0, 17, 0, 18, 0, 254}, {0, 17, 0, 18, 0, 17, 0, 18, 0, 254}},
-    {{24, 24, 24, 24, 25, 25, 25, 25, 255}, {24, 24, 24, 24, 25, 25, 25, 25, 255}},
-    {{0, 1, 2, 255}, {0, 1, 2, 255}},
-    {{3, 1, 5, 0, 4, 2, 255}, {3, 1, 5, 0, 4, 2, 255}},
-    {{0}, {0}},
-};
-
 }  // namespace
+
+int heavyGlowArray[kGlowPhases], glowArray[kGlowPhases], lightGlowArray[kGlowPhases];
+
+void InitGlowTables() {
+  for (int i = 0; i < kGlowPhases; i++) {
+    const double s = std::sin(i * M_PI / kGlowPhases);
+    const double s2 = s * s;
+    heavyGlowArray[i] = static_cast<int>(24.0 * s2);
+    glowArray[i] = static_cast<int>(16.0 * s2);
+    lightGlowArray[i] = static_cast<int>(12.0 * s2);
+  }
+}
 
 // ---- Cells and layers --------------------------------------------------------------
 
@@ -141,38 +130,24 @@ void SurfaceDrawBlob(int player, const MRect* r, int colour, int frame, int char
 
 // ---- The falling pair --------------------------------------------------------------
 
-void EraseSpriteBlobs(int player) {
-  MRect a, b;
-  PairRects(player, &a, &b);
-  CleanAround(player, &a);
-  CleanAround(player, &b);
+void ErasePairSprite(int player, const PairSprite* pair) {
+  CleanAround(player, &pair->a);
+  CleanAround(player, &pair->b);
 }
 
-void DrawSpriteBlobs(int player, int set) {
-  if (grenade[player]) set += 3;
-  if (set < 0 || set > 5) set = 0;
+void DrawPairSprite(int player, const PairSprite* pair) {
   SDL_Surface* sprites = playerSpriteSurface[player];
   SDLU_AcquireSurface(sprites);
 
-  // A counter that has run past the table starts again, as at its end mark.
-  if (anim[player] < 0 || anim[player] >= kAnimLength) anim[player] = 0;
-  const unsigned char* rowA = blobAnimation[set][0];
-  if (rowA[anim[player]] == 254) anim[player]--;
-  if (rowA[anim[player]] == 255) anim[player] = 0;
-  const int frameA = blobAnimation[set][0][anim[player]];
-  const int frameB = blobAnimation[set][1][anim[player]];
+  CleanAround(player, &pair->a);
+  CleanAround(player, &pair->b);
 
-  MRect a, b;
-  PairRects(player, &a, &b);
-  CleanAround(player, &a);
-  CleanAround(player, &b);
-
-  const int depth = shadowDepth[player];
-  const MRect shadowA = Moved(&a, depth, depth), shadowB = Moved(&b, depth, depth);
-  SurfaceDrawShadow(&shadowA, colorA[player], frameA);
-  SurfaceDrawShadow(&shadowB, colorB[player], frameB);
-  SurfaceDrawSprite(&a, colorA[player], frameA);
-  SurfaceDrawSprite(&b, colorB[player], frameB);
+  const int depth = pair->shadowDepth;
+  const MRect shadowA = Moved(&pair->a, depth, depth), shadowB = Moved(&pair->b, depth, depth);
+  SurfaceDrawShadow(&shadowA, pair->colorA, pair->frameA);
+  SurfaceDrawShadow(&shadowB, pair->colorB, pair->frameB);
+  SurfaceDrawSprite(&pair->a, pair->colorA, pair->frameA);
+  SurfaceDrawSprite(&pair->b, pair->colorB, pair->frameB);
 
   SDLU_ReleaseSurface(sprites);
 }

@@ -6,6 +6,12 @@
 
 #include "foundation/MTypes.h"
 
+// Strength of a glow by phase (a sine squared): heavy, normal and light, for the
+// portrait's glows and the board hints. Built once by InitGlowTables.
+constexpr int kGlowPhases = 30;
+extern int heavyGlowArray[kGlowPhases], glowArray[kGlowPhases], lightGlowArray[kGlowPhases];
+void InitGlowTables();
+
 // The 24 x 24 cell at (column, row) of a board or of the candy sheet.
 void CalcBlobRect(int column, int row, MRect* out);
 
@@ -22,6 +28,16 @@ void SurfaceDrawColor(const MRect* r, int colour, int frame, int red, int green,
                       int weight);
 void SurfaceDrawBlob(int player, const MRect* r, int colour, int frame, int charred);
 
-// The falling pair on the player's sprite layer. set: 0 falling, 1 landed, 2 picker.
-void DrawSpriteBlobs(int player, int set);
-void EraseSpriteBlobs(int player);
+// What the falling pair shows: where each candy is drawn (halfway steps and tweens
+// already applied), its colours (cell codes) and sheet frames, and the depth of
+// its shadow in pixels.
+struct PairSprite {
+  MRect a, b;  // the pivot A and the second candy B
+  int colorA, colorB;
+  int frameA, frameB;
+  int shadowDepth;
+};
+// The falling pair on the player's sprite layer: drawn (over what it covered
+// before), or erased back to the board layer.
+void DrawPairSprite(int player, const PairSprite* pair);
+void ErasePairSprite(int player, const PairSprite* pair);

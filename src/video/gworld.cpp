@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/error.h"
 #include "foundation/fileio.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 
 SDL_Surface* blobSurface = nullptr;
 SDL_Surface* maskSurface = nullptr;
@@ -20,6 +22,8 @@ SDL_Surface* blastMaskSurface = nullptr;
 SDL_Surface* playerSurface[2] = {nullptr, nullptr};
 SDL_Surface* playerSpriteSurface[2] = {nullptr, nullptr};
 SDL_Surface* backdropSurface = nullptr;
+
+int backgroundID = -1;
 
 namespace {
 
@@ -221,4 +225,75 @@ void DrawBackdrop() {
   SDL_Rect from = {0, 0, kScreenWidth, kScreenHeight};
   SDL_Rect to = from;
   SDLU_BlitFrontSurface(backdropSurface, &from, &to);
+}
+
+// ---- Rounded edges ----------------------------------------------------------------
+
+static Uint16 edge[4][8][8];  // the corners as they were before the box was drawn
+// The top-left corner of the box; the other three are its mirror images.
+// B clean background, b background at half brightness, K black,
+// h box at half brightness, X box unchanged.
+static const char kCornerMask[8][9] = {
+    "BBBBBBbb", "BBBBbKKK", "BBBbKhhX", "BBbKhXXX",
+    "BbKhXXXX", "BKhXXXXX", "bKhXXXXX", "bKXXXXXX"};
+
+static inline Uint16 HalfBright(Uint16 pixel) { return (pixel >> 1) & 0x3DEF; }
+
+static inline bool InSurface(SDL_Surface* s, int x, int y) {
+  return x >= 0 && y >= 0 && x < s->w && y < s->h;
+}
+
+static inline Uint16* PixelAt(SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+void SurfaceGetEdges(SDL_Surface* surface, const MRect* rect) {
+  if (!surface) return;
+  for (int corner = 0; corner < 4; corner++) {
+    const int x0 = (corner & 1) ? rect->right - 8 : rect->left;
+    const int y0 = (corner & 2) ? rect->bottom - 8 : rect->top;
+    for (int row = 0; row < 8; row++) {
+      for (int col = 0; col < 8; col++) {
+        const int x = x0 + col, y = y0 + row;
+        edge[corner][row][col] = InSurface(surface, x, y) ? *PixelAt(surface, x, y) : 0;
+      }
+    }
+  }
+}
+
+void SurfaceCurveEdges(SDL_Surface* surface, const MRect* rect) {
+  if (!surface) return;
+  const int top = rect->top, left = rect->left, bottom = rect->bottom, right = rect->right;
+  for (int x = left + 8; x <= right - 9; x++) {
+    if (InSurface(surface, x, top)) *PixelAt(surface, x, top) = 0;
+    if (InSurface(surface, x, bottom - 1)) *PixelAt(surface, x, bottom - 1) = 0;
+    if (InSurface(surface, x, top + 1)) *PixelAt(surface, x, top + 1) = HalfBright(*PixelAt(surface, x, top + 1));
+    if (InSurface(surface, x, bottom - 2)) *PixelAt(surface, x, bottom - 2) = HalfBright(*PixelAt(surface, x, bottom - 2));
+  }
+  for (int y = top + 8; y <= bottom - 9; y++) {
+    if (InSurface(surface, left, y)) *PixelAt(surface, left, y) = 0;
+    if (InSurface(surface, right - 1, y)) *PixelAt(surface, right - 1, y) = 0;
+    if (InSurface(surface, left + 1, y)) *PixelAt(surface, left + 1, y) = HalfBright(*PixelAt(surface, left + 1, y));
+    if (InSurface(surface, right - 2, y)) *PixelAt(surface, right - 2, y) = HalfBright(*PixelAt(surface, right - 2, y));
+  }
+  for (int corner = 0; corner < 4; corner++) {
+    const bool mirrorX = corner & 1, mirrorY = corner & 2;
+    const int x0 = mirrorX ? right - 8 : left;
+    const int y0 = mirrorY ? bottom - 8 : top;
+    for (int row = 0; row < 8; row++) {
+      for (int col = 0; col < 8; col++) {
+        const int x = x0 + col, y = y0 + row;
+        if (!InSurface(surface, x, y)) continue;
+        Uint16* pixel = PixelAt(surface, x, y);
+        const Uint16 clean = edge[corner][row][col];
+        switch (kCornerMask[mirrorY ? 7 - row : row][mirrorX ? 7 - col : col]) {
+          case 'B': *pixel = clean; break;
+          case 'b': *pixel = HalfBright(clean); break;
+          case 'K': *pixel = 0; break;
+          case 'h': *pixel = HalfBright(*pixel); break;
+          default: break;
+        }
+      }
+    }
+  }
 }

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "foundation/MTypes.h"
+
 // ---- The picture catalogue ---------------------------------------------------------
 enum {
   picBlob = 200,          // candy sheet, 24 x 24 cells
@@ -31,6 +33,7 @@ enum {
 };
 
 // Stage pictures: add the stage's base (100 x stage, kept in `backgroundID`).
+extern int backgroundID;
 enum {
   picBoard = 1000,
   picBackdrop = 1001,
@@ -66,3 +69,9 @@ void GetBlobGraphics();
 void InitPlayerWorlds();
 void InitBackdrop();
 void DrawBackdrop();
+
+// ---- Rounded edges of boxes (dialogs, the speech balloon) --------------------------
+// Keeps the 8 x 8 corners of rect as they are now, then draws the box's rounded,
+// shaded edge over them.
+void SurfaceGetEdges(SDL_Surface* surface, const MRect* rect);
+void SurfaceCurveEdges(SDL_Surface* surface, const MRect* rect);

@@ -10,8 +10,8 @@
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
 #include "board/moving.h"
+#include "board/state.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "support/testsupport.h"
 
 namespace {

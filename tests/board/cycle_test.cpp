@@ -8,13 +8,13 @@
 
 #include "board/moving.h"
 #include "board/pieces.h"
-#include "board/players.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "boardscene.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
+#include "flow/players.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 
 namespace {
 

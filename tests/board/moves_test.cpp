@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "board/moving.h"
-#include "board/players.h"
+#include "board/state.h"
 #include "board/tweak.h"
 #include "boardscene.h"
-#include "foundation/main.h"
+#include "flow/players.h"
 
 namespace {
 

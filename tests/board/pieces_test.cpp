@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "board/pieces.h"
+#include "board/state.h"
 #include "foundation/random.h"
-#include "video/SDLU.h"
+#include "video/SDLUInput.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

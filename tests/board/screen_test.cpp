@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/players.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/level.h"
-#include "foundation/main.h"
+#include "flow/players.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
+#include "video/blitter.h"
 #include "video/gworld.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "board/settle.h"
+#include "board/state.h"
 #include "boardscene.h"
 #include "control/control.h"
 #include "flow/hiscore.h"
-#include "foundation/main.h"
 
 namespace {
 

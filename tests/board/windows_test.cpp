@@ -7,8 +7,10 @@
 
 #include "board/next.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "boardscene.h"
-#include "foundation/main.h"
+#include "video/SDLUDisplay.h"
+#include "video/blitter.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "board/score.h"
 #include "board/settle.h"
+#include "board/state.h"
 #include "chains/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
@@ -15,7 +16,6 @@
 #include "flow/level.h"
 #include "foundation/gameticks.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
 #include "video/gworld.h"

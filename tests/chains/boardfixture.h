@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/main.h"
 
 // Rows are listed top to bottom and fill the board from the floor up: the last
 // string is row 12. '.' empty, '1'..'7' a candy of that colour, 'g' a gray.

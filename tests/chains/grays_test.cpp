@@ -3,13 +3,13 @@
 #include <cstring>
 #include <numeric>
 
+#include "board/state.h"
 #include "boardfixture.h"
 #include "chains/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
-#include "video/SDLU.h"
 #include "video/gworld.h"
 
 namespace {

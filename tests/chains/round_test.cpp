@@ -3,7 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "board/pieces.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "boardfixture.h"
 #include "chains/bonus.h"
 #include "chains/grays.h"
@@ -13,6 +15,7 @@
 #include "flow/level.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "video/gworld.h"
 
 namespace {

@@ -3,19 +3,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/main.h"
 #include "board/score.h"
-#include "boardfixture.h"
 #include "board/settle.h"
+#include "board/state.h"
+#include "boardfixture.h"
 #include "chains/bonus.h"
 #include "chains/grays.h"
 #include "chains/victory.h"
 #include "chains/zap.h"
 #include "flow/level.h"
-#include "foundation/main.h"
-#include "foundation/random.h"
-#include "support/testsupport.h"
 #include "foundation/gameticks.h"
-#include "video/SDLU.h"
+#include "foundation/random.h"
+#include "foundation/run.h"
+#include "support/testsupport.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/score.h"
+#include "board/state.h"
 #include "boardfixture.h"
 #include "chains/grays.h"
 #include "chains/zap.h"

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "board/moving.h"
+#include "board/state.h"
 #include "control/control.h"
 #include "control/opponent.h"
 #include "controlfixture.h"

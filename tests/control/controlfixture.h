@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "board/state.h"
 #include "flow/level.h"
-#include "foundation/main.h"
 #include "support/testsupport.h"
 
 inline void ClearBoards() {

@@ -2,10 +2,12 @@
 // key sets steer which board.
 #include <vector>
 
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
-#include "video/SDLU.h"
+#include "foundation/run.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

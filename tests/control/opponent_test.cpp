@@ -3,11 +3,13 @@
 #include <set>
 #include <vector>
 
+#include "board/state.h"
 #include "chains/grays.h"
 #include "control/opponent.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "video/graphics.h"
 
 namespace {
 

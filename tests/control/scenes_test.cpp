@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "app/main.h"
+#include "board/moving.h"
+#include "board/state.h"
 #include "chains/grays.h"
 #include "control/control.h"
 #include "control/opponent.h"
 #include "control/tutorial.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
-#include "video/SDLU.h"
+#include "foundation/run.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
+#include "video/keys.h"
 
 namespace {
 

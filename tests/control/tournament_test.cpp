@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/main.h"
+#include "board/state.h"
 #include "control/control.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 
 namespace {
 

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "board/pieces.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "control/opponent.h"
 #include "control/tutorial.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/font.h"
 #include "video/gworld.h"
 

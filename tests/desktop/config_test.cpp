@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "foundation/desktop.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
 #include "foundation/version.h"
 #include "support/testsupport.h"
 

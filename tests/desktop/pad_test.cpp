@@ -2,10 +2,14 @@
 // steering the boards exactly as the keys do.
 #include <vector>
 
+#include "board/state.h"
 #include "control/controlfixture.h"
 #include "control/keyselect.h"
 #include "foundation/gameticks.h"
-#include "video/SDLU.h"
+#include "foundation/run.h"
+#include "video/SDLUInput.h"
+#include "video/SDLUSeams.h"
+#include "video/keys.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/main.h"
+#include "foundation/files.h"
 #include "platform/Splash.h"
 #include "support/testsupport.h"
 

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

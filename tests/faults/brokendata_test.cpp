@@ -23,11 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "app/main.h"
 #include <zlib.h>
-
 #include "audio/fmodmusic.h"
+#include "board/state.h"
 #include "flow/level.h"
-#include "foundation/main.h"
+#include "flow/pictures.h"
+#include "flow/refresh.h"
+#include "foundation/files.h"
+#include "foundation/run.h"
 #include "platform/Splash.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"

@@ -22,9 +22,10 @@
 #include "flow/pictures.h"
 #include "flow/prefs.h"
 #include "foundation/desktop.h"
-#include "foundation/main.h"
+#include "foundation/error.h"
+#include "foundation/files.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

@@ -6,13 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "app/main.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
 #include "video/font.h"
 
 namespace {

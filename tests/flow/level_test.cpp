@@ -5,19 +5,23 @@
 #include <cstring>
 #include <vector>
 
+#include "app/main.h"
 #include "board/next.h"
 #include "board/pieces.h"
-#include "board/players.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
+#include "flow/players.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
+#include "video/blitter.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
 

@@ -4,13 +4,15 @@
 
 #include <cstring>
 
+#include "board/state.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/menu.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

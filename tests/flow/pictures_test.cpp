@@ -15,10 +15,13 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "flow/pictures.h"
+#include "foundation/files.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
 #include "video/font.h"
 
 namespace {

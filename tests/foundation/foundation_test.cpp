@@ -5,11 +5,11 @@
 #include <string>
 
 #include "foundation/MTypes.h"
+#include "foundation/files.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/players.h"
+#include "app/main.h"
+#include "board/state.h"
 #include "flow/level.h"
+#include "flow/players.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
 #include "video/gworld.h"
 
 namespace {

@@ -6,9 +6,13 @@
 #include <cstring>
 
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+#include "video/SDLUSeams.h"
+#include "video/keys.h"
 
 namespace {
 

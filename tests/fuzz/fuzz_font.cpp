@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/main.h"
 #include "fuzzsupport.h"
 #include "video/SDLU.h"
 #include "video/font.h"

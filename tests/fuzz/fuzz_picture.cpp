@@ -8,7 +8,8 @@
 
 #include "board/next.h"
 #include "board/score.h"
-#include "foundation/main.h"
+#include "board/state.h"
+#include "flow/refresh.h"
 #include "fuzzsupport.h"
 #include "video/SDLU.h"
 #include "video/graphics.h"

@@ -8,12 +8,13 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
 #include "flow/prefs.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
 #include "fuzzsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/main.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
 #include "flow/prefs.h"
-#include "foundation/main.h"
+#include "foundation/files.h"
+#include "foundation/run.h"
 #include "fuzzsupport.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

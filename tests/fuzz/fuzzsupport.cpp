@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/main.h"
+#include "foundation/files.h"
 #include "support/testsupport.h"
 
 namespace {

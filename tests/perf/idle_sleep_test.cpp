@@ -14,15 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "app/main.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "flow/level.h"
+#include "flow/refresh.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

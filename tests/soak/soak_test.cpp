@@ -11,15 +11,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/main.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // Kept apart from the rest of the support code: loading every resource pulls in the
 // whole game, which a unit test of one module does not need to link.
-#include "foundation/main.h"
+#include "app/main.h"
+#include "flow/pictures.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUSeams.h"
 
 void LoadGameResources() {
   static bool loaded = false;

@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/hooks.h"
 #include "audio/fmodsoundfx.h"
+#include "foundation/files.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+#include "video/SDLUSeams.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ void StartHeadlessSDL() {
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   std::atexit(StopHeadlessSDL);
   SDL_SetEventFilter(SDLU_EventFilter);
+  InstallHooks();
 
   const char* data = std::getenv("QUARVEL_TEST_DATA");
   std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", data ? data : "");

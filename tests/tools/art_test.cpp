@@ -19,7 +19,6 @@
 #include "chains/hints.h"
 #include "chains/zap.h"
 #include "flow/pictures.h"
-#include "foundation/main.h"
 #include "support/testsupport.h"
 #include "video/font.h"
 #include "video/gworld.h"

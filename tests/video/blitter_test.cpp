@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "board/state.h"
 #include "support/testsupport.h"
+#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/gworld.h"
 #include "videofixture.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "support/testsupport.h"
+#include "video/SDLU.h"
 #include "videofixture.h"
 
 namespace {

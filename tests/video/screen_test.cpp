@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/players.h"
 #include "board/settle.h"
+#include "board/state.h"
 #include "board/tweak.h"
-#include "foundation/main.h"
+#include "flow/players.h"
+#include "flow/refresh.h"
 #include "support/testsupport.h"
+#include "video/SDLUDisplay.h"
 #include "video/blitter.h"
 #include "video/font.h"
 #include "video/graphics.h"

@@ -7,12 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#include "app/main.h"
+#include "board/state.h"
 #include "chains/victory.h"
 #include "flow/level.h"
-#include "foundation/main.h"
 #include "foundation/random.h"
+#include "foundation/run.h"
 #include "support/testsupport.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUSeams.h"
+#include "video/keys.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "board/players.h"
+#include "board/state.h"
 #include "board/tweak.h"
+#include "flow/players.h"
 #include "support/testsupport.h"
+#include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
 #include "video/gworld.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/main.h"
+#include "foundation/files.h"
 #include "video/SDLU.h"
 
 inline Uint16 Rgb(int r, int g, int b) { return static_cast<Uint16>((r << 10) | (g << 5) | b); }

@@ -1,9 +1,12 @@
 // The keyboard and mouse queries shared by every screen, waiting for release and
-// for focus, the screen fades and the hidden warp.
-#include "flow/prefs.h"
+// for focus, and the screen fades.
+#include "video/keys.h"
+
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
+
+void (*exitKeyHook)() = nullptr;
 
 // ---- Keyboard and mouse queries ----------------------------------------------------
 
@@ -30,7 +33,7 @@ bool OptionKeyIsPressed() {
 }
 
 bool ExitKeyIsPressed() {
-  SavePrefs();
+  if (exitKeyHook) exitKeyHook();
   SDLU_PumpEvents();
   const Uint8* keys = SDLU_GetKeyState(nullptr);
   return keys[SDLK_ESCAPE] != 0;
@@ -50,7 +53,7 @@ void WaitForRegainFocus() {
   DoFullRepaint();
 }
 
-// ---- Fades, the hidden warp --------------------------------------------------------
+// ---- Fades --------------------------------------------------------------------
 
 void QuickFadeIn(MRGBColor* color) {
   (void)color;
@@ -76,4 +79,3 @@ void QuickFadeOut(MRGBColor* color) {
   SDLU_SetBrightness(brightness);
 }
 
-int Warp() { return 8; }

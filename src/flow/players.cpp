@@ -1,4 +1,6 @@
-#include "board/players.h"
+// The player cycle: each frame, every board's windows and idle effects, then one
+// step of its state machine, which reaches every layer of the game below it.
+#include "flow/players.h"
 
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "board/pieces.h"
 #include "board/score.h"
 #include "board/settle.h"
+#include "board/state.h"
 #include "board/tweak.h"
 #include "chains/bonus.h"
 #include "chains/grays.h"
@@ -22,12 +25,9 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
-#include "foundation/main.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
 
-int shadowDepth[2];
-int emotions[2];
 MRect playerWindowZRect;
 
 // Score the one-board game needs to leave each level, by level.

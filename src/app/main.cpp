@@ -1,6 +1,5 @@
-// Start-up, resource loading, the frame loop with its pause path, full repaints,
-// fades and the keyboard queries shared by every screen.
-#include "foundation/main.h"
+// Start-up, the frame loop with its pause path, and the whole program.
+#include "app/main.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,33 +9,35 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/hooks.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
-#include "board/next.h"
-#include "board/players.h"
 #include "board/score.h"
-#include "board/tweak.h"
-#include "chains/graymonitor.h"
+#include "board/state.h"
 #include "chains/grays.h"
-#include "chains/victory.h"
 #include "chains/zap.h"
 #include "control/keyselect.h"
 #include "control/opponent.h"
 #include "control/tutorial.h"
-#include "flow/level.h"
 #include "flow/menu.h"
 #include "flow/pause.h"
 #include "flow/pictures.h"
+#include "flow/players.h"
 #include "flow/prefs.h"
+#include "flow/refresh.h"
 #include "foundation/desktop.h"
 #include "foundation/ending.h"
+#include "foundation/error.h"
+#include "foundation/files.h"
 #include "foundation/gameticks.h"
+#include "foundation/run.h"
 #include "platform/DisplayWatch.h"
 #include "platform/Splash.h"
-#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/blitter.h"
-#include "video/font.h"
 #include "video/gworld.h"
+#include "video/keys.h"
 
 namespace {
 
@@ -141,42 +142,8 @@ void ReserveMonitor() {
 
 void ReleaseMonitor() {}
 
-void RetrieveResources() {
-  // The opening screens each ask for the resources; they are loaded once and kept.
-  static bool loaded = false;
-  if (loaded) {
-    for (int k = 0; k <= 10; k++) OpeningProgress(k, 10);
-    return;
-  }
-  loaded = true;
-  OpeningProgress(0, 10);
-  InitSound();
-  OpeningProgress(1, 10);
-  InitBackdrop();
-  OpeningProgress(2, 10);
-  GetBlobGraphics();
-  OpeningProgress(3, 10);
-  InitNext();
-  OpeningProgress(4, 10);
-  InitScore();
-  OpeningProgress(5, 10);
-  InitGrayMonitors();
-  OpeningProgress(6, 10);
-  InitOpponent();
-  OpeningProgress(7, 10);
-  InitStage();
-  InitGameTickCount();
-  InitPlayers();
-  InitFont();
-  InitZapStyle();
-  OpeningProgress(8, 10);
-  InitBlitter();
-  InitPlayerWorlds();
-  OpeningProgress(9, 10);
-  InitVictory();
-  InitTweak();
-  OpeningProgress(10, 10);
-}
+bool needsRefresh = false;
+void NeedRefresh() { needsRefresh = true; }
 
 void RunOneFrame() {
   if (finished) return;
@@ -272,6 +239,7 @@ void RunMainLoop() {
 }
 
 int QuarvelMain(int argc, char* argv[]) {
+  InstallHooks();
   const int answered = AnswerCommandLine(argc, argv, stdout, stderr);
   if (answered >= 0) return answered;
   char folder[kPathBufferSize];
@@ -305,37 +273,4 @@ int QuarvelMain(int argc, char* argv[]) {
   ReleaseMonitor();
   ShutDownSound();
   return 0;
-}
-
-// ---- Screen refresh ----------------------------------------------------------------
-
-void RefreshAll() {
-  DrawBackdrop();
-  ShowGrayMonitor(0);
-  ShowGrayMonitor(1);
-  RefreshNext(0);
-  RefreshNext(1);
-  RefreshPlayerWindow(0);
-  RefreshPlayerWindow(1);
-  DrawFrozenOpponent();
-  DrawStage();
-  ShowScore(0);
-  ShowScore(1);
-}
-
-void RefreshPlayerWindow(short p) {
-  if (control[p] == kNobodyControl) {
-    MaskRect(&playerWindowRect[p]);
-    return;
-  }
-  const MRect whole = {0, 0, 312, 144};
-  SetUpdateRect(p, &whole);
-  UpdatePlayerWindow(p);
-}
-
-void MaskRect(MRect* r) {
-  SDL_Rect area;
-  SDLU_MRectToSDLRect(r, &area);
-  SDL_Rect from = area;
-  SDLU_BlitFrontSurface(backdropSurface, &from, &area);
 }

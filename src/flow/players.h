@@ -4,8 +4,6 @@
 
 #include "foundation/MTypes.h"
 
-extern int shadowDepth[2];  // pixel depth of the falling pair's shadow: 6 falling, down to 0 landed
-extern int emotions[2];     // 0 neutral, 1 sad, 2 happy, 3 panic
 extern MRect playerWindowZRect;  // a board window at the origin: 288 tall, 144 wide
 
 void InitPlayers();

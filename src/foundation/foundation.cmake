@@ -1,14 +1,13 @@
-# Sources of the foundation subsystem.
+# The ground: geometry, the game clock, the random source, the run's flags, file
+# naming, the desktop settings file and the error path.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gameticks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fileio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ending.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop.cpp
 )

@@ -1,0 +1,5 @@
+#include "foundation/run.h"
+
+bool finished = false;
+bool showStartMenu = true;
+bool pauseKey = false;

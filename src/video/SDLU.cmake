@@ -1,2 +1,0 @@
-# The surface layer.
-list(APPEND QUARVEL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/SDLU.cpp)

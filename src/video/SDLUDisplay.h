@@ -1,0 +1,40 @@
+// The surface layer's display: the game's screen presented through the brightness
+// ramp, and the window mode.
+#pragma once
+
+#include <SDL.h>
+
+#include "foundation/MTypes.h"
+
+// ---- The screen --------------------------------------------------------------------
+// Opens the 640 x 480 display and returns the game's own 16-bit screen surface
+// (`frontSurface`); the layer presents it, applying the brightness ramp in software.
+SDL_Surface* SDLU_OpenScreen(bool fullScreen);
+extern SDL_Surface* frontSurface;  // the game's own 640 x 480 16-bit screen
+// Copies an area of an off-screen surface onto the game's screen and presents it.
+void SDLU_BlitFrontSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Rect* dstRect);
+void SDLU_UpdateRect(SDL_Surface* screen, int x, int y, int w, int h);  // present one area
+void SDLU_Present();                                                    // present the whole screen
+void SDLU_SetBrightness(float b);
+float SDLU_GetBrightness();
+const Uint16* SDLU_GetGammaRamp();    // the 256-entry ramp last built
+SDL_Surface* SDLU_GetDisplaySurface();  // what the player sees (tests read it)
+
+// Whoever owns the screen points this at its own setter that asks for a full
+// repaint; NoPaint when nobody does.
+extern void (*DoFullRepaint)();
+void NoPaint();
+
+// ---- Window mode -------------------------------------------------------------------
+// Full screen shows the 640 x 480 screen as the system scales it; a window shows it at
+// an integer multiple (1 unless set). The mouse always reads in the screen's 640 x 480
+// coordinates. Alt+Enter switches between the two at any time: the game clock stands
+// still during the switch and the whole screen is presented again.
+int SDLU_ChooseWindowScale();  // the largest multiple that fits the desktop (before opening)
+void SDLU_SetWindowScale(int scale);
+int SDLU_GetWindowScale();
+int SDLU_GetDisplayScale();  // the multiple in use now (1 in full screen)
+bool SDLU_IsFullScreen();
+bool SDLU_SetFullScreen(bool on);  // reopens the display in that mode; false if it stays as it was
+// Called after every switch made with Alt+Enter (the game remembers the choice).
+void SDLU_SetDisplayModeHook(void (*hook)(bool fullScreen));

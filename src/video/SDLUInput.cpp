@@ -1,0 +1,262 @@
+// The surface layer's input: event pumping and its filter, time and time slicing,
+// the mouse, typing, the key state and the gamepads. Everything the game reads of
+// time and input comes through here, so scenario tests can drive it.
+#include "video/SDLUInput.h"
+
+#include <cstring>
+
+#include "foundation/ending.h"
+#include "foundation/gameticks.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUPrivate.h"
+
+namespace {
+
+constexpr int kKeyBufferSize = 16;
+
+bool s_isForeground = true;
+int s_mouseButton = 0;
+MPoint s_mousePosition = {0, 0};
+
+bool s_interestedInTyping = false;
+char s_keyBufferASCII[kKeyBufferSize];
+SDLKey s_keyBufferSDL[kKeyBufferSize];
+int s_keyBufferPullFrom = 0;
+int s_keyBufferPutAt = 0;
+int s_keyBufferFilled = 0;
+
+// The gamepads opened at start, and the key state with a pad's Start shown as Escape.
+SDL_Joystick* s_pads[kMaxPads];
+int s_padCount = 0;
+Uint8 s_mergedKeys[SDLK_LAST];
+bool s_padStartWasDown = false;
+constexpr Sint16 kStickThreshold = 16384;  // half the stick's travel
+
+void (*s_quitHook)() = nullptr;
+void (*s_focusHook)(bool) = nullptr;
+
+// A fresh press of Start on any pad is typed as Escape, as the key's press would be.
+void TypePadStart() {
+  if (s_padCount == 0 && !scriptedInputOn) return;
+  bool down = false;
+  for (int pad = 0; pad < kMaxPads; pad++) down = down || (SDLU_GetPadButtons(pad) & kPadStart) != 0;
+  if (down && !s_padStartWasDown && s_interestedInTyping && s_keyBufferFilled < kKeyBufferSize) {
+    s_keyBufferFilled++;
+    s_keyBufferASCII[s_keyBufferPutAt] = 27;
+    s_keyBufferSDL[s_keyBufferPutAt] = SDLK_ESCAPE;
+    s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
+  }
+  s_padStartWasDown = down;
+}
+
+void PollSDL() {
+  ActOnEndSignal();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  TypePadStart();
+  SDLUi_HandleDisplaySwitch();
+  if (tickHook) tickHook();
+}
+
+
+}  // namespace
+
+void SDLUi_SetMouse(int x, int y, bool buttonDown) {
+  s_mousePosition.h = static_cast<short>(x);
+  s_mousePosition.v = static_cast<short>(y);
+  s_mouseButton = buttonDown ? 1 : 0;
+}
+
+void SDLU_SetQuitHook(void (*hook)()) { s_quitHook = hook; }
+void SDLU_SetFocusHook(void (*hook)(bool gained)) { s_focusHook = hook; }
+
+// ---- Gamepads ----------------------------------------------------------------------
+
+int SDLU_OpenPads() {
+  if (s_padCount > 0) return s_padCount;
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) return 0;
+  SDL_JoystickEventState(SDL_IGNORE);  // read when asked, not queued
+  const int present = SDL_NumJoysticks();
+  for (int i = 0; i < present && s_padCount < kMaxPads; i++) {
+    SDL_Joystick* pad = SDL_JoystickOpen(i);
+    if (pad) s_pads[s_padCount++] = pad;
+  }
+  return s_padCount;
+}
+
+void SDLU_ClosePads() {
+  for (int i = 0; i < s_padCount; i++) SDL_JoystickClose(s_pads[i]);
+  std::memset(s_pads, 0, sizeof s_pads);
+  s_padCount = 0;
+}
+
+Uint32 SDLU_PadActions(const Sint16* axes, int axisCount, Uint8 hat, const Uint8* buttons, int buttonCount) {
+  auto pressed = [&](int b) { return b < buttonCount && buttons[b] != 0; };
+  const int stickX = axisCount > 0 ? axes[0] : 0, stickY = axisCount > 1 ? axes[1] : 0;
+  // Pads that report their analogue triggers as buttons too carry Start two places on.
+  const int start = buttonCount >= 13 ? 9 : 7;
+  Uint32 actions = 0;
+  if ((hat & SDL_HAT_LEFT) || stickX <= -kStickThreshold) actions |= kPadLeft;
+  if ((hat & SDL_HAT_RIGHT) || stickX >= kStickThreshold) actions |= kPadRight;
+  if ((hat & SDL_HAT_DOWN) || stickY >= kStickThreshold || pressed(4) || pressed(5)) actions |= kPadDrop;
+  if (pressed(0) || pressed(1)) actions |= kPadRotate;
+  if (pressed(start)) actions |= kPadStart;
+  return actions;
+}
+
+Uint32 SDLU_GetPadButtons(int pad) {
+  if (pad < 0 || pad >= kMaxPads) return 0;
+  if (scriptedInputOn) return scriptedPads[pad];
+  SDL_Joystick* joystick = s_pads[pad];
+  if (!joystick) return 0;
+  SDL_JoystickUpdate();
+  constexpr int kButtonsRead = 16;
+  Sint16 axes[2] = {0, 0};
+  Uint8 buttons[kButtonsRead] = {};
+  const int axisCount = SDL_JoystickNumAxes(joystick) < 2 ? SDL_JoystickNumAxes(joystick) : 2;
+  for (int a = 0; a < axisCount; a++) axes[a] = SDL_JoystickGetAxis(joystick, a);
+  const Uint8 hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : SDL_HAT_CENTERED;
+  const int buttonCount = SDL_JoystickNumButtons(joystick);
+  for (int b = 0; b < buttonCount && b < kButtonsRead; b++) buttons[b] = SDL_JoystickGetButton(joystick, b);
+  return SDLU_PadActions(axes, axisCount, hat, buttons, buttonCount < kButtonsRead ? buttonCount : kButtonsRead);
+}
+
+// ---- Time --------------------------------------------------------------------------
+
+Uint32 SDLU_GetTicks() { return virtualClockOn ? virtualMs : SDL_GetTicks(); }
+
+void SDLU_Delay(Uint32 ms) {
+  SDLUi_ShowPendingAreas();
+  if (virtualClockOn) {
+    virtualMs += ms;
+  } else {
+    SDL_Delay(ms);
+  }
+}
+
+// ---- Input and time slicing --------------------------------------------------------
+
+void SDLU_PumpEvents() {
+  static unsigned int lastPump = 0;
+  const unsigned int now = MTickCount();
+  if (now == lastPump) return;
+  SDLUi_ShowPendingAreas();
+  PollSDL();
+  lastPump = now;
+}
+
+void SDLU_Yield() {
+  ActOnEndSignal();
+  SDLU_Delay(2);
+  SDL_PumpEvents();
+  TypePadStart();
+  SDLUi_HandleDisplaySwitch();
+  if (tickHook) tickHook();
+}
+
+void SDLU_GetMouse(MPoint* out) {
+  SDLU_PumpEvents();
+  *out = s_mousePosition;
+}
+
+bool SDLU_Button() {
+  SDLU_PumpEvents();
+  return s_mouseButton != 0;
+}
+
+bool SDLU_IsForeground() { return s_isForeground; }
+
+void SDLU_StartWatchingTyping() {
+  s_interestedInTyping = true;
+  s_keyBufferPullFrom = s_keyBufferPutAt = s_keyBufferFilled = 0;
+  SDL_EnableUNICODE(1);
+  SDL_EnableKeyRepeat(500, 30);
+}
+
+void SDLU_StopWatchingTyping() {
+  s_interestedInTyping = false;
+  SDL_EnableUNICODE(0);
+  SDL_EnableKeyRepeat(0, 0);
+}
+
+bool SDLU_CheckTyping(char* ascii, SDLKey* key) {
+  if (s_keyBufferFilled == 0) {
+    *ascii = 0;
+    *key = SDLK_UNKNOWN;
+    return false;
+  }
+  *ascii = s_keyBufferASCII[s_keyBufferPullFrom];
+  *key = s_keyBufferSDL[s_keyBufferPullFrom];
+  s_keyBufferPullFrom = (s_keyBufferPullFrom + 1) % kKeyBufferSize;
+  s_keyBufferFilled--;
+  return true;
+}
+
+int SDLU_EventFilter(const SDL_Event* e) {
+  switch (e->type) {
+    case SDL_KEYDOWN:
+      if ((e->key.keysym.sym == SDLK_RETURN || e->key.keysym.sym == SDLK_KP_ENTER) &&
+          (e->key.keysym.mod & (KMOD_LALT | KMOD_RALT))) {
+        SDLUi_RequestDisplaySwitch();  // Alt+Enter: full screen or window; never typed
+        break;
+      }
+      if (s_interestedInTyping && e->key.keysym.unicode < 128 && s_keyBufferFilled < kKeyBufferSize) {
+        s_keyBufferFilled++;
+        s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(e->key.keysym.unicode);
+        s_keyBufferSDL[s_keyBufferPutAt] = e->key.keysym.sym;
+        s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
+      }
+      if (e->key.keysym.sym == SDLK_F4 && (e->key.keysym.mod & (KMOD_LALT | KMOD_RALT)) && s_quitHook) s_quitHook();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e->button.button == SDL_BUTTON_LEFT) s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+      s_mousePosition.v = static_cast<short>(e->button.y / SDLU_GetDisplayScale());
+      s_mousePosition.h = static_cast<short>(e->button.x / SDLU_GetDisplayScale());
+      break;
+    case SDL_MOUSEMOTION:
+      s_mousePosition.v = static_cast<short>(e->motion.y / SDLU_GetDisplayScale());
+      s_mousePosition.h = static_cast<short>(e->motion.x / SDLU_GetDisplayScale());
+      s_mouseButton = (e->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) ? 1 : 0;
+      break;
+    case SDL_QUIT:
+      if (s_quitHook) s_quitHook();
+      break;
+    case SDL_VIDEOEXPOSE:
+      SDLUi_MarkExposed();
+      break;
+    case SDL_ACTIVEEVENT:
+      if (e->active.state & SDL_APPINPUTFOCUS) {
+        if (!e->active.gain && s_isForeground) {
+          s_isForeground = false;
+          if (s_focusHook) s_focusHook(false);
+        } else if (e->active.gain && !s_isForeground) {
+          s_isForeground = true;
+          if (s_focusHook) s_focusHook(true);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+Uint8* SDLU_GetKeyState(int* numkeys) {
+  int count = SDLK_LAST;
+  Uint8* keys = scriptedInputOn ? scriptedKeys : SDL_GetKeyState(&count);
+  if (numkeys) *numkeys = count;
+  if (!scriptedInputOn && s_padCount == 0) return keys;
+  bool start = false;
+  for (int pad = 0; pad < kMaxPads; pad++) start = start || (SDLU_GetPadButtons(pad) & kPadStart) != 0;
+  if (!start) return keys;
+  const int copied = count < SDLK_LAST ? count : SDLK_LAST;
+  std::memcpy(s_mergedKeys, keys, static_cast<size_t>(copied));
+  s_mergedKeys[SDLK_ESCAPE] = 1;
+  if (numkeys) *numkeys = copied;
+  return s_mergedKeys;
+}
+
+const char* SDLU_GetKeyName(SDLKey key) { return SDL_GetKeyName(key); }
+

@@ -1,0 +1,41 @@
+// The surface layer's input: events, time, the mouse, typing, keys and gamepads.
+#pragma once
+
+#include <SDL.h>
+
+#include "foundation/MTypes.h"
+
+// ---- Gamepads ----------------------------------------------------------------------
+// Up to two pads present at start. Each reads as a set of actions: left and right from
+// the d-pad or the left stick, drop from down on either or a shoulder button, rotate
+// from the two lower face buttons, and Start, which the key state also shows as Escape
+// and which, pressed afresh while typing is watched, is typed as Escape.
+enum { kPadLeft = 1, kPadRight = 2, kPadDrop = 4, kPadRotate = 8, kPadStart = 16 };
+constexpr int kMaxPads = 2;
+int SDLU_OpenPads();                 // opens the pads present; returns how many
+void SDLU_ClosePads();
+Uint32 SDLU_GetPadButtons(int pad);  // the pad's actions held now; 0 for a pad not there
+// The actions of a pad from its raw state (the layer's mapping, tests check it).
+Uint32 SDLU_PadActions(const Sint16* axes, int axisCount, Uint8 hat, const Uint8* buttons, int buttonCount);
+
+// ---- Time --------------------------------------------------------------------------
+Uint32 SDLU_GetTicks();     // SDL's millisecond counter, or the virtual clock
+void SDLU_Delay(Uint32 ms);  // sleeps, or moves the virtual clock on
+
+// ---- Input and time slicing --------------------------------------------------------
+void SDLU_PumpEvents();
+void SDLU_Yield();
+void SDLU_GetMouse(MPoint* out);
+bool SDLU_Button();
+bool SDLU_IsForeground();
+void SDLU_StartWatchingTyping();
+void SDLU_StopWatchingTyping();
+bool SDLU_CheckTyping(char* ascii, SDLKey* key);
+int SDLU_EventFilter(const SDL_Event* e);
+// What the event filter tells the game: the window was closed or Alt+F4 pressed; the
+// window lost (false) or regained (true) the keyboard focus.
+void SDLU_SetQuitHook(void (*hook)());
+void SDLU_SetFocusHook(void (*hook)(bool gained));
+// SDL's key array, or the scripted one; while a pad holds Start, a copy with Escape down.
+Uint8* SDLU_GetKeyState(int* numkeys);
+const char* SDLU_GetKeyName(SDLKey key);
