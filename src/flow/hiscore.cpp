@@ -183,6 +183,8 @@ static void DrawHiscoreText(VuzodovuRove* font, const char* text, MPoint* at, in
   for (const unsigned char* c = (const unsigned char*)text; *c; c++) SurfaceBlitCharacter(font, *c, at, r, g, b, 1);
 }
 
+bool hiscoreWipes = true;
+
 void FormatShownScore(int32_t score, char* text, size_t size) {
   const int32_t shown = score < 0 ? 0 : (score > kLargestShownScore ? kLargestShownScore : score);
   snprintf(text, size, "%d", (int)shown);
@@ -236,9 +238,14 @@ void ShowHiscore() {
   SDLU_Present();
   SDLU_SetBrightness(1);
 
-  FadeScreen(backdrop, work, 31, -32);
+  if (hiscoreWipes) {
+    FadeScreen(backdrop, work, 31, -32);
+  } else {
+    SDL_Rect from = full, to = full;
+    SDLU_BlitFrontSurface(backdrop, &from, &to);
+  }
   while (!finished && !AnyKeyIsPressed() && !SDLU_Button()) SDLU_Yield();
-  FadeScreen(backdrop, work, -31, 32);
+  if (hiscoreWipes) FadeScreen(backdrop, work, -31, 32);
   SDLU_SetBrightness(0);
   SDL_FreeSurface(backdrop);
   SDL_FreeSurface(work);

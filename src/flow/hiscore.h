@@ -27,6 +27,9 @@ void InitPotentialCombos();
 void SubmitCombo(Combo* combo);
 void AddHiscore(long points);
 void ShowHiscore();
+// The table comes and goes with its banded wipes; off, it is shown at once and
+// taken away at once (the fuzzer shows thousands of tables).
+extern bool hiscoreWipes;
 // The score column of the high-score screen, from x 470 to 85 pixels before the
 // screen's right edge, as the names stand 85 pixels from its left; and the text a
 // stored score is drawn as there: the file may hold any number, the column shows

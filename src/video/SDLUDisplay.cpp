@@ -204,7 +204,7 @@ void QueueArea(int x, int y, int w, int h) {
 // Copies an area of the game's screen to the display, through the brightness ramp,
 // each pixel as a square of the display's scale.
 void PresentArea(int x, int y, int w, int h) {
-  if (!s_display || !frontSurface || s_display == frontSurface) return;
+  if (!presentingOn || !s_display || !frontSurface || s_display == frontSurface) return;
   if (x < 0) { w += x; x = 0; }
   if (y < 0) { h += y; y = 0; }
   if (x + w > frontSurface->w) w = frontSurface->w - x;

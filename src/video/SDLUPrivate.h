@@ -25,3 +25,4 @@ extern Uint8 scriptedKeys[SDLK_LAST];
 extern Uint32 scriptedPads[kMaxPads];
 extern void (*tickHook)();
 extern void (*showHook)(const SDL_Rect* areas, int count);
+extern bool presentingOn;

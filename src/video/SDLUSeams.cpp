@@ -13,6 +13,7 @@ Uint8 scriptedKeys[SDLK_LAST];
 Uint32 scriptedPads[kMaxPads];
 void (*tickHook)() = nullptr;
 void (*showHook)(const SDL_Rect* areas, int count) = nullptr;
+bool presentingOn = true;
 
 // ---- Seams for scenario tests ------------------------------------------------------
 
@@ -60,4 +61,5 @@ void SDLU_InjectEvent(const SDL_Event* e) { SDLU_EventFilter(e); }
 
 void SDLU_SetTickHook(void (*hook)()) { tickHook = hook; }
 void SDLU_SetShowHook(void (*hook)(const SDL_Rect* areas, int count)) { showHook = hook; }
+void SDLU_SetPresenting(bool on) { presentingOn = on; }
 

@@ -21,3 +21,6 @@ void SDLU_InjectEvent(const SDL_Event* e);  // runs the event filter on e
 void SDLU_SetTickHook(void (*hook)());
 // Called with the display areas of every showing of the window, just before SDL copies them.
 void SDLU_SetShowHook(void (*hook)(const SDL_Rect* areas, int count));
+// Off, the game's screen is drawn as ever but never copied to the display: a fuzzer
+// that checks what the game draws spends most of its time there otherwise.
+void SDLU_SetPresenting(bool on);

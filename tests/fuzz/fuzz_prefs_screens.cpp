@@ -1,8 +1,11 @@
 // The records of a preferences file as the player sees them: the high-score table
 // with whatever names it holds, and the best combo's replay set up from whatever
-// board and pair it holds, played for its first frames.
+// board and pair it holds, played for its first frames. Most inputs load the same
+// records as one before them (an entry that fails its check keeps the factory
+// value): records already shown in this process are not shown again.
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "app/main.h"
 #include "board/state.h"
@@ -20,6 +23,19 @@ namespace {
 
 HighScore factoryScores[kHighScores];
 
+std::unordered_set<uint64_t> shown;
+
+uint64_t RecordsDigest() {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(scores, sizeof scores);
+  mix(&best, sizeof best);
+  return h;
+}
+
 // Clicks as soon as the table is up, so the wipe in and out are all that run.
 void ClickAtOnce() { SDLU_ScriptMouse(10, 10, true); }
 
@@ -28,6 +44,10 @@ void ClickAtOnce() { SDLU_ScriptMouse(10, 10, true); }
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzStartGame();
   std::memcpy(factoryScores, scores, sizeof scores);
+  // What the screens draw is the same without the wipes and without copying the
+  // screen to the display; those only take time.
+  hiscoreWipes = false;
+  SDLU_SetPresenting(false);
   return 0;
 }
 
@@ -39,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   LoadPrefs();
+  if (shown.size() > (1u << 20)) shown.clear();
+  if (!shown.insert(RecordsDigest()).second) return 0;
 
   SDLU_SetTickHook(ClickAtOnce);
   ShowHiscore();

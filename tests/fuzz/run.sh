@@ -64,11 +64,20 @@ for f in 259 260 254 256 250; do
   h=$(identify -format %h "$data/PICT_$f.png")
   seed fuzz_font "font-$f" "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((f - 250)) $(((w - 1) & 255)) $(((w - 1) >> 8)) $((h - 1)))" "$build/font.raw"
 done
-seed fuzz_picture sheet-small '\x00' "$data/PICT_259.png"
-seed fuzz_picture mask-small '\x01' "$data/PICT_10001.png"
-seed fuzz_picture backdrop-small '\x06' "$data/PICT_2302.png"
-seed fuzz_picture sheet-tiny-png '\x80\x07\x00\x05' "$data/PICT_259.png"
-seed fuzz_picture numbers-tiny-png '\x88\x10\x00\x10' "$data/PICT_259.png"
+# The first two bytes choose the picture: 0 the splash, 1 and 2 the icon and its
+# mask, 3 the candy sheet, 9 the backdrop, 11 the score digits, 13 the menu, 17 the
+# title, 31 the first stage's next window, 34 its opponent (see fuzz_picture.cpp).
+seed fuzz_picture sheet-small '\x03\x00' "$data/PICT_259.png"
+seed fuzz_picture icon '\x01\x00' "$data/PICT_10000.png"
+seed fuzz_picture icon-mask '\x02\x00' "$data/PICT_10001.png"
+seed fuzz_picture backdrop-small '\x09\x00' "$data/PICT_2302.png"
+seed fuzz_picture menu-small '\x0d\x00' "$data/PICT_259.png"
+seed fuzz_picture next-window '\x1f\x00' "$data/PICT_1002.png"
+seed fuzz_picture opponent-small '\x22\x00' "$data/PICT_260.png"
+seed fuzz_picture sheet-tiny-png '\x83\x00\x07\x00\x05' "$data/PICT_259.png"
+seed fuzz_picture numbers-tiny-png '\x8b\x00\x10\x00\x10' "$data/PICT_259.png"
+seed fuzz_picture splash-tiny-bmp '\x80\x00\x10\x00\x10' "$data/PICT_259.png"
+seed fuzz_picture title-tiny-png '\x91\x00\x20\x00\x18' "$data/PICT_259.png"
 for s in 128 131 133 142; do seed fuzz_sound "snd_$s" "$(printf '\\x%02x' $((2 * (s - 128))))" "$data/snd_$s.wav"; done
 seed fuzz_sound mod_128-head '\x01' "$data/mod_128" 24000
 seed fuzz_sound mod_141-head '\x1b' "$data/mod_141" 24000
@@ -80,7 +89,11 @@ netseed inputs '\x00\x0e\x04\x04\x00\x00\x00\x08\x01\x02\x04\x08\x03\x05\x0f\x00
 
 status=0
 one() { # target worker
-  "$build/fuzz/$1" -max_total_time="$seconds" -runs="$runs" -max_len=32768 -timeout=30 -rss_limit_mb=4096 \
+  # The preferences reader takes 65,536 bytes: its inputs may be longer, so that
+  # entries at and past that edge are tried.
+  local longest=32768
+  [[ "$1" == fuzz_prefs* ]] && longest=70000
+  "$build/fuzz/$1" -max_total_time="$seconds" -runs="$runs" -max_len="$longest" -timeout=30 -rss_limit_mb=4096 \
     -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$1-" "$corpus/$1" \
     >"$build/$1.$2.log" 2>&1
 }
