@@ -17,7 +17,7 @@ xdotool() { timeout 10 "$XDOTOOL" "$@"; }
 import() { timeout 20 "$IMPORT" "$@"; }
 
 cleanup() {
-  # SIGKILL: the game takes SIGTERM as a request to quit and would show its farewell.
+  # SIGKILL: the game would save its preferences on SIGTERM, into a folder about to go.
   [[ -n "$GAME_PID" ]] && kill -9 "$GAME_PID" 2>/dev/null || true
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
