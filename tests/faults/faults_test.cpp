@@ -329,16 +329,23 @@ TEST(FailingSave, IsSaidOnceAndTriedAgainOnlyAfterAChange) {
 // A configuration folder that cannot be made is reported with the reason the
 // making failed, not with what a look at the missing folder says afterwards.
 TEST(ConfigurationFolder, AFolderThatCannotBeMadeNamesTheReason) {
-  // The kernel's own folders take no new folder, and what is not there cannot be looked at.
+  // A folder where no folder may be made: a read-only one, or for root, whom
+  // permissions do not stop, the kernel's own. What is not there cannot be looked at.
+  std::string parent = MakeFolder("/tmp/quarvel-nofolder-XXXXXX");
+  ASSERT_EQ(chmod(parent.c_str(), 0555), 0);
+  if (geteuid() == 0) parent = "/sys/";
+  const std::string folder = parent + "quarvel-test-folder";
   errno = 0;
-  ASSERT_NE(mkdir("/sys/quarvel-test-folder", 0755), 0);
+  if (mkdir(folder.c_str(), 0755) == 0 || errno == ENOENT) {
+    rmdir(folder.c_str());
+    GTEST_SKIP() << "a folder can be made in " << parent << " here";
+  }
   const std::string reason = std::strerror(errno);
-  ASSERT_NE(reason, std::strerror(ENOENT));
   char prefix[kPathBufferSize];
-  setenv("XDG_CONFIG_HOME", "/sys/quarvel-test-folder", 1);
-  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder("/sys/quarvel-test-folder/", false, prefix); });
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder((folder + "/").c_str(), false, prefix); });
   unsetenv("XDG_CONFIG_HOME");
-  EXPECT_NE(said.find("/sys/quarvel-test-folder: " + reason), std::string::npos) << said;
+  EXPECT_NE(said.find(folder + ": " + reason), std::string::npos) << said;
 }
 
 void WriteWave(const std::string& path, const std::vector<int16_t>& frames, int rate) {

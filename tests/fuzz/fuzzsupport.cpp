@@ -61,7 +61,11 @@ extern "C" [[noreturn]] void __wrap__Z5ErrorPKc(const char* message) { throw Fat
 
 void FuzzCheck(bool ok, const char* what) {
   if (ok) return;
+  // On standard output too: the preferences targets run with the game's own
+  // standard error closed (it has a word for nearly every input there).
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::fprintf(stdout, "fuzz check failed: %s\n", what);
+  std::fflush(stdout);
   std::abort();
 }
 

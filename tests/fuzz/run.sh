@@ -90,10 +90,13 @@ netseed inputs '\x00\x0e\x04\x04\x00\x00\x00\x08\x01\x02\x04\x08\x03\x05\x0f\x00
 status=0
 one() { # target worker
   # The preferences reader takes 65,536 bytes: its inputs may be longer, so that
-  # entries at and past that edge are tried.
-  local longest=32768
-  [[ "$1" == fuzz_prefs* ]] && longest=70000
-  "$build/fuzz/$1" -max_total_time="$seconds" -runs="$runs" -max_len="$longest" -timeout=30 -rss_limit_mb=4096 \
+  # entries at and past that edge are tried. The game says a word on standard error
+  # for nearly every broken preferences file; those targets run with it closed
+  # (libFuzzer and the sanitizers keep their own copy of it for their reports).
+  local longest=32768 quiet=0
+  [[ "$1" == fuzz_prefs* ]] && longest=70000 quiet=2
+  "$build/fuzz/$1" -max_total_time="$seconds" -runs="$runs" -max_len="$longest" -close_fd_mask="$quiet" \
+    -timeout=30 -rss_limit_mb=4096 \
     -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$1-" "$corpus/$1" \
     >"$build/$1.$2.log" 2>&1
 }
