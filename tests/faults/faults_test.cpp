@@ -140,16 +140,19 @@ TEST(ReadOnlyConfiguration, ChangesAreLostWithoutHarm) {
 template <class Run>
 std::string StandardErrorOf(Run run) {
   std::fflush(stderr);
-  const std::string file = ScratchFolder() + "stderr.txt";
+  char name[] = "/tmp/quarvel-stderr-XXXXXX";
+  const int fd = mkstemp(name);
+  const std::string file = name;
   const int saved = dup(2);
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(fd, 2);
   close(fd);
   run();
   std::fflush(stderr);
   dup2(saved, 2);
   close(saved);
-  return ReadFile(file);
+  const std::string said = ReadFile(file);
+  unlink(name);
+  return said;
 }
 
 int LinesOf(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
@@ -331,20 +334,25 @@ TEST(FailingSave, IsSaidOnceAndTriedAgainOnlyAfterAChange) {
 TEST(ConfigurationFolder, AFolderThatCannotBeMadeNamesTheReason) {
   // A folder where no folder may be made: a read-only one, or for root, whom
   // permissions do not stop, the kernel's own. What is not there cannot be looked at.
-  std::string parent = MakeFolder("/tmp/quarvel-nofolder-XXXXXX");
-  ASSERT_EQ(chmod(parent.c_str(), 0555), 0);
-  if (geteuid() == 0) parent = "/sys/";
+  const std::string readOnly = MakeFolder("/tmp/quarvel-nofolder-XXXXXX");
+  ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+  const std::string parent = geteuid() == 0 ? "/sys/" : readOnly;
   const std::string folder = parent + "quarvel-test-folder";
   errno = 0;
-  if (mkdir(folder.c_str(), 0755) == 0 || errno == ENOENT) {
-    rmdir(folder.c_str());
+  const bool made = mkdir(folder.c_str(), 0755) == 0;
+  const int why = errno;
+  if (made) rmdir(folder.c_str());
+  if (made || why == ENOENT) {
+    rmdir(readOnly.c_str());
     GTEST_SKIP() << "a folder can be made in " << parent << " here";
   }
+  errno = why;
   const std::string reason = std::strerror(errno);
   char prefix[kPathBufferSize];
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
   const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder((folder + "/").c_str(), false, prefix); });
   unsetenv("XDG_CONFIG_HOME");
+  rmdir(readOnly.c_str());
   EXPECT_NE(said.find(folder + ": " + reason), std::string::npos) << said;
 }
 
