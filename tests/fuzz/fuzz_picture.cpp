@@ -15,9 +15,11 @@
 #include "control/opponent.h"
 #include "flow/level.h"
 #include "flow/refresh.h"
+#include "foundation/files.h"
 #include "fuzzsupport.h"
 #include "platform/Splash.h"
 #include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
 
