@@ -8,6 +8,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 // The hottest rows are compiled twice, once for AVX2; the processor picks at start.
 #define QUARVEL_WITH_AVX2 1
 #define QUARVEL_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
@@ -45,6 +47,10 @@ bool s_wideLookupsStale = true;
 bool s_fullScreen = true;
 int s_windowScale = 1;
 int s_displayScale = 1;
+// Where the game's picture stands on the display (full screen centres it), and the
+// desktop's own size, taken before the game first sets a mode.
+int s_displayLeft = 0, s_displayTop = 0;
+int s_desktopWidth = 0, s_desktopHeight = 0;
 bool s_switchRequested = false;
 void (*s_displayModeHook)(bool) = nullptr;
 
@@ -209,9 +215,9 @@ void PresentArea(int x, int y, int w, int h) {
   if (y < 0) { h += y; y = 0; }
   if (x + w > frontSurface->w) w = frontSurface->w - x;
   if (y + h > frontSurface->h) h = frontSurface->h - y;
-  const int k = s_displayScale;
-  if (x + w > s_display->w / k) w = s_display->w / k - x;
-  if (y + h > s_display->h / k) h = s_display->h / k - y;
+  const int k = s_displayScale, offsetX = s_displayLeft, offsetY = s_displayTop;
+  if (x + w > (s_display->w - offsetX) / k) w = (s_display->w - offsetX) / k - x;
+  if (y + h > (s_display->h - offsetY) / k) h = (s_display->h - offsetY) / k - y;
   if (w > kScreenWidth) w = kScreenWidth;  // the widest row a conversion holds
   if (w <= 0 || h <= 0) return;
 
@@ -229,7 +235,7 @@ void PresentArea(int x, int y, int w, int h) {
   if (SDL_MUSTLOCK(s_display)) SDL_LockSurface(s_display);
   for (int row = y; row < y + h; row++) {
     const Uint16* from = SDLUi_RowOf(frontSurface, row) + x;
-    Uint8* to = static_cast<Uint8*>(s_display->pixels) + row * k * s_display->pitch + x * k * bytes;
+    Uint8* to = static_cast<Uint8*>(s_display->pixels) + (offsetY + row * k) * s_display->pitch + (offsetX + x * k) * bytes;
     ChangedSpan span;
     if (bytes == 4 && k == 1) {
       WidenRow(from, reinterpret_cast<Uint32*>(to), w, directWide, &span);
@@ -274,26 +280,69 @@ void PresentArea(int x, int y, int w, int h) {
   if (SDL_MUSTLOCK(s_display)) SDL_UnlockSurface(s_display);
   if (firstRow < 0) return;
   const int left = x + columns.lo, right = x + (columns.hi < w ? columns.hi + 1 : w);
-  QueueArea(left * k, firstRow * k, (right - left) * k, (lastRow + 1 - firstRow) * k);
+  QueueArea(offsetX + left * k, offsetY + firstRow * k, (right - left) * k, (lastRow + 1 - firstRow) * k);
 }
 
-// Opens the real display in one mode; sets the scale in use from what SDL gave.
+// Moves the game's window so that its top-left corner is at (x, y) of an X11 desktop.
+// SDL leaves a window where it stood when it changes the window's size, and without a
+// window manager nothing else moves it. Nothing happens off X11 (the dummy driver).
+void PlaceWindow(int x, int y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  const Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+  XMoveWindow(info.info.x11.display, window, x, y);
+  XFlush(info.info.x11.display);
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+}
+
+// Opens the real display in one mode; sets the scale in use and the picture's place
+// from what SDL gave. Full screen takes the whole desktop at its own size and shows
+// the picture centred on black, each pixel a square of the largest whole number that
+// fits, so that nothing depends on the window manager or a mode change to fill the
+// screen. Full screen is put at the desktop's corner and a window in its middle.
 SDL_Surface* OpenDisplay(bool fullScreen) {
+  if (s_desktopWidth == 0) {
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info && info->current_w >= kScreenWidth && info->current_h >= kScreenHeight)
+      s_desktopWidth = info->current_w, s_desktopHeight = info->current_h;
+  }
+  SDL_Surface* display = nullptr;
+  if (fullScreen && s_desktopWidth > 0)
+    display = SDL_SetVideoMode(s_desktopWidth, s_desktopHeight, kDisplayDepth, SDL_SWSURFACE | SDL_FULLSCREEN);
   const int k = fullScreen ? 1 : s_windowScale;
-  SDL_Surface* display = SDL_SetVideoMode(kScreenWidth * k, kScreenHeight * k, kDisplayDepth,
-                                          SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
+  if (!display)
+    display = SDL_SetVideoMode(kScreenWidth * k, kScreenHeight * k, kDisplayDepth,
+                               SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
   // A window too large for the system still opens at the screen's own size.
   if (!display && k > 1) display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kDisplayDepth, SDL_SWSURFACE);
   if (!display) return nullptr;
   int scale = display->w / kScreenWidth;
   if (display->h / kScreenHeight < scale) scale = display->h / kScreenHeight;
   s_displayScale = scale < 1 ? 1 : scale;
+  s_displayLeft = (display->w - kScreenWidth * s_displayScale) / 2;
+  s_displayTop = (display->h - kScreenHeight * s_displayScale) / 2;
+  if (s_displayLeft < 0) s_displayLeft = 0;
+  if (s_displayTop < 0) s_displayTop = 0;
+  if (s_displayLeft > 0 || s_displayTop > 0) {
+    SDL_FillRect(display, nullptr, SDL_MapRGB(display->format, 0, 0, 0));
+    SDL_UpdateRect(display, 0, 0, 0, 0);
+  }
+  if (s_desktopWidth > 0) {
+    const int x = (s_desktopWidth - display->w) / 2, y = (s_desktopHeight - display->h) / 2;
+    PlaceWindow(x < 0 ? 0 : x, y < 0 ? 0 : y);
+  }
   return display;
 }
 
 }  // namespace
 
 void SDLUi_ShowPendingAreas() { ShowPendingAreas(); }
+void SDLUi_DisplayToScreen(int* x, int* y) {
+  *x = (*x - s_displayLeft) / s_displayScale;
+  *y = (*y - s_displayTop) / s_displayScale;
+}
 void SDLUi_MarkExposed() { s_exposed = true; }
 void SDLUi_RequestDisplaySwitch() { s_switchRequested = true; }
 

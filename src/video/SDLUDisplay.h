@@ -26,14 +26,15 @@ extern void (*DoFullRepaint)();
 void NoPaint();
 
 // ---- Window mode -------------------------------------------------------------------
-// Full screen shows the 640 x 480 screen as the system scales it; a window shows it at
-// an integer multiple (1 unless set). The mouse always reads in the screen's 640 x 480
+// Full screen covers the desktop and shows the 640 x 480 screen centred on black at the
+// largest integer multiple that fits; a window shows it at an integer multiple (1
+// unless set), opened in the desktop's middle. The mouse always reads in the screen's 640 x 480
 // coordinates. Alt+Enter switches between the two at any time: the game clock stands
 // still during the switch and the whole screen is presented again.
 int SDLU_ChooseWindowScale();  // the largest multiple that fits the desktop (before opening)
 void SDLU_SetWindowScale(int scale);
 int SDLU_GetWindowScale();
-int SDLU_GetDisplayScale();  // the multiple in use now (1 in full screen)
+int SDLU_GetDisplayScale();  // the multiple in use now
 bool SDLU_IsFullScreen();
 bool SDLU_SetFullScreen(bool on);  // reopens the display in that mode; false if it stays as it was
 // Called after every switch made with Alt+Enter (the game remembers the choice).

@@ -60,6 +60,14 @@ void PollSDL() {
 }
 
 
+// A pointer position on the display, in the game's screen, kept on the screen over
+// the black around a full-screen picture.
+void SetMousePosition(int x, int y) {
+  SDLUi_DisplayToScreen(&x, &y);
+  s_mousePosition.h = static_cast<short>(x < 0 ? 0 : (x >= kScreenWidth ? kScreenWidth - 1 : x));
+  s_mousePosition.v = static_cast<short>(y < 0 ? 0 : (y >= kScreenHeight ? kScreenHeight - 1 : y));
+}
+
 }  // namespace
 
 void SDLUi_SetMouse(int x, int y, bool buttonDown) {
@@ -212,12 +220,10 @@ int SDLU_EventFilter(const SDL_Event* e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e->button.button == SDL_BUTTON_LEFT) s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
-      s_mousePosition.v = static_cast<short>(e->button.y / SDLU_GetDisplayScale());
-      s_mousePosition.h = static_cast<short>(e->button.x / SDLU_GetDisplayScale());
+      SetMousePosition(e->button.x, e->button.y);
       break;
     case SDL_MOUSEMOTION:
-      s_mousePosition.v = static_cast<short>(e->motion.y / SDLU_GetDisplayScale());
-      s_mousePosition.h = static_cast<short>(e->motion.x / SDLU_GetDisplayScale());
+      SetMousePosition(e->motion.x, e->motion.y);
       s_mouseButton = (e->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) ? 1 : 0;
       break;
     case SDL_QUIT:

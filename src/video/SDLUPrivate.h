@@ -16,6 +16,9 @@ void SDLUi_MarkExposed();           // the window was uncovered: show it whole n
 void SDLUi_RequestDisplaySwitch();  // Alt+Enter, made by SDLUi_HandleDisplaySwitch
 void SDLUi_HandleDisplaySwitch();   // outside SDL's event pump
 void SDLUi_SetMouse(int x, int y, bool buttonDown);
+// A point of the display in the game's screen: the picture's place and scale taken off
+// (outside the picture, past the screen's edge).
+void SDLUi_DisplayToScreen(int* x, int* y);
 
 // The test seams' state, read by time and input.
 extern bool virtualClockOn;

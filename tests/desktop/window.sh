@@ -12,6 +12,7 @@ echo "fullscreen: no" >"$GAME_DIR/Configuration/Display.ini"
 start_game
 GAME_WINDOW=$(wait_window "Vossberg's Quarvel!" 40)
 wait_window_size 1280 960 10
+window_on_screen 1400 1100
 through_opening_screens
 
 # At the start menu: full screen; the mouse starts a game there.
@@ -20,6 +21,8 @@ wait_view_like "$data/PICT_302.png" 360x300+140+0 20 10
 window_geometry
 ((WIN_W != 1280)) || fail "Alt+Enter did not leave the window"
 full_w=$WIN_W full_h=$WIN_H
+# Without a window manager too, full screen covers the desktop with the picture centred.
+full_screen_centred 1400 1100
 grep -qx 'fullscreen: yes' "$GAME_DIR/Configuration/Display.ini" || fail "full screen was not remembered"
 game_click 300 250
 wait_view_like "$data/PICT_1001.png" 640x40+0+440 25 20
@@ -28,6 +31,7 @@ sleep 0.5
 # In play: to the window and back; the screen is painted again each time.
 xdotool key alt+Return
 wait_window_size 1280 960 10
+window_on_screen 1400 1100
 wait_view_like "$data/PICT_1001.png" 640x40+0+440 25 10
 grep -qx 'fullscreen: no' "$GAME_DIR/Configuration/Display.ini" || fail "the window was not remembered"
 

@@ -1,5 +1,6 @@
 // Full screen and the scaled window: the display's size, what it shows, where the
 // mouse reads, and Alt+Enter.
+#include <algorithm>
 #include <vector>
 
 #include "foundation/gameticks.h"
@@ -98,19 +99,40 @@ TEST_F(WindowMode, TheWindowShowsEveryPixelAsASquareOfItsScaleAndTheMouseReadsIn
   }
 }
 
-TEST_F(WindowMode, FullScreenShowsTheScreenAsItIs) {
+TEST_F(WindowMode, FullScreenCoversTheDesktopWithThePictureCentredAtAWholeScale) {
   SDLU_SetWindowScale(2);
   ASSERT_TRUE(SDLU_SetFullScreen(true));
   EXPECT_TRUE(SDLU_IsFullScreen());
-  EXPECT_EQ(SDLU_GetDisplaySurface()->w, 640);
-  EXPECT_EQ(SDLU_GetDisplayScale(), 1);
+  SDL_Surface* d = SDLU_GetDisplaySurface();
+  const int k = std::min(d->w / 640, d->h / 480);
+  ASSERT_GE(k, 1);
+  EXPECT_EQ(SDLU_GetDisplayScale(), k);
+  const int left = (d->w - 640 * k) / 2, top = (d->h - 480 * k) / 2;
+  // The dummy driver's desktop is larger than the screen, so the picture has a border.
+  ASSERT_TRUE(left > 0 || top > 0) << d->w << " x " << d->h;
   PaintPattern();
   SDLU_Present();
-  EXPECT_EQ(DisplayPixel(639, 479), ScreenColourAt(639, 479));
-  InjectMotion(601, 501);
-  MPoint mouse;
-  SDLU_GetMouse(&mouse);
-  EXPECT_EQ(mouse.h, 601);
+  for (int y : {0, 479})
+    for (int x : {0, 639}) {
+      EXPECT_EQ(DisplayPixel(left + x * k, top + y * k), ScreenColourAt(x, y)) << x << "," << y;
+      EXPECT_EQ(DisplayPixel(left + x * k + k - 1, top + y * k + k - 1), ScreenColourAt(x, y)) << x << "," << y;
+    }
+  // Black all round.
+  EXPECT_EQ(DisplayPixel(0, 0), 0u);
+  EXPECT_EQ(DisplayPixel(d->w - 1, d->h - 1), 0u);
+  if (left > 0) EXPECT_EQ(DisplayPixel(left - 1, top + 240 * k), 0u);
+  if (top > 0) EXPECT_EQ(DisplayPixel(left + 320 * k, top - 1), 0u);
+  // The mouse reads in screen pixels, and over the border at the screen's nearest edge.
+  struct Case {
+    int x, y, h, v;
+  } cases[] = {{left + 300 * k + k - 1, top + 250 * k, 300, 250}, {0, 0, 0, 0}, {d->w - 1, d->h - 1, 639, 479}};
+  for (const Case& c : cases) {
+    InjectMotion(c.x, c.y);
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    EXPECT_EQ(mouse.h, c.h) << c.x << "," << c.y;
+    EXPECT_EQ(mouse.v, c.v) << c.x << "," << c.y;
+  }
 }
 
 TEST_F(WindowMode, AltEnterSwitchesAtTheNextPumpAndIsNeverTyped) {
