@@ -6,11 +6,12 @@ source "$(dirname "$0")/lib.sh"
 data="$QUARVEL_BUILD/Quarvel-Data"
 start_at_menu
 point_and_click 335 455
-# The table: the menu's logo is gone, the heading stands on a bright area near the top.
+# The table: the menu's logo is gone and the heading's white letters stand out of the
+# dark pane near the top.
 table_shown() {
   screenshot "$E2E_TMP/table.png"
   (($(difference "$E2E_TMP/table.png" "$data/PICT_302.png" 360x140+140+0) > 40 &&
-    $(mean_brightness "$E2E_TMP/table.png" 640x480+0+0) > 30))
+    $(spread "$E2E_TMP/table.png" 200x30+220+18) > 60))
 }
 wait_until 15 "high-score table" table_shown
 sleep 1.5  # the wipe has ended

@@ -283,7 +283,7 @@ static Canvas EndingPage(int page) {
   static const int kGuests[7][2] = {{0, 13}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 13}};
   float gx = bx < 300 ? 470 : 170;
   for (int k = 0; k < 2; k++)
-    DrawCreature(cv, gx + (k ? 80 : -70), (low ? 120 : 480) + k * 150, 2.1f, kGuests[page][k], k ? 14 : 10);
+    DrawCreature(cv, gx + (k ? 80 : -70), (low ? 120 : 530) + k * 130, 2.1f, kGuests[page][k], k ? 14 : 10);
   // The captions' band, feathered at its top and bottom.
   const int capTop = low ? 400 : 100, bandTop = capTop - 14, bandBottom = std::min(730, capTop + captionRows + scroll + 14);
   const int feather = 24;
