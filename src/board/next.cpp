@@ -11,8 +11,8 @@
 MRect nextWindowZRect;
 MRect nextWindowRect[2];
 bool nextWindowVisible[2] = {true, true};
-SDL_Surface* nextSurface;
-SDL_Surface* nextDrawSurface;
+static SDL_Surface* nextSurface;  // window background (picture 1002)
+static SDL_Surface* nextDrawSurface;  // where each frame of the window is composed
 int nextTime[2][2];
 int nextStage[2][2];
 int pullA[2], pullB[2];
@@ -170,3 +170,5 @@ void ShowPull(int p) {
 
   EndWindowFrame(p);
 }
+
+void DrawNextWindowPicture(int picture) { DrawPICTInSurface(nextSurface, picture); }

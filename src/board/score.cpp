@@ -18,9 +18,9 @@ int scoreTime[2];
 MRect scoreWindowZRect;
 MRect scoreWindowRect[2];
 bool scoreWindowVisible[2] = {true, true};
-SDL_Surface* scoreSurface;
-SDL_Surface* numberSurface;
-SDL_Surface* numberMaskSurface;
+static SDL_Surface* scoreSurface;
+static SDL_Surface* numberSurface;  // score font, picture 203
+static SDL_Surface* numberMaskSurface;  // its mask, picture 204
 const char characterList[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.0123456789!\"#$";
 
 static const int kGlyphWidth = 16;

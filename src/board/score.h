@@ -2,8 +2,6 @@
 // the shown number up toward the real one.
 #pragma once
 
-#include <SDL.h>
-
 #include "foundation/MTypes.h"
 
 extern int score[2];
@@ -14,9 +12,6 @@ extern int scoreTime[2];        // game time of the next counting step
 extern MRect scoreWindowZRect;    // 32 tall, 144 wide, at the origin
 extern MRect scoreWindowRect[2];  // on screen
 extern bool scoreWindowVisible[2];
-extern SDL_Surface* scoreSurface;
-extern SDL_Surface* numberSurface;      // score font, picture 203
-extern SDL_Surface* numberMaskSurface;  // its mask, picture 204
 extern const char characterList[];      // glyph order of the score font, 41 glyphs
 
 void InitScore();

@@ -11,7 +11,9 @@
 bool grayMonitorVisible[2] = {true, true};
 MRect grayMonitorZRect;
 MRect grayMonitorRect[2];
-SDL_Surface* smallGrayDrawSurface;
+static SDL_Surface* smallGrayDrawSurface;
+
+SDL_Surface* GrayMonitorSurface() { return smallGrayDrawSurface; }
 
 static constexpr int kMonitorWidth = 144;
 static constexpr int kMonitorHeight = 32;

@@ -11,12 +11,12 @@
 #include "foundation/run.h"
 #include "video/SDLUInput.h"
 
-const SDLKey defaultPlayerKeys[2][kKeySlots] = {
+const MKey defaultPlayerKeys[2][kKeySlots] = {
     {SDLK_a, SDLK_d, SDLK_x, SDLK_s},
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
 };
 
-SDLKey playerKeys[2][kKeySlots] = {
+MKey playerKeys[2][kKeySlots] = {
     {SDLK_a, SDLK_d, SDLK_x, SDLK_s},
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
 };
@@ -24,7 +24,7 @@ SDLKey playerKeys[2][kKeySlots] = {
 short hitKey[2][kKeySlots];
 int timeMove[2];
 
-static bool KeyIsDown(const Uint8* state, int count, SDLKey key) {
+static bool KeyIsDown(const Uint8* state, int count, MKey key) {
   // A binding read from a damaged preferences file may lie outside SDL's table.
   return key >= 0 && static_cast<int>(key) < count && state[key] != 0;
 }

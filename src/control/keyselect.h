@@ -2,17 +2,17 @@
 // the keyboard controller of a falling pair.
 #pragma once
 
-#include <SDL.h>
+#include "foundation/MTypes.h"
 
 // Slot order of a player's four keys.
 enum { kLeftKey = 0, kRightKey = 1, kDropKey = 2, kRotateKey = 3 };
 constexpr int kKeySlots = 4;
 constexpr int kKeyRepeatTicks = 12;  // ticks between sideways steps while a key is held
 
-static_assert(sizeof(SDLKey) == 4, "the key table is stored as 32-bit codes");
+static_assert(sizeof(MKey) == 4, "the key table is stored as 32-bit codes");
 
-extern SDLKey playerKeys[2][kKeySlots];               // the bindings in use
-extern const SDLKey defaultPlayerKeys[2][kKeySlots];  // a / d / x / s and the arrows
+extern MKey playerKeys[2][kKeySlots];               // the bindings in use
+extern const MKey defaultPlayerKeys[2][kKeySlots];  // a / d / x / s and the arrows
 extern short hitKey[2][kKeySlots];  // 0 up, n = frames held in a row
 extern int timeMove[2];             // game tick of the next sideways step
 

@@ -16,9 +16,15 @@
 
 // `emotions` itself is kept with the boards' state (board/state.h).
 
-SDL_Surface* opponentSurface;
-SDL_Surface* opponentMaskSurface;
-SDL_Surface* opponentDrawSurface;
+static SDL_Surface* opponentSurface;      // 15 faces, 64 x 64, side by side
+static SDL_Surface* opponentMaskSurface;  // 3 rows of 15 masks: panic glow, glow 1, glow 2
+static SDL_Surface* opponentDrawSurface;  // where the shown face is composed
+
+void GetOpponentSurfaces(SDL_Surface** faces, SDL_Surface** masks, SDL_Surface** shown) {
+  *faces = opponentSurface;
+  *masks = opponentMaskSurface;
+  *shown = opponentDrawSurface;
+}
 MRect opponentWindowZRect;
 MRect opponentWindowRect;
 int opponentMood;

@@ -1,17 +1,17 @@
 // The opponent's portrait between the boards, and the moods that drive it.
 #pragma once
 
-#include <SDL.h>
-
 #include "foundation/MTypes.h"
 
 constexpr int kOpponentFrames = 15;
 constexpr int kOpponentSize = 64;
 
 
-extern SDL_Surface* opponentSurface;      // 15 faces, 64 x 64, side by side
-extern SDL_Surface* opponentMaskSurface;  // 3 rows of 15 masks: panic glow, glow 1, glow 2
-extern SDL_Surface* opponentDrawSurface;  // where the shown face is composed
+struct SDL_Surface;
+// The portrait's pictures, kept by this module and read by the tests: the 15 faces,
+// 64 x 64 side by side; their 3 rows of 15 masks (panic glow, glow 1, glow 2); and
+// the face as it is composed to be shown.
+void GetOpponentSurfaces(SDL_Surface** faces, SDL_Surface** masks, SDL_Surface** shown);
 extern MRect opponentWindowZRect;
 extern MRect opponentWindowRect;
 extern int opponentMood;   // animation state 0..7

@@ -334,7 +334,7 @@ const AutoPattern* autoPattern;
 int tutorialTime;
 
 VuzodovuRove* balloonFont;
-SDL_Surface* balloonSurface;
+static SDL_Surface* balloonSurface;
 static constexpr short kBalloonBottom = 190;
 static constexpr short kBalloonRight = 210;
 

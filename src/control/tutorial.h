@@ -2,8 +2,6 @@
 // replays the best combo.
 #pragma once
 
-#include <SDL.h>
-
 #include "foundation/MTypes.h"
 
 struct VuzodovuRove;
@@ -38,7 +36,6 @@ extern const AutoPattern* autoPattern;  // next step to run, or null
 extern int tutorialTime;                // end of the running wait; 0 when none
 
 extern VuzodovuRove* balloonFont;
-extern SDL_Surface* balloonSurface;
 extern MRect balloonRect;
 extern char balloonMsg[kBalloonMsgSize];
 extern char* balloonChar;  // next character to type, or null once complete

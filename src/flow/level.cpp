@@ -296,7 +296,7 @@ void PrepareStageGraphics(int stage) {
   DrawPICTInSurface(boardSurface[1], backgroundID + picBoardRight);
 
   DrawPICTInSurface(backdropSurface, backgroundID + picBackdrop);
-  DrawPICTInSurface(nextSurface, backgroundID + picNextWindow);
+  DrawNextWindowPicture(backgroundID + picNextWindow);
 
   for (int p = 0; p < 2; p++) RedrawBoardBackground(p);
 

@@ -307,7 +307,7 @@ void DrawControlsContents(int* item, int shade) {
       for (int dot = 0; dot < 5; dot++) SurfaceBlitCharacter(dashedLineFont, '.', &pen, red, green, blue, 0);
     }
 
-    const SDLKey key = playerKeys[i & 1][i >> 1];
+    const SDLKey key = static_cast<SDLKey>(playerKeys[i & 1][i >> 1]);
     const char* name = KeyNameOf(key);
     const int centre = c ? 460 : 265;
     const int width = tinyFont ? GetTextWidth(tinyFont, name) : 0;

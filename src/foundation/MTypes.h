@@ -24,6 +24,9 @@ struct MRGBColor {
   unsigned short blue;
 };
 
+// A key of the keyboard as the platform numbers it (SDL's key codes), kept in 32 bits.
+using MKey = int32_t;
+
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 

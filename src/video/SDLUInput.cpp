@@ -264,5 +264,5 @@ Uint8* SDLU_GetKeyState(int* numkeys) {
   return s_mergedKeys;
 }
 
-const char* SDLU_GetKeyName(SDLKey key) { return SDL_GetKeyName(key); }
+const char* SDLU_GetKeyName(int key) { return SDL_GetKeyName(static_cast<SDLKey>(key)); }
 

@@ -38,4 +38,4 @@ void SDLU_SetQuitHook(void (*hook)());
 void SDLU_SetFocusHook(void (*hook)(bool gained));
 // SDL's key array, or the scripted one; while a pad holds Start, a copy with Escape down.
 Uint8* SDLU_GetKeyState(int* numkeys);
-const char* SDLU_GetKeyName(SDLKey key);
+const char* SDLU_GetKeyName(int key);

@@ -30,7 +30,7 @@ void SDLU_UseScriptedInput(bool on) {
   if (on) SDLU_ScriptReleaseAllKeys();
 }
 
-void SDLU_ScriptKey(SDLKey key, bool down) {
+void SDLU_ScriptKey(int key, bool down) {
   if (key <= SDLK_UNKNOWN || key >= SDLK_LAST) return;
   const bool pressed = down && !scriptedKeys[key];
   scriptedKeys[key] = down ? 1 : 0;
@@ -40,7 +40,7 @@ void SDLU_ScriptKey(SDLKey key, bool down) {
     std::memset(&e, 0, sizeof e);
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
+    e.key.keysym.sym = static_cast<SDLKey>(key);
     e.key.keysym.unicode = key < 128 ? static_cast<Uint16>(key) : 0;
     SDLU_EventFilter(&e);
   }

@@ -12,7 +12,7 @@ void SDLU_SetVirtualTicks(Uint32 ms);
 // Scripted input: while on, the key state comes from the scripted array and the pads
 // from the virtual pads.
 void SDLU_UseScriptedInput(bool on);
-void SDLU_ScriptKey(SDLKey key, bool down);  // a press is also delivered as a key event
+void SDLU_ScriptKey(int key, bool down);  // a press is also delivered as a key event
 void SDLU_ScriptPad(int pad, Uint32 actions);  // kPad... bits held on a virtual pad
 void SDLU_ScriptReleaseAllKeys();              // the keys and the virtual pads
 void SDLU_ScriptMouse(int x, int y, bool buttonDown);

@@ -202,7 +202,7 @@ TEST_F(GraysTest, DroppedGraysFallAccelerateLandAndBounce) {
 // Pixels of the monitor's icon slot i (24 wide from x = 4) as words.
 std::vector<Uint16> IconSlot(int slot) {
   std::vector<Uint16> pixels;
-  SDL_Surface* s = smallGrayDrawSurface;
+  SDL_Surface* s = GrayMonitorSurface();
   for (int y = 4; y < 28; y++)
     for (int x = 4 + 24 * slot; x < 28 + 24 * slot && x < s->w; x++)
       pixels.push_back(static_cast<Uint16*>(s->pixels)[y * s->pitch / 2 + x]);
@@ -210,7 +210,7 @@ std::vector<Uint16> IconSlot(int slot) {
 }
 
 TEST_F(GraysTest, MonitorShowsLargeIconsGrayCandiesAndTheSmallPile) {
-  ASSERT_NE(smallGrayDrawSurface, nullptr);
+  ASSERT_NE(GrayMonitorSurface(), nullptr);
   control[0] = kPlayerControl;
   // The slots of the monitor after showing `owed` grays.
   auto show = [](int owed) {

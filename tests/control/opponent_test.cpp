@@ -195,6 +195,8 @@ TEST_F(Portrait, AGlowTintsOnlyThePixelsOfItsMask) {
       const int phase = c.glowIndex >= 0 ? glowFrame[c.glowIndex] : panicFrame;
       if (phase >= 12 && phase <= 18) break;
     }
+    SDL_Surface *opponentSurface, *opponentMaskSurface, *opponentDrawSurface;
+    GetOpponentSurfaces(&opponentSurface, &opponentMaskSurface, &opponentDrawSurface);
     int masked = 0, tinted = 0, untouchedChanged = 0;
     for (int y = 0; y < kOpponentSize; y++) {
       for (int x = 0; x < kOpponentSize; x++) {

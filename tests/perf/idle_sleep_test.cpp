@@ -115,7 +115,7 @@ void ScriptKeys() {
   const unsigned int phase = t % 40, move = ((t / 40) * 2654435761u) >> 24;
   const int steps = static_cast<int>(move % 6) - 2;  // -2 .. 3 columns
   SDLU_ScriptReleaseAllKeys();
-  const SDLKey* keys = playerKeys[0];
+  const MKey* keys = playerKeys[0];
   const unsigned int held = steps == 0 ? 0 : 12 * (steps < 0 ? -steps : steps) - 6;
   if (phase < held) {
     SDLU_ScriptKey(keys[steps < 0 ? kLeftKey : kRightKey], true);
