@@ -45,4 +45,9 @@ read -r level left right < <("$AUDIO_SIDES" "$SDL_DISKAUDIOFILE" "$game_from" "$
 ((level > 300)) || fail "the stage song is not heard (level $level)"
 ((left >= 10 && left > right)) || fail "the left board's moves are not heard on the left ($left windows, $right on the right)"
 ((right >= 3)) || fail "the computer's board is not heard on the right ($right windows)"
-echo "menu and stage songs heard; $left windows of left-board effects, $right of right-board effects"
+# Songs and effects together stay under full scale: the master bus's limiter rounds
+# every peak off below it.
+peak=$(sox -t raw -r 44100 -e signed-integer -b 16 -c 2 "$SDL_DISKAUDIOFILE" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')
+[[ -n "$peak" ]] || fail "sox measured no peak"
+awk -v p="$peak" 'BEGIN { exit !(p < -0.1) }' || fail "the mix reached full scale (peak $peak dB)"
+echo "menu and stage songs heard; $left windows of left-board effects, $right of right-board effects; peak $peak dB"
