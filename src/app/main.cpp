@@ -39,6 +39,10 @@
 #include "video/gworld.h"
 #include "video/keys.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 constexpr Uint32 kSplashMilliseconds = 6133;
@@ -46,6 +50,11 @@ constexpr Uint32 kSplashMilliseconds = 6133;
 // The folder that holds the executable, with a trailing '/', or "" when unknown.
 void FindExecutableFolder(char* folder, size_t size) {
   folder[0] = '\0';
+#ifdef __EMSCRIPTEN__
+  // In the browser the page's file system holds the data and the configuration at its root.
+  std::snprintf(folder, size, "/");
+  return;
+#endif
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return;
@@ -219,6 +228,27 @@ static uint64_t BoardStateDigest() {
 bool sleepWhenIdle = true;
 void (*mainLoopFrameHook)() = nullptr;
 
+#ifdef __EMSCRIPTEN__
+// The page lives on the browser's one thread: a loop that found work frame after frame
+// hands it back at least once a screen refresh. Each frame's cost goes to the page,
+// which keeps the figures of the last minute.
+EM_JS(void, WaitForFrame, (), {
+  Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
+});
+EM_JS(void, NoteFrameCost, (double ms), {
+  var page = Module['quarvelPage'];
+  if (page) page.noteFrame(ms);
+});
+extern "C" double SDL_WebLastWake;  // the browser drivers' own record of sleeps
+extern "C" unsigned SDL_WebSleeps;
+static void HandBackToBrowserIfDue() {
+  if (emscripten_get_now() - SDL_WebLastWake < 12.0) return;
+  WaitForFrame();
+  SDL_WebSleeps++;
+  SDL_WebLastWake = emscripten_get_now();
+}
+#endif
+
 void RunMainLoop() {
   // Frames that change nothing in a row cap a tick; a few more than any chain of
   // steps needs, so a state that never settles cannot hold the loop in one tick.
@@ -230,7 +260,16 @@ void RunMainLoop() {
     if (tick != lastTick) framesThisTick = 0;
     lastTick = tick;
     const uint64_t before = sleepWhenIdle ? BoardStateDigest() : 0;
+#ifdef __EMSCRIPTEN__
+    // Only a frame that ran through without waiting (no menu, dialog or fade) counts.
+    const double frameStart = emscripten_get_now();
+    const unsigned sleepsBefore = SDL_WebSleeps;
     RunOneFrame();
+    if (SDL_WebSleeps == sleepsBefore) NoteFrameCost(emscripten_get_now() - frameStart);
+    HandBackToBrowserIfDue();
+#else
+    RunOneFrame();
+#endif
     framesThisTick++;
     if (mainLoopFrameHook) mainLoopFrameHook();
     if (!sleepWhenIdle || MTickCount() != tick) continue;
@@ -250,7 +289,10 @@ int QuarvelMain(int argc, char* argv[]) {
     // The splash shows before anything else, painted once, for its fixed time.
     CSplash splash(QuickResourceName("Splash", 0, ".bmp"), 0x808080);
     splash.ShowSplash();
+#ifndef __EMSCRIPTEN__
+    // In the browser the page showed the splash while the data loaded.
     usleep(kSplashMilliseconds * 1000);
+#endif
     splash.CloseSplash();
   }
 

@@ -1,6 +1,16 @@
 # The platform layer: splash window, the fatal-error box and the watch on the display.
-list(APPEND QUARVEL_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/Splash.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MessageBox.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DisplayWatch.cpp
-)
+# In the browser the page shows the splash while the data loads, the fatal error
+# takes the game's place in the page, and there is no display to lose.
+if(EMSCRIPTEN)
+  list(APPEND QUARVEL_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WebSplash.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebMessageBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebDisplayWatch.cpp
+  )
+else()
+  list(APPEND QUARVEL_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Splash.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MessageBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DisplayWatch.cpp
+  )
+endif()

@@ -1,0 +1,73 @@
+# The web build: the same game and the same generated data as a WebAssembly page.
+# Configured with emcmake (scripts/build-web), into build-web/. SDL 1.2 and
+# libopenmpt come from Debian's source packages, compiled here once and kept in
+# the build tree; the page is ours (web/).
+set(QUARVEL_WEB_DATA "" CACHE PATH "The Quarvel-Data folder made by the native build's generator")
+set(SDL_SOURCE_DIR "" CACHE PATH "Debian's SDL 1.2 sources, unpacked")
+set(OPENMPT_SOURCE_DIR "" CACHE PATH "Debian's libopenmpt sources, unpacked")
+if(NOT IS_DIRECTORY "${QUARVEL_WEB_DATA}")
+  message(FATAL_ERROR "QUARVEL_WEB_DATA must name the generated Quarvel-Data folder")
+endif()
+
+include(${CMAKE_SOURCE_DIR}/cmake/sdl-web.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/openmpt-web.cmake)
+
+# The game's modules, as on the desktop; each folder's list picks its own web
+# variants where the browser differs.
+set(QUARVEL_SOURCES)
+file(GLOB source_lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cmake)
+list(SORT source_lists)
+foreach(list_file ${source_lists})
+  include(${list_file})
+endforeach()
+add_library(quarvel_game STATIC ${QUARVEL_SOURCES})
+target_include_directories(quarvel_game PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/web/sdl)
+target_link_libraries(quarvel_game PUBLIC sdl_web openmpt_web)
+target_compile_options(quarvel_game PRIVATE -O2)
+add_library(sdl_image_web STATIC ${CMAKE_SOURCE_DIR}/web/sdl/IMG_web.c)
+target_link_libraries(sdl_image_web PUBLIC sdl_web)
+target_compile_options(sdl_image_web PRIVATE -O2)
+
+set(site ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${site})
+set(QUARVEL_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/foundation/entry.cpp)
+add_executable(quarvel ${QUARVEL_ENTRY_SOURCE})
+target_link_libraries(quarvel PRIVATE quarvel_game sdl_image_web)
+set_target_properties(quarvel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
+set(asyncify_imports "['emscripten_sleep','WebDecodePicture','WaitForFrame']")
+target_link_options(quarvel PRIVATE
+  -O2
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=${asyncify_imports}"
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXIT_RUNTIME=1
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
+  -sENVIRONMENT=web)
+
+# The data, packed as the page loads it, and the page itself.
+set(packager ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+if(NOT EXISTS ${packager})
+  set(packager /usr/share/emscripten/tools/file_packager.py)
+endif()
+file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${QUARVEL_WEB_DATA}/*)
+add_custom_command(
+  OUTPUT ${site}/quarvel.data ${site}/quarvel-data.js ${site}/quarvel-data.js.metadata
+  COMMAND python3 ${packager} ${site}/quarvel.data --preload ${QUARVEL_WEB_DATA}@/Quarvel-Data
+          --js-output=${site}/quarvel-data.js --separate-metadata --exclude "*.stamp"
+  DEPENDS ${data_files}
+  WORKING_DIRECTORY ${site}
+  COMMENT "Packing Quarvel-Data for the page")
+set(page_files)
+foreach(f index.html page.js page.css)
+  add_custom_command(OUTPUT ${site}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${site}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
+  list(APPEND page_files ${site}/${f})
+endforeach()
+foreach(f Splash.bmp Icon_32.png)
+  add_custom_command(OUTPUT ${site}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUARVEL_WEB_DATA}/${f} ${site}/${f}
+    DEPENDS ${QUARVEL_WEB_DATA}/${f})
+  list(APPEND page_files ${site}/${f})
+endforeach()
+add_custom_target(quarvel_site ALL DEPENDS ${site}/quarvel.data ${page_files})

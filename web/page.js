@@ -1,0 +1,354 @@
+// The page around the game: the loading screen (the splash picture and a bar of
+// the data download), the canvas scaled by whole numbers, full screen, the keys
+// kept to the game while it has focus, the configuration folder kept in the
+// browser's IndexedDB, and the fatal-error message shown in place of the game.
+'use strict';
+
+var Module = (function () {
+  var kWidth = 640, kHeight = 480;
+  var kSplashKey = 0x808080;  // the splash's cut-out colour, as on the desktop
+  var stage = document.getElementById('stage');
+  var loading = document.getElementById('loading');
+  var canvas = document.getElementById('canvas');
+  var fatal = document.getElementById('fatal');
+  var fill = document.getElementById('fill');
+  var bar = document.getElementById('bar');
+  var statusLine = document.getElementById('status');
+  var fullScreenButton = document.getElementById('fullscreen');
+  var failed = false;
+  var started = false;
+
+  // ---- Loading screen ----------------------------------------------------------
+
+  (function DrawSplash() {
+    var picture = new Image();
+    picture.onload = function () {
+      var splash = document.getElementById('splash');
+      splash.width = picture.width;
+      splash.height = picture.height;
+      var context = splash.getContext('2d');
+      context.drawImage(picture, 0, 0);
+      var image = context.getImageData(0, 0, picture.width, picture.height);
+      var p = image.data;
+      for (var i = 0; i < p.length; i += 4) {
+        if (((p[i] << 16) | (p[i + 1] << 8) | p[i + 2]) === kSplashKey) p[i + 3] = 0;
+      }
+      context.putImageData(image, 0, 0);
+    };
+    picture.src = 'Splash.bmp';
+  })();
+
+  function ShowProgress(done, total) {
+    var percent = total > 0 ? Math.min(100, Math.floor(done * 100 / total)) : 0;
+    fill.style.width = percent + '%';
+    bar.setAttribute('aria-valuenow', String(percent));
+    statusLine.textContent = total > 0
+      ? 'Loading ' + (done / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MiB'
+      : 'Loading\u2026';
+  }
+
+  // The game's screen replaces the loading screen when the game starts.
+  function ShowGame() {
+    if (failed || started) return;
+    started = true;
+    loading.hidden = true;
+    canvas.hidden = false;
+    FitCanvas();
+    canvas.focus();
+  }
+
+  // ---- Fatal errors ------------------------------------------------------------
+
+  function ShowFatal(text) {
+    if (failed) return;
+    failed = true;
+    loading.hidden = true;
+    canvas.hidden = true;
+    document.getElementById('fatal-text').textContent = text;
+    fatal.hidden = false;
+    window.quarvelFatal = text;
+  }
+  document.getElementById('reload').addEventListener('click', function () { location.reload(); });
+  window.addEventListener('error', function (e) {
+    if (!started) ShowFatal('The game could not start: ' + (e.message || 'a file of it did not load') + '.');
+  });
+
+  // ---- Scaling and full screen -------------------------------------------------
+
+  function FitCanvas() {
+    var full = document.fullscreenElement === stage;
+    var roomW = full ? window.innerWidth : window.innerWidth - 16;
+    var roomH = full ? window.innerHeight : window.innerHeight - document.getElementById('controls').offsetHeight - 16;
+    var scale = Math.max(1, Math.floor(Math.min(roomW / kWidth, roomH / kHeight)));
+    canvas.style.width = kWidth * scale + 'px';
+    canvas.style.height = kHeight * scale + 'px';
+    canvas.dataset.scale = String(scale);
+  }
+  window.addEventListener('resize', FitCanvas);
+  document.addEventListener('fullscreenchange', FitCanvas);
+
+  function ToggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(function () {});
+    }
+    canvas.focus();
+  }
+  fullScreenButton.addEventListener('click', ToggleFullScreen);
+  // Alt+Enter switches, as on the desktop; the browser needs it from the page itself.
+  window.addEventListener('keydown', function (e) {
+    if (e.altKey && (e.key === 'Enter' || e.keyCode === 13)) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (!e.repeat) ToggleFullScreen();
+    }
+  }, true);
+
+  // ---- Keys and focus ----------------------------------------------------------
+
+  // The game hears the keys only while its canvas has focus; the arrows and the
+  // space bar play instead of scrolling the page.
+  var kScrollKeys = {ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, PageUp: 1, PageDown: 1, Home: 1, End: 1};
+  canvas.addEventListener('keypress', function (e) { e.preventDefault(); });
+
+  // ---- Input for the game -----------------------------------------------------
+
+  // SDL 1.2's key symbols for the browser's key codes.
+  var kKeySyms = (function () {
+    var t = {
+      Escape: 27, Enter: 13, NumpadEnter: 271, Space: 32, Backspace: 8, Tab: 9, Delete: 127, Insert: 277,
+      ArrowUp: 273, ArrowDown: 274, ArrowRight: 275, ArrowLeft: 276, Home: 278, End: 279,
+      PageUp: 280, PageDown: 281, NumLock: 300, CapsLock: 301, ScrollLock: 302,
+      ShiftRight: 303, ShiftLeft: 304, ControlRight: 305, ControlLeft: 306, AltRight: 307, AltLeft: 308,
+      MetaRight: 309, MetaLeft: 310, Pause: 19, PrintScreen: 316, ContextMenu: 319,
+      Minus: 45, Equal: 61, BracketLeft: 91, BracketRight: 93, Backslash: 92, Semicolon: 59, Quote: 39,
+      Backquote: 96, Comma: 44, Period: 46, Slash: 47, IntlBackslash: 60,
+      NumpadDecimal: 266, NumpadDivide: 267, NumpadMultiply: 268, NumpadSubtract: 269, NumpadAdd: 270,
+      NumpadEqual: 272,
+    };
+    for (var c = 0; c < 26; c++) t['Key' + String.fromCharCode(65 + c)] = 97 + c;
+    for (var d = 0; d < 10; d++) {
+      t['Digit' + d] = 48 + d;
+      t['Numpad' + d] = 256 + d;
+    }
+    for (var f = 1; f <= 15; f++) t['F' + f] = 281 + f;
+    return t;
+  })();
+  var kKeyDown = 1, kKeyUp = 2, kMouseMove = 3, kMouseDown = 4, kMouseUp = 5, kActive = 6;
+  var events = [];
+  var held = {};
+
+  function Queue(e) {
+    if (events.length < 1024) events.push(e);
+  }
+
+  // The character a key types, as SDL's Unicode field has it (0 for none).
+  function TypedCode(e) {
+    if (e.key && e.key.length === 1) return e.key.charCodeAt(0);
+    return {Enter: 13, Backspace: 8, Escape: 27, Tab: 9, Delete: 127}[e.key] || 0;
+  }
+
+  canvas.addEventListener('keydown', function (e) {
+    var sym = kKeySyms[e.code];
+    if (!sym) return;
+    if (kScrollKeys[e.key] || e.key === 'Tab' || e.key === 'Backspace' || e.key === 'F1') e.preventDefault();
+    if (e.repeat && held[sym]) return;  // SDL repeats keys itself while the game asks it to
+    held[sym] = true;
+    Queue([kKeyDown, sym, TypedCode(e), 0, 0]);
+  });
+  canvas.addEventListener('keyup', function (e) {
+    var sym = kKeySyms[e.code];
+    if (!sym || !held[sym]) return;
+    delete held[sym];
+    Queue([kKeyUp, sym, 0, 0, 0]);
+  });
+  // Keys held when the game loses focus are let go, as the desktop does.
+  function ReleaseHeldKeys() {
+    for (var sym in held) Queue([kKeyUp, +sym, 0, 0, 0]);
+    held = {};
+  }
+  var active = true;
+  function SetActive(on) {
+    if (on === active) return;
+    active = on;
+    if (!on) ReleaseHeldKeys();
+    Queue([kActive, on ? 1 : 0, 0, 0, 0]);
+  }
+  // A hidden page or a window in the background freezes the game and mutes the music.
+  document.addEventListener('visibilitychange', function () { SetActive(!document.hidden && document.hasFocus()); });
+  window.addEventListener('blur', function () { SetActive(false); });
+  window.addEventListener('focus', function () { SetActive(!document.hidden); });
+  canvas.addEventListener('blur', ReleaseHeldKeys);
+
+  function CanvasPoint(e) {
+    var r = canvas.getBoundingClientRect();
+    var x = Math.floor((e.clientX - r.left) * canvas.width / r.width);
+    var y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
+    return [Math.max(0, Math.min(canvas.width - 1, x)), Math.max(0, Math.min(canvas.height - 1, y))];
+  }
+  // SDL's buttons: 1 left, 2 middle, 3 right.
+  function SDLButton(e) { return e.button === 1 ? 2 : e.button === 2 ? 3 : 1; }
+  window.addEventListener('mousemove', function (e) {
+    if (!started || failed) return;
+    var p = CanvasPoint(e);
+    Queue([kMouseMove, p[0], p[1], 0, 0]);
+  });
+  canvas.addEventListener('mousedown', function (e) {
+    var p = CanvasPoint(e);
+    Queue([kMouseDown, p[0], p[1], SDLButton(e), 0]);
+    e.preventDefault();
+    canvas.focus();
+  });
+  window.addEventListener('mouseup', function (e) {
+    if (!started || failed) return;
+    var p = CanvasPoint(e);
+    Queue([kMouseUp, p[0], p[1], SDLButton(e), 0]);
+  });
+
+  // ---- Sound -------------------------------------------------------------------
+
+  // Browsers start sound only after the player has clicked or pressed a key.
+  var audio = null;
+  function StartAudio(freq, channels, frames) {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    try {
+      audio = audio || new Context({sampleRate: freq});
+    } catch (err) {
+      audio = new Context();
+    }
+    var node = audio.createScriptProcessor(frames, 0, 2);
+    var scale = 1 / 32768;
+    node.onaudioprocess = function (e) {
+      var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      var from = Module._QuarvelWebAudioFill();
+      if (!from || failed) {
+        left.fill(0);
+        right.fill(0);
+        return;
+      }
+      var at = from >> 1, n = left.length;
+      if (channels === 2) {
+        for (var i = 0; i < n; i++) {
+          left[i] = HEAP16[at + 2 * i] * scale;
+          right[i] = HEAP16[at + 2 * i + 1] * scale;
+        }
+      } else {
+        for (var j = 0; j < n; j++) left[j] = right[j] = HEAP16[at + j] * scale;
+      }
+    };
+    node.connect(audio.destination);
+    StartAudio.node = node;
+    return audio.sampleRate;
+  }
+  function StopAudio() {
+    if (StartAudio.node) StartAudio.node.disconnect();
+    StartAudio.node = null;
+  }
+  function ResumeAudio() {
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  window.addEventListener('keydown', ResumeAudio, true);
+  window.addEventListener('mousedown', ResumeAudio, true);
+  window.addEventListener('touchend', ResumeAudio, true);
+
+  // ---- Drawing -----------------------------------------------------------------
+
+  var context2d = null;
+  var scratch = {};
+  var page = {
+    context: function () {
+      if (!context2d) context2d = canvas.getContext('2d', {alpha: false});
+      return context2d;
+    },
+    // One reusable picture per size of area shown.
+    scratch: function (w, h) {
+      var key = w + 'x' + h;
+      var image = scratch[key];
+      if (!image) {
+        if (Object.keys(scratch).length > 64) scratch = {};
+        image = scratch[key] = new ImageData(w, h);
+      }
+      return image;
+    },
+    setSize: function (w, h) {
+      canvas.width = w;
+      canvas.height = h;
+      context2d = null;
+      FitCanvas();
+    },
+    nextEvent: function () { return events.shift(); },
+    startAudio: StartAudio,
+    stopAudio: StopAudio,
+    fatal: function (text) { ShowFatal(text); },
+    saveConfiguration: function () { SaveConfiguration(); },
+    // The cost of each frame of play, in milliseconds, for the last minute or so.
+    frames: [],
+    noteFrame: function (ms) {
+      page.frames.push(ms);
+      if (page.frames.length > 20000) page.frames.splice(0, 10000);
+    },
+  };
+  window.quarvelPage = page;
+
+  // ---- The configuration folder in IndexedDB -----------------------------------
+
+  var kConfiguration = '/Configuration';
+  var syncing = false, syncAgain = false;
+
+  // Writes the folder through to IndexedDB; a save made while one is being
+  // written is written after it, so the last save always lands.
+  function SaveConfiguration() {
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('Quarvel: the configuration could not be kept: ' + err);
+      window.quarvelSaves = (window.quarvelSaves || 0) + 1;
+      if (syncAgain) {
+        syncAgain = false;
+        SaveConfiguration();
+      }
+    });
+  }
+
+  function MountConfiguration() {
+    FS.mkdir(kConfiguration);
+    FS.mount(IDBFS, {}, kConfiguration);
+    Module.addRunDependency('configuration');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('Quarvel: no saved configuration could be read: ' + err);
+      Module.removeRunDependency('configuration');
+    });
+  }
+
+  return {
+    canvas: canvas,
+    quarvelPage: page,
+    preRun: [MountConfiguration],
+    onRuntimeInitialized: ShowGame,
+    quarvelStarted: function () { return started; },
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) ShowProgress(+m[1], +m[2]);
+    },
+    onAbort: function (what) { ShowFatal('The game stopped: ' + what); },
+    onExit: function (status) {
+      StopAudio();
+      if (status !== 0) {
+        ShowFatal('The game stopped.');
+      } else {
+        canvas.hidden = true;
+        document.getElementById('fatal-text').textContent = 'Thanks for playing Quarvel.';
+        fatal.hidden = false;
+      }
+      window.quarvelExit = status;
+    },
+  };
+})();
