@@ -71,3 +71,12 @@ foreach(f Splash.bmp Icon_32.png)
   list(APPEND page_files ${site}/${f})
 endforeach()
 add_custom_target(quarvel_site ALL DEPENDS ${site}/quarvel.data ${page_files})
+
+# The toolchain's own check: a small program on Emscripten's built-in SDL 1.2 with
+# Asyncify, which the tests run in headless Chromium before the game.
+set(toolchain ${CMAKE_BINARY_DIR}/toolchain)
+add_executable(toolchain_check ${CMAKE_SOURCE_DIR}/tests/web/toolchain.c)
+set_target_properties(toolchain_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${toolchain} OUTPUT_NAME toolchain SUFFIX ".js")
+target_link_options(toolchain_check PRIVATE -O2 -sASYNCIFY -sEXIT_RUNTIME=1 -sENVIRONMENT=web)
+add_custom_command(TARGET toolchain_check POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/toolchain.html ${toolchain}/index.html)

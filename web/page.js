@@ -316,6 +316,17 @@ var Module = (function () {
     });
   }
 
+  // What changed since the last save is saved as the page goes away.
+  window.addEventListener('pagehide', function () {
+    if (started && !failed && Module._QuarvelSaveBeforeLeaving) {
+      try {
+        Module._QuarvelSaveBeforeLeaving();
+      } catch (err) {
+        // The game may be in the middle of a step: the last save stands.
+      }
+    }
+  });
+
   function MountConfiguration() {
     FS.mkdir(kConfiguration);
     FS.mount(IDBFS, {}, kConfiguration);

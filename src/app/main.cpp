@@ -28,6 +28,7 @@
 #include "foundation/desktop.h"
 #include "foundation/ending.h"
 #include "foundation/error.h"
+#include "foundation/fileio.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
@@ -241,6 +242,22 @@ EM_JS(void, NoteFrameCost, (double ms), {
 });
 extern "C" double SDL_WebLastWake;  // the browser drivers' own record of sleeps
 extern "C" unsigned SDL_WebSleeps;
+// The page writes the configuration folder through to the browser's store.
+EM_JS(void, KeepConfigurationInPage, (const char* path), {
+  var page = Module['quarvelPage'];
+  if (page) page.saveConfiguration();
+});
+// A page can be closed at any moment: the preferences are saved (when they changed)
+// a few times a second, not only when the game ends.
+static void SavePrefsNowAndThen() {
+  static double lastSaved = 0.0;
+  const double now = emscripten_get_now();
+  if (now - lastSaved < 250.0) return;
+  lastSaved = now;
+  SavePrefs();
+}
+// The page calls this as it goes away.
+extern "C" EMSCRIPTEN_KEEPALIVE void QuarvelSaveBeforeLeaving() { SavePrefs(); }
 static void HandBackToBrowserIfDue() {
   if (emscripten_get_now() - SDL_WebLastWake < 12.0) return;
   WaitForFrame();
@@ -266,6 +283,7 @@ void RunMainLoop() {
     const unsigned sleepsBefore = SDL_WebSleeps;
     RunOneFrame();
     if (SDL_WebSleeps == sleepsBefore) NoteFrameCost(emscripten_get_now() - frameStart);
+    SavePrefsNowAndThen();
     HandBackToBrowserIfDue();
 #else
     RunOneFrame();
@@ -297,6 +315,9 @@ int QuarvelMain(int argc, char* argv[]) {
   }
 
   Initialize();
+#ifdef __EMSCRIPTEN__
+  fileReplacedHook = KeepConfigurationInPage;
+#endif
   LoadPrefs();
   // A game whose display is gone ends at once, its preferences saved; so does one
   // told to end by a signal, and a fatal error saves them before its box shows.

@@ -146,6 +146,8 @@ void ReportUnreadFile(const char* path, FileReading how, int error) {
     std::fprintf(stderr, "Quarvel: cannot read %s: %s\n", path, std::strerror(error));
 }
 
+void (*fileReplacedHook)(const char* path) = nullptr;
+
 bool ReplaceFile(const char* path, const std::string& text, std::string* why) {
   const std::string fresh = std::string(path) + ".new";
   // A file left by a save cut short, or a link planted there, goes first; the
@@ -166,6 +168,7 @@ bool ReplaceFile(const char* path, const std::string& text, std::string* why) {
     *why = std::strerror(error);
     return false;
   }
+  if (fileReplacedHook) fileReplacedHook(path);
   return true;
 }
 

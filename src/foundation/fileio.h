@@ -34,6 +34,9 @@ void ReportUnreadFile(const char* path, FileReading how, int error);
 // save cut short leaves the old file whole. On failure nothing of `path` changes
 // and `why` says what went wrong.
 bool ReplaceFile(const char* path, const std::string& text, std::string* why);
+// Called after every file ReplaceFile saved whole (null by default): the browser
+// keeps the configuration folder in a store of its own, written through from here.
+extern void (*fileReplacedHook)(const char* path);
 
 // The width and height a PNG, JPEG or BMP file states in its header, read without
 // decoding it. False when the bytes are none of those or the header is cut short.

@@ -2,56 +2,15 @@
 // system's headless Chromium through puppeteer-core.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {Serve} = require('../../web/serve');
 
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.metadata': 'application/json',
-  '.bmp': 'image/bmp',
-  '.png': 'image/png',
-  '.css': 'text/css; charset=utf-8',
-};
-
-// Answers GET requests for files under root; anything outside root is a 404.
-function Serve(root) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    let rel = decodeURIComponent(url.pathname);
-    if (rel.endsWith('/')) rel += 'index.html';
-    const file = path.resolve(root, '.' + rel);
-    if (!file.startsWith(path.resolve(root) + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, body) => {
-      if (err) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store',
-      });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      resolve({server, url: `http://127.0.0.1:${server.address().port}/`});
-    });
-  });
-}
-
-// Starts headless Chromium with a profile of its own, so that nothing carries
-// over between runs except what a test keeps on purpose (profileDir).
-async function Launch(profileDir) {
-  const userDataDir = profileDir || fs.mkdtempSync(path.join(os.tmpdir(), 'quarvel-chromium-'));
+// Starts headless Chromium with a fresh profile of its own: what the page keeps
+// (IndexedDB) lasts through reloads and is gone with the browser.
+async function Launch() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'quarvel-chromium-'));
   const args = [
     '--headless=new',
     '--disable-gpu',
@@ -75,7 +34,7 @@ async function Launch(profileDir) {
   });
   const cleanup = async () => {
     await browser.close();
-    if (!profileDir) fs.rmSync(userDataDir, {recursive: true, force: true});
+    fs.rmSync(userDataDir, {recursive: true, force: true});
   };
   return {browser, userDataDir, cleanup};
 }
@@ -100,3 +59,141 @@ function Errors(log) {
 }
 
 module.exports = {Serve, Launch, Open, Errors};
+
+// ---- The game's screen -----------------------------------------------------------
+// Every position below is in the game's own 640 x 480 pixels, whatever the scale the
+// page shows the canvas at.
+
+// Defines the page-side helpers once: snapshots of the canvas kept by name, pictures
+// decoded by the browser, and the share of pixels of an area that differ by more
+// than 12 % (the measure the desktop's end-to-end tests take with ImageMagick).
+async function InstallHelpers(page) {
+  await page.evaluate(() => {
+    if (window.quarvelTest) return;
+    const kept = {};
+    const Pixels = (name) => {
+      if (name) return kept[name];
+      const c = document.getElementById('canvas');
+      return c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    };
+    window.quarvelTest = {
+      keep(name) { kept[name] = Pixels(); },
+      async picture(name, base64) {
+        const bytes = Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes]), {colorSpaceConversion: 'none'});
+        const c = document.createElement('canvas');
+        c.width = bitmap.width;
+        c.height = bitmap.height;
+        const g = c.getContext('2d');
+        g.drawImage(bitmap, 0, 0);
+        kept[name] = g.getImageData(0, 0, c.width, c.height);
+      },
+      // a and b name kept pictures, or '' for the canvas now.
+      difference(a, b, [x, y, w, h]) {
+        const A = Pixels(a), B = Pixels(b);
+        let differ = 0;
+        for (let row = y; row < y + h; row++) {
+          for (let col = x; col < x + w; col++) {
+            const i = 4 * (row * A.width + col), j = 4 * (row * B.width + col);
+            const dr = A.data[i] - B.data[j], dg = A.data[i + 1] - B.data[j + 1], db = A.data[i + 2] - B.data[j + 2];
+            if (Math.sqrt((dr * dr + dg * dg + db * db) / 3) > 0.12 * 255) differ++;
+          }
+        }
+        return Math.floor(differ * 100 / (w * h));
+      },
+      // The mean gray level 0..255 of an area of the canvas now.
+      brightness([x, y, w, h]) {
+        const A = Pixels('');
+        let sum = 0;
+        for (let row = y; row < y + h; row++) {
+          for (let col = x; col < x + w; col++) {
+            const i = 4 * (row * A.width + col);
+            sum += 0.299 * A.data[i] + 0.587 * A.data[i + 1] + 0.114 * A.data[i + 2];
+          }
+        }
+        return sum / (w * h);
+      },
+    };
+  });
+}
+
+// Loads a picture file of the generated data into the page under its file name.
+async function LoadPicture(page, file) {
+  const name = path.basename(file);
+  await page.evaluate((n, b) => window.quarvelTest.picture(n, b), name, fs.readFileSync(file).toString('base64'));
+  return name;
+}
+
+async function Difference(page, a, b, area) {
+  return page.evaluate((x, y, r) => window.quarvelTest.difference(x, y, r), a, b, area);
+}
+
+function Sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Polls until the area of the canvas differs from picture `name` in at most
+// maxPercent of its pixels; throws with the last difference otherwise.
+async function WaitLike(page, name, area, maxPercent, seconds, what) {
+  const deadline = Date.now() + seconds * 1000;
+  let d = 100;
+  while (Date.now() < deadline) {
+    d = await Difference(page, '', name, area);
+    if (d <= maxPercent) return d;
+    await Sleep(100);
+  }
+  throw new Error(`${what || 'the screen'} did not come to look like ${name} within ${seconds} s (last difference ${d} %)`);
+}
+
+async function WaitUntil(seconds, what, test) {
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    if (await test()) return;
+    await Sleep(100);
+  }
+  throw new Error(`no ${what} within ${seconds} s`);
+}
+
+// The page position of a game pixel, at the middle of its square.
+async function PagePoint(page, x, y) {
+  return page.evaluate((gx, gy) => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return [r.left + (gx + 0.5) * r.width / c.width, r.top + (gy + 0.5) * r.height / c.height];
+  }, x, y);
+}
+
+// A hand's click: the pointer moves there, then the button is held a tenth of a
+// second, since the game samples it once a tick.
+async function Click(page, x, y) {
+  const [px, py] = await PagePoint(page, x, y);
+  await page.mouse.move(px, py);
+  await Sleep(200);
+  await page.mouse.down();
+  await Sleep(100);
+  await page.mouse.up();
+}
+
+async function MoveMouse(page, x, y) {
+  const [px, py] = await PagePoint(page, x, y);
+  await page.mouse.move(px, py);
+}
+
+async function Hold(page, key, ms) {
+  await page.keyboard.down(key);
+  await Sleep(ms);
+  await page.keyboard.up(key);
+}
+
+async function Press(page, key) {
+  await Hold(page, key, 60);
+}
+
+// Every message the browser logged as an error, but the page's own fatal-error test.
+function ConsoleErrors(log) {
+  return log.filter((m) => m.type === 'error' || m.type === 'pageerror' || m.type === 'requestfailed');
+}
+
+module.exports = Object.assign(module.exports, {
+  InstallHelpers, LoadPicture, Difference, WaitLike, WaitUntil, Sleep, Click, MoveMouse, Hold, Press, ConsoleErrors,
+});

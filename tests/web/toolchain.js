@@ -7,10 +7,10 @@ const {Serve, Launch, Open, Errors} = require('./harness');
 
 (async () => {
   const root = process.argv[2];
-  const {server, url} = await Serve(root);
+  const {server, url} = await Serve(root, 0);
   const {browser, cleanup} = await Launch();
   try {
-    const {page, log} = await Open(browser, url + 'toolchain.html');
+    const {page, log} = await Open(browser, url);
     await page.waitForFunction(() => window.toolchainDone !== undefined, {timeout: 60000});
     const result = await page.evaluate(() => window.toolchainDone);
     assert.deepStrictEqual(Errors(log), []);

@@ -1,0 +1,110 @@
+// The configuration folder lives in the browser's IndexedDB: a key bound anew on the
+// controls page and a high score entered after a game are both there after a reload
+// of the page, and the game plays with the binding it read back.
+'use strict';
+const assert = require('assert');
+const h = require('./harness');
+const {WaitStarted, SkipToMenu, WaitMenu, StartOnePlayerGame, DialogOpen, kColumn0, Run} = require('./lib');
+
+const kPrefs = '/Configuration/Preferences.ini';
+
+function PrefsLine(text, key) {
+  const m = new RegExp(`^${key}: ([0-9A-F]*)`, 'm').exec(text);
+  return m ? m[1] : null;
+}
+
+async function ReadPrefs(page) {
+  return page.evaluate((file) => {
+    try {
+      return new TextDecoder().decode(Module.FS.readFile(file));
+    } catch (err) {
+      return null;
+    }
+  }, kPrefs);
+}
+
+// Waits until the page has written the folder to IndexedDB after the file came to
+// satisfy `test`.
+async function WaitKept(page, what, test) {
+  let text = null;
+  await h.WaitUntil(20, what, async () => {
+    text = await ReadPrefs(page);
+    return text !== null && test(text);
+  });
+  const saves = await page.evaluate(() => window.quarvelSaves || 0);
+  await page.evaluate(() => window.quarvelPage.saveConfiguration());
+  await h.WaitUntil(10, 'write to IndexedDB', async () => (await page.evaluate(() => window.quarvelSaves || 0)) > saves);
+  return text;
+}
+
+async function Reload(page) {
+  await page.reload({waitUntil: 'load'});
+  await WaitStarted(page);
+}
+
+// J, not A, moves the pair into the left column.
+async function CheckLeftIsJ(page) {
+  await h.Hold(page, 'KeyD', 1200);
+  await page.evaluate(() => window.quarvelTest.keep('right'));
+  await h.Hold(page, 'KeyA', 1200);
+  await page.evaluate(() => window.quarvelTest.keep('a'));
+  const a = await h.Difference(page, 'right', 'a', kColumn0);
+  assert.ok(a <= 2, `A still moved the pair to the left column (${a} %)`);
+  await h.Hold(page, 'KeyJ', 1200);
+  await page.evaluate(() => window.quarvelTest.keep('j'));
+  const j = await h.Difference(page, 'a', 'j', kColumn0);
+  assert.ok(j > 5, `J did not move the pair to the left column (${j} %)`);
+}
+
+Run(async ({browser, url, args}) => {
+  const {page, log} = await h.Open(browser, url);
+  await WaitStarted(page);
+  await SkipToMenu(page, args.data);
+  // A table of ten scores of nothing, so that the short game below enters it: the
+  // file holds only that line, and the game keeps its defaults for the rest.
+  let weak = '';
+  for (let i = 0; i < 10; i++) weak += Buffer.from(`Nobody ${i}`.padEnd(40, '\0')).toString('hex').toUpperCase() + '00000000';
+  await page.evaluate((file, t) => Module.FS.writeFile(file, t), kPrefs, `high: ${weak}\n`);
+  let text = await WaitKept(page, 'the weak table', (t) => PrefsLine(t, 'high') === weak);
+  await Reload(page);
+  await SkipToMenu(page, args.data);
+
+  // "Controls": player 1's left key becomes J.
+  await h.Click(page, 233, 455);
+  await h.WaitUntil(10, 'controls page', () => DialogOpen(page, true));
+  await h.Click(page, 200, 240);
+  await h.Sleep(300);
+  await h.Press(page, 'KeyJ');
+  await h.Click(page, 225, 350);
+  await WaitMenu(page, args.data);
+
+  // A game ended at once from the pause dialog enters the table: the name is typed.
+  await StartOnePlayerGame(page, args.data);
+  await h.Press(page, 'Escape');
+  await h.WaitUntil(5, 'pause dialog', () => DialogOpen(page));
+  await h.Click(page, 400, 250);  // "End Game"
+  await h.Sleep(1500);
+  await page.keyboard.type('Webby', {delay: 80});
+  await h.Press(page, 'Enter');
+  const name = Buffer.from('Webby').toString('hex').toUpperCase();
+  text = await WaitKept(page, 'the new high score and key in the file', (t) =>
+    (PrefsLine(t, 'high') || '').startsWith(name) && (PrefsLine(t, 'keys') || '').startsWith('6A000000'));
+  const keys = PrefsLine(text, 'keys');
+  const scores = PrefsLine(text, 'high');
+
+  // Clicks through the game-over screens back to the menu, then a reload.
+  await h.WaitUntil(60, 'start menu after the game', async () => {
+    await h.Click(page, 320, 240);
+    return (await h.Difference(page, '', 'PICT_302.png', [140, 0, 360, 140])) <= 15;
+  });
+  await Reload(page);
+  const back = await ReadPrefs(page);
+  assert.ok(back, 'no preferences file after the reload');
+  assert.strictEqual(PrefsLine(back, 'keys'), keys, 'the key binding after the reload');
+  assert.strictEqual(PrefsLine(back, 'high'), scores, 'the high scores after the reload');
+  await SkipToMenu(page, args.data);
+  await StartOnePlayerGame(page, args.data);
+  await CheckLeftIsJ(page);
+  assert.deepStrictEqual(h.ConsoleErrors(log), [], 'errors in the browser console');
+  console.log('persist: the key binding and the high score survive a reload');
+});
