@@ -5,6 +5,7 @@
 set(QUARVEL_WEB_DATA "" CACHE PATH "The Quarvel-Data folder made by the native build's generator")
 set(SDL_SOURCE_DIR "" CACHE PATH "Debian's SDL 1.2 sources, unpacked")
 set(OPENMPT_SOURCE_DIR "" CACHE PATH "Debian's libopenmpt sources, unpacked")
+set(ZSTD_SOURCE_DIR "" CACHE PATH "Debian's zstd sources, unpacked")
 if(NOT IS_DIRECTORY "${QUARVEL_WEB_DATA}")
   message(FATAL_ERROR "QUARVEL_WEB_DATA must name the generated Quarvel-Data folder")
 endif()
@@ -50,12 +51,17 @@ if(NOT EXISTS ${packager})
   set(packager /usr/share/emscripten/tools/file_packager.py)
 endif()
 file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${QUARVEL_WEB_DATA}/*)
+# The package goes over the wire compressed with zstd's long-range mode (a 128 MiB
+# window): the songs share their instruments further apart than gzip looks.
+find_program(ZSTD zstd REQUIRED)
+set(QUARVEL_PACK_THREADS 4)
 add_custom_command(
-  OUTPUT ${site}/quarvel.data ${site}/quarvel-data.js ${site}/quarvel-data.js.metadata
-  COMMAND python3 ${packager} ${site}/quarvel.data --preload ${QUARVEL_WEB_DATA}@/Quarvel-Data
+  OUTPUT ${site}/quarvel.data.zst ${site}/quarvel-data.js ${site}/quarvel-data.js.metadata
+  COMMAND python3 ${packager} ${CMAKE_BINARY_DIR}/quarvel.data --preload ${QUARVEL_WEB_DATA}@/Quarvel-Data
           --js-output=${site}/quarvel-data.js --separate-metadata --exclude "*.stamp"
+  COMMAND ${ZSTD} -q -f -19 --long=27 -T${QUARVEL_PACK_THREADS} ${CMAKE_BINARY_DIR}/quarvel.data -o ${site}/quarvel.data.zst
   DEPENDS ${data_files}
-  WORKING_DIRECTORY ${site}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing Quarvel-Data for the page")
 set(page_files)
 foreach(f index.html page.js page.css)
@@ -70,7 +76,8 @@ foreach(f Splash.bmp Icon_32.png)
     DEPENDS ${QUARVEL_WEB_DATA}/${f})
   list(APPEND page_files ${site}/${f})
 endforeach()
-add_custom_target(quarvel_site ALL DEPENDS ${site}/quarvel.data ${page_files})
+add_custom_target(quarvel_site ALL DEPENDS ${site}/quarvel.data.zst ${page_files})
+include(${CMAKE_SOURCE_DIR}/cmake/zstd-web.cmake)
 
 # The toolchain's own check: a small program on Emscripten's built-in SDL 1.2 with
 # Asyncify, which the tests run in headless Chromium before the game.

@@ -337,18 +337,87 @@ var Module = (function () {
     });
   }
 
+  // ---- The data --------------------------------------------------------------
+
+  // Fetches a file, showing its progress on the bar.
+  function FetchWithProgress(url) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ' did not load (' + response.status + ')');
+      var total = +response.headers.get('Content-Length') || 0;
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader();
+      var parts = [], done = 0;
+      ShowProgress(0, total);
+      function Pump() {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            var all = new Uint8Array(done), at = 0;
+            parts.forEach(function (p) { all.set(p, at); at += p.length; });
+            ShowProgress(done, done);
+            return all.buffer;
+          }
+          parts.push(step.value);
+          done += step.value.length;
+          ShowProgress(done, Math.max(total, done));
+          return Pump();
+        });
+      }
+      return Pump();
+    });
+  }
+
+  function LoadScript(src) {
+    return new Promise(function (resolve, reject) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = function () { reject(new Error(src + ' did not load')); };
+      document.body.appendChild(script);
+    });
+  }
+
+  // The package comes compressed; the small unpacking module opens it, and the
+  // game's file system is filled from the result.
+  function Unpack(packed) {
+    return LoadScript('unpack.js').then(function () { return QuarvelUnpack(); }).then(function (z) {
+      var bytes = new Uint8Array(packed);
+      var from = z._malloc(bytes.length);
+      z.HEAPU8.set(bytes, from);
+      var size = z._UnpackedSize(from, bytes.length);
+      var to = size > 0 ? z._malloc(size) : 0;
+      var n = to ? z._Unpack(to, size, from, bytes.length) : -1;
+      z._free(from);
+      if (n !== size) throw new Error('the data package is damaged');
+      var out = z.HEAPU8.slice(to, to + size).buffer;
+      z._free(to);
+      return out;
+    });
+  }
+
+  var unpacked = null;
+  FetchWithProgress('quarvel.data.zst').then(Unpack).then(function (data) {
+    unpacked = data;
+    return LoadScript('quarvel-data.js');
+  }).then(function () {
+    return LoadScript('quarvel.js');
+  }).catch(function (err) {
+    ShowFatal('The game could not start: ' + err.message + '.');
+  });
+
   return {
     canvas: canvas,
+    // The file system takes its package from the page rather than fetching it.
+    getPreloadedPackage: function (name, size) {
+      var data = unpacked;
+      unpacked = null;
+      return data;
+    },
     quarvelPage: page,
     preRun: [MountConfiguration],
     onRuntimeInitialized: ShowGame,
     quarvelStarted: function () { return started; },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) ShowProgress(+m[1], +m[2]);
-    },
     onAbort: function (what) { ShowFatal('The game stopped: ' + what); },
     onExit: function (status) {
       StopAudio();

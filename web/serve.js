@@ -4,6 +4,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -17,9 +18,14 @@ const kTypes = {
   '.png': 'image/png',
 };
 
+// Types sent gzip-compressed to a browser that takes it; the data package comes
+// compressed already.
+const kCompressible = new Set(['.html', '.js', '.css', '.wasm', '.metadata', '.bmp']);
+
 // Answers GET requests for the files under root; anything else is refused.
 function Serve(root, port, host) {
   const base = path.resolve(root);
+  const gzipped = new Map();  // file -> {mtime, body}
   const server = http.createServer((req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405).end();
@@ -38,17 +44,34 @@ function Serve(root, port, host) {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (err, body) => {
-      if (err) {
+    fs.stat(file, (statErr, stat) => {
+      if (statErr || !stat.isFile()) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length,
-        'Cache-Control': 'no-cache',
+      fs.readFile(file, (err, body) => {
+        if (err) {
+          res.writeHead(404).end();
+          return;
+        }
+        const headers = {
+          'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+          'Cache-Control': 'no-cache',
+          'Vary': 'Accept-Encoding',
+        };
+        if (kCompressible.has(path.extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+          let cached = gzipped.get(file);
+          if (!cached || cached.mtime !== stat.mtimeMs) {
+            cached = {mtime: stat.mtimeMs, body: zlib.gzipSync(body, {level: 9})};
+            gzipped.set(file, cached);
+          }
+          body = cached.body;
+          headers['Content-Encoding'] = 'gzip';
+        }
+        headers['Content-Length'] = body.length;
+        res.writeHead(200, headers);
+        res.end(req.method === 'HEAD' ? undefined : body);
       });
-      res.end(req.method === 'HEAD' ? undefined : body);
     });
   });
   return new Promise((resolve, reject) => {

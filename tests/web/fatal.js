@@ -37,7 +37,7 @@ Run(async ({browser, url, args}) => {
     {
       what: 'the data file not found',
       intercept: (req) => {
-        if (req.url().endsWith('/quarvel.data')) req.respond({status: 404, body: ''});
+        if (req.url().endsWith('/quarvel.data.zst')) req.respond({status: 404, body: ''});
         else req.continue();
       },
       expect: ['could not start'],

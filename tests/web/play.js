@@ -14,7 +14,7 @@ Run(async ({browser, url, args}) => {
   let heldData = null;
   const {page, log} = await h.Open(browser, url, {
     intercept: (req) => {
-      if (req.url().endsWith('/quarvel.data') && !heldData) heldData = req;
+      if (req.url().endsWith('/quarvel.data.zst') && !heldData) heldData = req;
       else req.continue();
     },
   });
