@@ -14,9 +14,12 @@ include(${CMAKE_SOURCE_DIR}/cmake/sdl-web.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/openmpt-web.cmake)
 
 # The game's modules, as on the desktop; each folder's list picks its own web
-# variants where the browser differs.
+# variants where the browser differs. The online game's UDP transport has no way out
+# of a browser's page, so its folder stays out of the page.
 set(QUARVEL_SOURCES)
+set(QUARVEL_LIBRARIES)
 file(GLOB source_lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cmake)
+list(FILTER source_lists EXCLUDE REGEX "/src/net/")
 list(SORT source_lists)
 foreach(list_file ${source_lists})
   include(${list_file})

@@ -92,10 +92,12 @@ Run(async ({browser, url, args}) => {
   const keys = PrefsLine(text, 'keys');
   const scores = PrefsLine(text, 'high');
 
-  // Clicks through the game-over screens back to the menu, then a reload.
+  // Clicks through the game-over screens back to the menu (beside the menu's
+  // buttons), then a reload.
   await h.WaitUntil(60, 'start menu after the game', async () => {
-    await h.Click(page, 320, 240);
-    return (await h.Difference(page, '', 'PICT_302.png', [140, 0, 360, 140])) <= 15;
+    if ((await h.Difference(page, '', 'PICT_302.png', [140, 0, 360, 140])) <= 15) return true;
+    await h.Click(page, 40, 460);
+    return false;
   });
   await Reload(page);
   const back = await ReadPrefs(page);

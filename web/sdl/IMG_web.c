@@ -2,7 +2,6 @@
    pixels, and the file's own header and palette decide the surface, as
    SDL_image decides it on the desktop. */
 #include <emscripten.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -34,23 +33,19 @@ EM_JS(int, WebDecodePicture, (const Uint8 *bytes, int length, Uint8 *rgba, int w
 
 static Uint32 ReadBig32(const Uint8 *p) { return ((Uint32) p[0] << 24) | ((Uint32) p[1] << 16) | ((Uint32) p[2] << 8) | p[3]; }
 
-static Uint8 *ReadWholeFile(const char *file, long *length)
+/* Every byte of a source, at most 64 MiB; NULL when it cannot be read. */
+static Uint8 *ReadAll(SDL_RWops *source, long *length)
 {
-	FILE *in = fopen(file, "rb");
-	if (!in) return NULL;
-	Uint8 *bytes = NULL;
-	if (fseek(in, 0, SEEK_END) == 0) {
-		const long size = ftell(in);
-		if (size > 0 && size < (64L << 20) && fseek(in, 0, SEEK_SET) == 0) {
-			bytes = (Uint8 *) malloc((size_t) size);
-			if (bytes && fread(bytes, 1, (size_t) size, in) != (size_t) size) {
-				free(bytes);
-				bytes = NULL;
-			}
-			*length = size;
-		}
+	const int start = SDL_RWtell(source);
+	const int end = SDL_RWseek(source, 0, RW_SEEK_END);
+	if (start < 0 || end < start || end - start > (64 << 20) || SDL_RWseek(source, start, RW_SEEK_SET) < 0) return NULL;
+	const int size = end - start;
+	Uint8 *bytes = (Uint8 *) malloc(size > 0 ? (size_t) size : 1);
+	if (bytes && size > 0 && SDL_RWread(source, bytes, 1, size) != size) {
+		free(bytes);
+		return NULL;
 	}
-	fclose(in);
+	*length = size;
 	return bytes;
 }
 
@@ -155,25 +150,37 @@ static SDL_Surface *SurfaceFromPixels(const PngHeader *png, const Uint8 *rgba)
 	return s;
 }
 
-SDL_Surface *IMG_Load(const char *file)
+SDL_Surface *IMG_Load_RW(SDL_RWops *source, int freesrc)
 {
+	if (!source) return NULL;
 	long length = 0;
-	Uint8 *bytes = ReadWholeFile(file, &length);
+	Uint8 *bytes = ReadAll(source, &length);
+	if (freesrc) SDL_RWclose(source);
 	if (!bytes) {
-		SDL_SetError("Couldn't open %s", file);
+		SDL_SetError("Couldn't read the picture");
 		return NULL;
 	}
 	PngHeader png;
 	if (!ReadPngHeader(bytes, length, &png)) {
 		free(bytes);
-		SDL_SetError("Unsupported picture format: %s", file);
+		SDL_SetError("Unsupported picture format");
 		return NULL;
 	}
 	Uint8 *rgba = (Uint8 *) malloc((size_t) png.w * png.h * 4);
 	SDL_Surface *s = NULL;
 	if (rgba && WebDecodePicture(bytes, (int) length, rgba, png.w, png.h)) s = SurfaceFromPixels(&png, rgba);
-	if (!s) SDL_SetError("Couldn't decode %s", file);
+	if (!s) SDL_SetError("Couldn't decode the picture");
 	free(rgba);
 	free(bytes);
 	return s;
+}
+
+SDL_Surface *IMG_Load(const char *file)
+{
+	SDL_RWops *source = SDL_RWFromFile(file, "rb");
+	if (!source) {
+		SDL_SetError("Couldn't open %s", file);
+		return NULL;
+	}
+	return IMG_Load_RW(source, 1);
 }

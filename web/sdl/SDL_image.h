@@ -12,6 +12,7 @@ extern "C" {
 #endif
 
 SDL_Surface *IMG_Load(const char *file);
+SDL_Surface *IMG_Load_RW(SDL_RWops *source, int freesrc);
 #define IMG_GetError SDL_GetError
 
 #ifdef __cplusplus
