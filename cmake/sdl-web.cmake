@@ -14,7 +14,7 @@ file(GLOB sdl_sources
   ${s}/cpuinfo/SDL_cpuinfo.c
   ${s}/events/*.c
   ${s}/file/SDL_rwops.c
-  ${s}/joystick/SDL_joystick.c ${s}/joystick/dummy/*.c
+  ${s}/joystick/SDL_joystick.c
   ${s}/loadso/dummy/*.c
   ${s}/stdlib/*.c
   ${s}/thread/SDL_thread.c ${s}/thread/generic/*.c

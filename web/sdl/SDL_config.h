@@ -1,7 +1,7 @@
 /* SDL 1.2's configuration for the web build of the game: the C library of
-   Emscripten, no threads, no shared objects, no CD-ROM and our own drivers for
-   the video, audio and timer (in SDL_webdrivers.c, registered under the names of
-   SDL's dummy drivers). */
+   Emscripten, no threads, no shared objects, no CD-ROM, and our own drivers for
+   the video, the audio, the timer and the joysticks (SDL_web*.c; the video and
+   audio ones registered under the names of SDL's dummy drivers). */
 #ifndef _SDL_config_h
 #define _SDL_config_h
 
@@ -62,7 +62,6 @@
 #define HAVE_VSNPRINTF 1
 
 #define SDL_CDROM_DISABLED 1
-#define SDL_JOYSTICK_DISABLED 1
 #define SDL_LOADSO_DISABLED 1
 #define SDL_THREADS_DISABLED 1
 
