@@ -35,7 +35,7 @@ target_compile_options(sdl_image_web PRIVATE -O2)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${site})
-set(QUARVEL_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/foundation/entry.cpp)
+set(QUARVEL_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/app/entry.cpp)
 add_executable(quarvel ${QUARVEL_ENTRY_SOURCE})
 target_link_libraries(quarvel PRIVATE quarvel_game sdl_image_web)
 set_target_properties(quarvel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
