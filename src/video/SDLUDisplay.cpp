@@ -6,17 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-// The hottest rows are compiled twice, once for AVX2; the processor picks at start.
-#define QUARVEL_WITH_AVX2 1
-#define QUARVEL_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QUARVEL_WITH_AVX2 0
-#define QUARVEL_AVX2_CLONES
-#endif
 
 #include "foundation/error.h"
 #include "foundation/gameticks.h"

@@ -4,6 +4,16 @@
 
 #include <SDL.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+// The hottest rows are compiled twice, once for AVX2; the processor picks at start.
+#define QUARVEL_WITH_AVX2 1
+#define QUARVEL_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUARVEL_WITH_AVX2 0
+#define QUARVEL_AVX2_CLONES
+#endif
+
 #include "video/SDLUInput.h"
 
 inline Uint16* SDLUi_RowOf(SDL_Surface* s, int y) {
