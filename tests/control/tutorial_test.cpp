@@ -152,6 +152,21 @@ TEST_F(Tutorial, BalloonGrowsWithItsLinesAndWidestLine) {
             std::max(40, GetTextWidth(balloonFont, wide.c_str())));
 }
 
+// Every message of the script, its key markers spelled out, fits its balloon on the
+// screen: the balloon is never pushed against the screen's edge, where it would be cut.
+TEST_F(Tutorial, EveryMessageOfTheScriptFitsItsBalloon) {
+  int said = 0;
+  for (int i = 0; i < kTutorialSteps; i++) {
+    if (tutorialPattern[i].command != kTutorialSay) continue;
+    SCOPED_TRACE(tutorialPattern[i].message);
+    StartBalloon(tutorialPattern[i].message);
+    EXPECT_GT(balloonRect.left, 0);
+    EXPECT_GT(balloonRect.top, 0);
+    said++;
+  }
+  EXPECT_GT(said, 0);
+}
+
 TEST_F(Tutorial, BalloonTypesEveryTwoTicksSkipsMissingGlyphsAndLingers) {
   ASSERT_EQ(balloonFont->width[static_cast<unsigned char>('~')], 0);  // not in this font
   StartBalloon("ab~\nc");
