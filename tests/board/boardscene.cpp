@@ -12,6 +12,7 @@
 #include "flow/level.h"
 #include "flow/players.h"
 #include "foundation/gameticks.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/blitter.h"
 #include "video/gworld.h"
@@ -24,10 +25,7 @@ void BoardScene::SetUpTestSuite() {
 void BoardScene::SetUp() {
   SetTickCount(12000);
   InitGameTickCount();
-  std::memset(grid, 0, sizeof grid);
-  std::memset(suction, 0, sizeof suction);
-  std::memset(charred, 0, sizeof charred);
-  std::memset(glow, 0, sizeof glow);
+  ClearBoards();
   for (int p = 0; p < 2; p++) {
     control[p] = kPlayerControl;
     role[p] = kIdle;
@@ -46,24 +44,6 @@ void BoardScene::SetUp() {
 }
 
 int BoardScene::Now() { return GameTickCount(); }
-
-void BoardScene::Tick(int n) { AdvanceTicks(static_cast<unsigned int>(n)); }
-
-void BoardScene::Stack(int p, int x, const std::vector<int>& fromFloor) {
-  int y = kGridDown - 1;
-  for (int code : fromFloor) grid[p][x][y--] = static_cast<signed char>(code);
-}
-
-void BoardScene::PutPair(int p, int x, int y, int r, int a, int b, int half) {
-  blobX[p] = static_cast<signed char>(x);
-  blobY[p] = static_cast<signed char>(y);
-  blobR[p] = static_cast<signed char>(r);
-  halfway[p] = static_cast<signed char>(half);
-  colorA[p] = static_cast<signed char>(a);
-  colorB[p] = static_cast<signed char>(b);
-  role[p] = kFalling;
-  blobTime[p] = animTime[p] = GameTickCount();
-}
 
 int BoardScene::EffectsStartedBy(const std::function<void()>& action) {
   if (!MixerIsOpen()) return -1;

@@ -15,6 +15,8 @@
 #include "flow/level.h"
 #include "flow/players.h"
 #include "foundation/gameticks.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ class CycleTest : public BoardScene {
 
 TEST_F(CycleTest, PairFallsHalfACellEverySpeedTicksOrEveryTickDropping) {
   control[0] = kNobodyControl;  // nobody steers: only the clock moves the pair
-  PutPair(0, 2, 0, kBlobAbove, 1, 2);
+  PlacePair(0, 2, 0, kBlobAbove, 1, 2);
   speed[0] = 10;
   const int start = Now();
   std::vector<int> steps;
@@ -58,7 +60,7 @@ TEST_F(CycleTest, PairFallsHalfACellEverySpeedTicksOrEveryTickDropping) {
       depth = Depth(0);
       steps.push_back(Now() - start);
     }
-    Tick();
+    AdvanceTicks(1);
   }
   EXPECT_EQ(steps, (std::vector<int>{0, 10, 20, 30}));
 
@@ -70,7 +72,7 @@ TEST_F(CycleTest, PairFallsHalfACellEverySpeedTicksOrEveryTickDropping) {
     Falling(0);
     Falling(0);
     steps.push_back(Depth(0));
-    Tick();
+    AdvanceTicks(1);
   }
   EXPECT_EQ(steps, (std::vector<int>{depth + 1, depth + 2, depth + 3, depth + 4}));
   EXPECT_EQ(blobTime[0], dropAt + 4);
@@ -79,7 +81,7 @@ TEST_F(CycleTest, PairFallsHalfACellEverySpeedTicksOrEveryTickDropping) {
   StopDrop(0);
   blobTime[0] = Now();
   depth = Depth(0);
-  Tick(25);
+  AdvanceTicks(25);
   Falling(0);
   EXPECT_EQ(Depth(0), depth + 1);
   Falling(0);
@@ -98,8 +100,8 @@ TEST_F(CycleTest, LandingWaitsTwentyEightTicksOrSixteenWhenDropping) {
     SCOPED_TRACE(c.ticks);
     SetUp();
     control[0] = kNobodyControl;
-    Stack(0, 2, {1, 2});
-    PutPair(0, 2, 10, kBlobAbove, 3, 4);
+    LayBoard(0, {"..2...", "..1..."});
+    PlacePair(0, 2, 10, kBlobAbove, 3, 4);
     dropping[0] = static_cast<signed char>(c.dropping);
     const int sounds = EffectsStartedBy([] { Falling(0); });
     ASSERT_EQ(role[0], c.landedRole);
@@ -109,7 +111,7 @@ TEST_F(CycleTest, LandingWaitsTwentyEightTicksOrSixteenWhenDropping) {
     int placedAt = -1;
     int lastDepth = shadowDepth[0];
     for (int t = 0; t < 40 && placedAt < 0; t++) {
-      Tick();
+      AdvanceTicks(1);
       HandlePlayers();
       if (role[0] == c.landedRole) {
         EXPECT_LE(shadowDepth[0], lastDepth) << "the shadow only shrinks";
@@ -129,12 +131,12 @@ TEST_F(CycleTest, SlidOverAGapTheLandedPairFallsAgainAtOnce) {
     SCOPED_TRACE(landedRole);
     SetUp();
     control[0] = kNobodyControl;
-    Stack(0, 2, {1, 2, 1, 2});  // rows 9..12; column 3 is empty
-    PutPair(0, 2, 8, kBlobAbove, 3, 4);
+    LayBoard(0, {"..2...", "..1...", "..2...", "..1..."});  // rows 9..12; column 3 is empty
+    PlacePair(0, 2, 8, kBlobAbove, 3, 4);
     dropping[0] = landedRole == kFastJiggleBlobs;
     Frames();
     ASSERT_EQ(role[0], landedRole);
-    Tick(5);
+    AdvanceTicks(5);
     Frames();
     ASSERT_TRUE(CanGoRight(0));
     GoRight(0);
@@ -148,7 +150,7 @@ TEST_F(CycleTest, SlidOverAGapTheLandedPairFallsAgainAtOnce) {
 
 TEST_F(CycleTest, FourthLiftLocksForSixteenTicksThenPlaces) {
   control[0] = kNobodyControl;
-  PutPair(0, 2, 12, kBlobRight, 3, 4);
+  PlacePair(0, 2, 12, kBlobRight, 3, 4);
   Frames();
   ASSERT_EQ(role[0], kJiggleBlobs);
   // Turning against the floor again and again: each lift lets the pair fall
@@ -160,7 +162,7 @@ TEST_F(CycleTest, FourthLiftLocksForSixteenTicksThenPlaces) {
       turns++;
     }
     HandlePlayers();
-    if (role[0] != kLockdownBlobs) Tick();
+    if (role[0] != kLockdownBlobs) AdvanceTicks(1);
   }
   EXPECT_EQ(blobSpin[0], 4);
   EXPECT_GE(turns, 4);
@@ -168,7 +170,7 @@ TEST_F(CycleTest, FourthLiftLocksForSixteenTicksThenPlaces) {
   const int locked = blobTime[0];
   int placedAt = -1;
   for (int t = 0; t < 30 && placedAt < 0; t++) {
-    Tick();
+    AdvanceTicks(1);
     HandlePlayers();
     EXPECT_GE(shadowDepth[0], 0);
     if (role[0] != kLockdownBlobs) placedAt = Now() - locked;
@@ -181,7 +183,8 @@ TEST_F(CycleTest, FourthLiftLocksForSixteenTicksThenPlaces) {
 TEST_F(CycleTest, FetchWithTheEntryCellFilledEndsTheRound) {
   StartPieces(5);
   character[0].dropSpeed = 15;
-  Stack(0, 2, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2});  // up to row 1
+  LayBoard(0, {"..2...", "..1...", "..2...", "..1...", "..2...", "..1...",
+               "..2...", "..1...", "..2...", "..1...", "..2...", "..1..."});  // up to row 1
   role[0] = kRetrieveBlobs;
   RetrieveBlobs(0);
   EXPECT_EQ(role[0], kLosing);
@@ -190,7 +193,8 @@ TEST_F(CycleTest, FetchWithTheEntryCellFilledEndsTheRound) {
   SetUp();
   StartPieces(5);
   character[0].dropSpeed = 15;
-  Stack(0, 2, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2});
+  LayBoard(0, {"..2...", "..1...", "..2...", "..1...", "..2...", "..1...",
+               "..2...", "..1...", "..2...", "..1...", "..2...", "..1..."});
   role[1] = kLosing;
   const int a = nextA[0], b = nextB[0];
   RetrieveBlobs(0);
@@ -302,7 +306,7 @@ TEST_F(CycleTest, BoardCyclesPairAfterPair) {
     }
     HandlePlayers();
     if (role[0] == kFalling) dropping[0] = 1;
-    if (frame % 2) Tick();
+    if (frame % 2) AdvanceTicks(1);
   }
   ASSERT_EQ(fetched, 4);
   EXPECT_EQ(role[0], kFalling);

@@ -9,6 +9,8 @@
 #include "boardscene.h"
 #include "control/control.h"
 #include "flow/hiscore.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -23,8 +25,8 @@ class SettleTest : public BoardScene {
 };
 
 TEST_F(SettleTest, OverhangingHalfFallsACellPerTwoTicksAndSquashes) {
-  Stack(0, 0, {1, 1, 1, 1, 1});  // rows 8..12
-  PutPair(0, 0, 7, kBlobRight, 2, 1);
+  LayBoard(0, {"1.....", "1.....", "1.....", "1.....", "1....."});  // rows 8..12
+  PlacePair(0, 0, 7, kBlobRight, 2, 1);
   role[0] = kPlaceBlobs;
   potentialCombo[0].blobX = potentialCombo[0].blobR = 9;
   const int placed = Now();
@@ -41,7 +43,7 @@ TEST_F(SettleTest, OverhangingHalfFallsACellPerTwoTicksAndSquashes) {
   SettleFrames();  // the odd half step of the placing tick
   EXPECT_EQ(grid[0][1][7], 1) << "the half step only draws";
   for (int t = 1; t <= 40 && role[0] == kDropBlobs; t++) {
-    Tick();
+    AdvanceTicks(1);
     SettleFrames();
     int row = -1;
     for (int y = 0; y < kGridDown; y++)
@@ -72,11 +74,11 @@ TEST_F(SettleTest, OverhangingHalfFallsACellPerTwoTicksAndSquashes) {
 }
 
 TEST_F(SettleTest, BoardWithNothingToFallSettlesOnItsSecondTick) {
-  PutPair(0, 2, 12, kBlobRight, 3, 4);
+  PlacePair(0, 2, 12, kBlobRight, 3, 4);
   PlaceBlobs(0);
   SettleFrames();
   EXPECT_EQ(role[0], kDropBlobs);
-  Tick();
+  AdvanceTicks(1);
   SettleFrames();
   EXPECT_EQ(role[0], kZapBlobs);
   EXPECT_EQ(grid[0][2][12], 3);
@@ -85,9 +87,9 @@ TEST_F(SettleTest, BoardWithNothingToFallSettlesOnItsSecondTick) {
 
 TEST_F(SettleTest, PairStoppedAtTheEntryKeepsOnlyItsLowerHalf) {
   // The cell just before column 2 in memory must not receive the upper half.
-  Stack(0, 1, {5});
-  grid[0][1][0] = 6;
-  PutPair(0, 2, 0, kBlobAbove, 3, 4);
+  LayBoard(0, {".6....", "......", "......", "......", "......", "......", "......",
+               "......", "......", "......", "......", "......", ".5...."});
+  PlacePair(0, 2, 0, kBlobAbove, 3, 4);
   PlaceBlobs(0);
   EXPECT_EQ(grid[0][2][0], 3);
   EXPECT_EQ(grid[0][1][12], 5);
@@ -102,9 +104,9 @@ TEST_F(SettleTest, PairStoppedAtTheEntryKeepsOnlyItsLowerHalf) {
 }
 
 TEST_F(SettleTest, PlacingClearsEveryHint) {
-  Stack(0, 4, {2, 2, 2});
+  LayBoard(0, {"....2.", "....2.", "....2."});
   glow[0][4][12] = glow[0][4][11] = glow[0][0][3] = 1;
-  PutPair(0, 1, 12, kBlobAbove, 3, 4);
+  PlacePair(0, 1, 12, kBlobAbove, 3, 4);
   PlaceBlobs(0);
   for (int x = 0; x < kGridAcross; x++)
     for (int y = 0; y < kGridDown; y++) EXPECT_EQ(glow[0][x][y], 0);
@@ -112,10 +114,10 @@ TEST_F(SettleTest, PlacingClearsEveryHint) {
 
 TEST_F(SettleTest, GraysAndCandiesFallTogetherButGraysNeverSquash) {
   // A gray sits on a candy that hangs over a gap after the pair is placed.
-  PutPair(0, 4, 10, kBlobAbove, 2, kGray);
+  PlacePair(0, 4, 10, kBlobAbove, 2, kGray);
   PlaceBlobs(0);
   for (int t = 0; t < 40 && role[0] == kDropBlobs; t++) {
-    Tick();
+    AdvanceTicks(1);
     SettleFrames();
     if (grid[0][4][11] == kGray) {
       EXPECT_EQ(suction[0][4][11], 0) << "a gray never squashes";
@@ -129,17 +131,14 @@ TEST_F(SettleTest, GraysAndCandiesFallTogetherButGraysNeverSquash) {
 }
 
 TEST_F(SettleTest, JoinMasksSkipTheHiddenRowGraysAndIdleBlinks) {
-  // Column 2: one colour from the hidden row down to row 2.
-  grid[0][2][0] = grid[0][2][1] = grid[0][2][2] = 3;
-  Stack(0, 2, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4});  // rows 3..12
+  // Column 2: one colour from the hidden row down to row 2, another in rows 3..12.
+  // Blinking candies in columns 0 and 5: one alone, one beside its colour. Grays
+  // next to each other in column 3 never join.
+  LayBoard(0, {"..3...", "..3...", "..3...", "..4...", "..4...", "..4...", "..4...",
+               "..4...", "..4...", "..4...", "..4...", "6.4g..", "6.4g.5"});
   suction[0][2][0] = 9;  // the hidden row is left as it is
-  // Blinking candies: one alone, one beside its colour.
-  Stack(0, 0, {6, 6});
   suction[0][0][12] = 24;
-  Stack(0, 5, {5});
   suction[0][5][12] = 23;
-  // Grays next to each other never join.
-  Stack(0, 3, {kGray, kGray});
   suction[0][3][12] = 7;
 
   ResolveSuction(0);
@@ -164,8 +163,8 @@ TEST_F(SettleTest, JoinMasksSkipTheHiddenRowGraysAndIdleBlinks) {
 }
 
 TEST_F(SettleTest, MagicCandyTakesTheBestColourForItsRestingCell) {
-  Stack(0, 1, {4, 4, 4});
-  PutPair(0, 1, 4, kBlobRight, 7, 2);
+  LayBoard(0, {".4....", ".4....", ".4...."});
+  PlacePair(0, 1, 4, kBlobRight, 7, 2);
   magic[0] = 1;
 
   // What the computer's judgement says for A's resting cell, with B at rest.

@@ -9,6 +9,7 @@
 #include "board/score.h"
 #include "board/state.h"
 #include "boardscene.h"
+#include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
 #include "video/blitter.h"
 
@@ -72,7 +73,7 @@ TEST_F(WindowsTest, SlideShowsSevenStepsThenRestsAndWaits) {
     if (t < 8) {
       EXPECT_EQ(nextStage[0][1], 5) << "the lower candy waits out the slide";
     }
-    Tick();
+    AdvanceTicks(1);
   }
   EXPECT_EQ(stages, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 0, 0}));
   EXPECT_EQ(nextStage[0][1], 0);
@@ -102,7 +103,7 @@ TEST_F(WindowsTest, EachHalfWobblesEveryTwoTicksThenPausesFortyToOneHundredNinet
       }
       stage[half] = nextStage[0][half];
     }
-    Tick();
+    AdvanceTicks(1);
   }
   ASSERT_GT(pauses.size(), 30u);
   int shortest = 1000, longest = 0;
@@ -125,7 +126,7 @@ TEST_F(WindowsTest, HiddenOrAbsentWindowsDrawNothingButKeepTime) {
   RefreshNext(0);
   PullNext(0);
   for (int t = 0; t < 4; t++) {
-    Tick();
+    AdvanceTicks(1);
     UpdateNext(0);
   }
   EXPECT_EQ(nextStage[0][0], 14) << "the slide runs on while hidden";
@@ -141,7 +142,7 @@ TEST_F(WindowsTest, HiddenOrAbsentWindowsDrawNothingButKeepTime) {
   EXPECT_NE(Pixels(area), blank);
 
   Blank(area);
-  Tick();
+  AdvanceTicks(1);
   UpdateNext(0);  // a slide step
   EXPECT_EQ(nextStage[0][0], 15);
   EXPECT_NE(Pixels(area), blank);
@@ -168,7 +169,7 @@ TEST_F(WindowsTest, ScoreCountsUpInLargeMiddleAndSmallSteps) {
       else if (step == 175) counts[1]++;
       else if (step <= 25 && step > 0) counts[2]++;
       else ADD_FAILURE() << "step of " << step;
-      Tick();
+      AdvanceTicks(1);
     }
     EXPECT_EQ(displayedScore[0], score[0]);
     EXPECT_EQ(counts[0], c.big);

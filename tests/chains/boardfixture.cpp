@@ -1,8 +1,8 @@
 #include "boardfixture.h"
 
-
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/score.h"
 #include "board/settle.h"
@@ -15,50 +15,17 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
 
-void SetBoard(int player, const std::vector<std::string>& rows) {
-  std::memset(grid[player], 0, sizeof grid[player]);
-  std::memset(suction[player], 0, sizeof suction[player]);
-  std::memset(charred[player], 0, sizeof charred[player]);
-  std::memset(glow[player], 0, sizeof glow[player]);
-  int y = kGridDown - static_cast<int>(rows.size());
-  for (const std::string& row : rows) {
-    for (int x = 0; x < kGridAcross && x < static_cast<int>(row.size()); x++) {
-      char c = row[x];
-      if (c >= '1' && c <= '7') grid[player][x][y] = static_cast<signed char>(c - '0');
-      if (c == 'g') grid[player][x][y] = kGray;
-    }
-    y++;
-  }
-  if (playerSurface[player]) {
-    // Paint the board layer and let it through to the screen layer, as a new board is.
-    RedrawBoardContents(player);
-    MRect whole = {0, 0, 312, 144};
-    CleanSpriteArea(player, &whole);
-  }
-}
-
-std::string BoardText(int player) {
-  std::string text;
-  for (int y = 0; y < kGridDown; y++) {
-    for (int x = 0; x < kGridAcross; x++) {
-      int c = grid[player][x][y];
-      text += c == kEmpty ? '.' : c == kGray ? 'g' : (c >= 1 && c <= 7) ? static_cast<char>('0' + c) : '#';
-    }
-    text += '\n';
-  }
-  return text;
-}
-
 void ChainsTest::SetUp() {
   LoadGameResources();
   SetTickCount(10000);
   for (int p = 0; p < 2; p++) {
-    SetBoard(p, {});
+    LayBoard(p, {});
     std::memset(death[p], 0, sizeof death[p]);
     chain[p] = 1;
     zapIteration[p] = 0;
@@ -82,8 +49,6 @@ void ChainsTest::SetUp() {
   players = 2;
   level = 1;
 }
-
-void ChainsTest::Tick() { AdvanceTicks(1); }
 
 void ChainsTest::Shot(int player, const char* name) {
   const char* folder = std::getenv("QUARVEL_SHOT_DIR");

@@ -10,6 +10,8 @@
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/gworld.h"
 
 namespace {
@@ -73,8 +75,9 @@ TEST_F(GraysTest, LockedGraysFillFullRowsThenOneEachInRandomColumns) {
 
 TEST_F(GraysTest, ColumnsTakeOnlyWhatFitsAndAPartialRowNeedsTwoFreeCells) {
   // Column 0 has one free cell, column 1 none, the rest are empty.
-  SetBoard(1, std::vector<std::string>(12, "gg...."));
-  grid[1][1][0] = kGray;
+  std::vector<std::string> rows(13, "gg....");
+  rows[0] = ".g....";
+  LayBoard(1, rows);
   for (uint32_t seed = 1; seed <= 20; seed++) {
     internalRandomSeed = seed;
     std::memset(grays, 0, sizeof grays);
@@ -99,7 +102,7 @@ TEST_F(GraysTest, ColumnsTakeOnlyWhatFitsAndAPartialRowNeedsTwoFreeCells) {
     EXPECT_EQ(unallocatedGrays[1], 1) << "grays that find no place stay owed";
   }
   // A full board takes nothing.
-  SetBoard(1, std::vector<std::string>(13, "gggggg"));
+  LayBoard(1, std::vector<std::string>(13, "gggggg"));
   std::memset(grays, 0, sizeof grays);
   role[1] = kZapBlobs;
   unallocatedGrays[1] = lockGrays[1] = 12;
@@ -107,7 +110,7 @@ TEST_F(GraysTest, ColumnsTakeOnlyWhatFitsAndAPartialRowNeedsTwoFreeCells) {
   EXPECT_EQ(TotalGrays(1), 0);
   EXPECT_EQ(unallocatedGrays[1], 12);
   // A board already dropping is not given more.
-  SetBoard(1, {});
+  LayBoard(1, {});
   role[1] = kDropGrays;
   SetupGrays(1);
   EXPECT_EQ(TotalGrays(1), 0);
@@ -115,7 +118,7 @@ TEST_F(GraysTest, ColumnsTakeOnlyWhatFitsAndAPartialRowNeedsTwoFreeCells) {
 
 TEST_F(GraysTest, GraysSentDuringTheReceiversChainWaitForTheSendersNextPair) {
   // The left board's link sends 7 while the right board is chaining.
-  SetBoard(0, {"1111.."});
+  LayBoard(0, {"1111.."});
   chain[0] = 2;
   ZapBlobs(0);  // 320 / 90 = 3
   unallocatedGrays[1] += 4;
@@ -137,7 +140,7 @@ TEST_F(GraysTest, GraysSentDuringTheReceiversChainWaitForTheSendersNextPair) {
 }
 
 TEST_F(GraysTest, DroppedGraysFallAccelerateLandAndBounce) {
-  SetBoard(1, {"....1.", "3...12"});
+  LayBoard(1, {"....1.", "3...12"});
   internalRandomSeed = 5;
   unallocatedGrays[1] = lockGrays[1] = 8;
   role[1] = kZapBlobs;
@@ -151,7 +154,7 @@ TEST_F(GraysTest, DroppedGraysFallAccelerateLandAndBounce) {
   bool accelerated = true;
   int landedAt = 0, ticks = 0;
   while (role[1] == kDropGrays && ticks < 400) {
-    Tick();
+    AdvanceTicks(1);
     ticks++;
     DropGrays(1);
     if (grays[1][0] > 0) {

@@ -16,6 +16,8 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/gworld.h"
 
 namespace {
@@ -28,7 +30,7 @@ using RoundEndTest = ChainsTest;
 int FinishVaporizing(int p, const std::function<void(int)>& each = nullptr) {
   int step = 0;
   while (role[p] == kKillBlobs && step < 300) {
-    ChainsTest::Tick();
+    AdvanceTicks(1);
     KillBlobs(p);
     step++;
     if (each) each(step);
@@ -37,11 +39,8 @@ int FinishVaporizing(int p, const std::function<void(int)>& each = nullptr) {
 }
 
 void DropBomb(int p, int x, int y) {
+  PlacePair(p, x, y, kBlobAbove, kGrenadeBottom, kGrenadeTop);
   grenade[p] = 1;
-  colorA[p] = kGrenadeBottom;
-  colorB[p] = kGrenadeTop;
-  blobX[p] = static_cast<signed char>(x);
-  blobY[p] = static_cast<signed char>(y);
   role[p] = kPlaceBlobs;
   PlaceGrenade(p);
 }
@@ -59,7 +58,7 @@ TEST_F(BonusTest, MagicCandyCyclesThroughAllSevenColours) {
 }
 
 TEST_F(BonusTest, AColourBombClearsItsColourEverywhereWithTheGraysTouchingIt) {
-  SetBoard(0, {"3.....",
+  LayBoard(0, {"3.....",
                "g.3.gg",
                "1..g3.",
                "23.1g.",
@@ -94,7 +93,7 @@ TEST_F(BonusTest, AColourBombClearsItsColourEverywhereWithTheGraysTouchingIt) {
 }
 
 TEST_F(BonusTest, ABombOnTheFloorOrOnAGrayBlastsTheBlockAroundIt) {
-  SetBoard(0, {"123456",
+  LayBoard(0, {"123456",
                "g1.7g1",
                "5g.g44"});
   level = 14;  // the tutorial: 100 a candy
@@ -115,7 +114,7 @@ TEST_F(BonusTest, ABombOnTheFloorOrOnAGrayBlastsTheBlockAroundIt) {
             "5...44\n");
 
   // Resting on a gray is a blast too.
-  SetBoard(1, {"g1....", "g2....", "11...."});
+  LayBoard(1, {"g1....", "g2....", "11...."});
   DropBomb(1, 0, 9);
   EXPECT_EQ(score[1], 100);
   EXPECT_EQ(suction[1][0][10], 1);
@@ -140,7 +139,7 @@ TEST_F(BonusTest, ABombThatFindsNothingStillExplodesAndScoresNothing) {
 }
 
 TEST_F(BonusTest, ScorchMarksStayOnSurvivorsAndFadeOnlyWhileAPairFalls) {
-  SetBoard(0, {"2234..", "5671..", "2345.."});
+  LayBoard(0, {"2234..", "5671..", "2345.."});
   DropBomb(0, 1, 9);  // on the 2 at (1, 10): the 2s go
   EXPECT_EQ(static_cast<unsigned char>(charred[0][0][10]), 252);
   EXPECT_EQ(static_cast<unsigned char>(charred[0][2][10]), 254);
@@ -154,7 +153,7 @@ TEST_F(BonusTest, ScorchMarksStayOnSurvivorsAndFadeOnlyWhileAPairFalls) {
   EXPECT_EQ(static_cast<unsigned char>(charred[0][2][10]), 254);
 
   fadeCharTime[0] = GameTickCount();
-  for (int i = 0; i < 3 * 135; i++) Tick();
+  for (int i = 0; i < 3 * 135; i++) AdvanceTicks(1);
   role[0] = kDropGrays;
   FadeCharred(0);
   EXPECT_EQ(static_cast<unsigned char>(charred[0][2][10]), 254) << "no fading between pairs";
@@ -165,7 +164,7 @@ TEST_F(BonusTest, ScorchMarksStayOnSurvivorsAndFadeOnlyWhileAPairFalls) {
   EXPECT_EQ(static_cast<unsigned char>(charred[0][1][11]), 253 - 32);
   for (int i = 0; i < 20; i++) FadeCharred(0);
   EXPECT_EQ(static_cast<unsigned char>(charred[0][2][10]), 254 - 16 * 4) << "due steps only";
-  for (int i = 0; i < 15 * 135; i++) Tick();
+  for (int i = 0; i < 15 * 135; i++) AdvanceTicks(1);
   for (int i = 0; i < 20; i++) FadeCharred(0);
   EXPECT_EQ(charred[0][2][10], 14) << "the overlay column stays when the strength is gone";
 }
@@ -178,7 +177,7 @@ int GlowCount(int p) {
 }
 
 TEST_F(HintsTest, APairThatCompletesTwoGroupsLightsBoth) {
-  SetBoard(0, {"12....", "12....", "12....", "33...."});
+  LayBoard(0, {"12....", "12....", "12....", "33...."});
   character[0].hints = 1;
   colorA[0] = 1;
   colorB[0] = 2;
@@ -211,11 +210,11 @@ TEST_F(HintsTest, NoCandyIsTriedInRowsZeroOrOne) {
   colorB[0] = 1;
   // Columns 0 and 1 filled to row 2: the pair beside the two 1s would make four,
   // but only with its candies in row 1.
-  SetBoard(0, rows);
+  LayBoard(0, rows);
   ChooseGlowingBlobs(0);
   EXPECT_EQ(GlowCount(0), 0);
   // One row lower the same placement is allowed.
-  SetBoard(0, std::vector<std::string>(rows.begin(), rows.end() - 1));
+  LayBoard(0, std::vector<std::string>(rows.begin(), rows.end() - 1));
   ChooseGlowingBlobs(0);
   EXPECT_TRUE(glow[0][0][3]);
   EXPECT_TRUE(glow[0][0][4]);
@@ -223,7 +222,7 @@ TEST_F(HintsTest, NoCandyIsTriedInRowsZeroOrOne) {
 }
 
 TEST_F(HintsTest, HintedCandiesPulseEveryThreeTicks) {
-  SetBoard(0, {"1.....", "1.....", "1....."});
+  LayBoard(0, {"1.....", "1.....", "1....."});
   character[0].hints = 1;
   glow[0][0][12] = glow[0][0][11] = 1;
   hintTime[0] = GameTickCount();
@@ -234,7 +233,7 @@ TEST_F(HintsTest, HintedCandiesPulseEveryThreeTicks) {
   GlowBlobs(0);
   EXPECT_EQ(hintGlow, 0) << "not due yet";
   character[0].hints = 0;
-  for (int i = 0; i < 3; i++) Tick();
+  for (int i = 0; i < 3; i++) AdvanceTicks(1);
   GlowBlobs(0);
   EXPECT_EQ(hintGlow, 0) << "no hints, no pulse";
 
@@ -264,13 +263,13 @@ TEST_F(HintsTest, HintedCandiesPulseEveryThreeTicks) {
 }
 
 TEST_F(HintsTest, OnlySingleRestingCandiesBlink) {
-  SetBoard(0, std::vector<std::string>(13, "1g1g1g"));
+  LayBoard(0, std::vector<std::string>(13, "1g1g1g"));
   suction[0][2][5] = kJoinDown;  // a joined candy
   rowBounce[0][4] = 0;           // a bouncing column
   int blinked = 0, touchedOthers = 0;
   boredTime[0] = GameTickCount();
   for (int round = 0; round < 200; round++) {
-    for (int i = 0; i < 80; i++) Tick();
+    for (int i = 0; i < 80; i++) AdvanceTicks(1);
     BlinkBored(0);
     for (int x = 0; x < kGridAcross; x++)
       for (int y = 0; y < kGridDown; y++) {
@@ -288,14 +287,14 @@ TEST_F(HintsTest, OnlySingleRestingCandiesBlink) {
 // Steps the winner's sequence one tick at a time up to (not including) `stage`.
 void WinUntil(int p, int stage, const std::function<void()>& each = nullptr) {
   while (winStage < stage) {
-    ChainsTest::Tick();
+    AdvanceTicks(1);
     Win(p);
     if (each) each();
   }
 }
 
 TEST_F(RoundEndTest, TheWinnerIsSweptFromTheFloorUpInAlternatingRows) {
-  SetBoard(0, std::vector<std::string>(13, "123456"));
+  LayBoard(0, std::vector<std::string>(13, "123456"));
   control[0] = kAIControl;
   BeginVictory(0);
   EXPECT_EQ(role[0], kWinning);
@@ -339,7 +338,7 @@ TEST_F(RoundEndTest, TheTimeBonusFollowsTheRoundsLength) {
 }
 
 TEST_F(RoundEndTest, AKeyboardWinnerSeesTheTallyAComputerWinnerOnlyTheSweep) {
-  SetBoard(0, {"g12..."});
+  LayBoard(0, {"g12..."});
   players = 1;
   level = 3;
   control[0] = kPlayerControl;
@@ -353,7 +352,7 @@ TEST_F(RoundEndTest, AKeyboardWinnerSeesTheTallyAComputerWinnerOnlyTheSweep) {
   EXPECT_EQ(score[0], 220 + 90000);
   Shot(0, "won-tally");
 
-  SetBoard(1, {"g12..."});
+  LayBoard(1, {"g12..."});
   control[1] = kAIControl;
   startTime = GameTickCount() - 8 * 60;
   BeginVictory(1);
@@ -363,7 +362,7 @@ TEST_F(RoundEndTest, AKeyboardWinnerSeesTheTallyAComputerWinnerOnlyTheSweep) {
 }
 
 TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
-  SetBoard(1, std::vector<std::string>(12, "123456"));
+  LayBoard(1, std::vector<std::string>(12, "123456"));
   players = 0;  // no hand-off at the end: the test only watches the columns
   EndRound(1);
   EXPECT_EQ(role[1], kLosing);
@@ -374,7 +373,7 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
     for (int c = 0; c < kGridAcross; c++)
       if (!started[c] && last[c] > 0.2f) started[c] = loseStage;
     if (loseStage == 40) Shot(1, "lost-columns");
-    Tick();
+    AdvanceTicks(1);
   }
   // One step a frame: column 2 first, then 3, 1, 4, 0 and 5, seven steps apart.
   const int expected[kGridAcross] = {28, 14, 1, 7, 21, 35};
@@ -384,13 +383,13 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
 
   // A late sequence catches up two steps a frame.
   EndRound(1);
-  for (int i = 0; i < 5; i++) Tick();
+  for (int i = 0; i < 5; i++) AdvanceTicks(1);
   Lose(1);
   EXPECT_EQ(loseStage, 2);
 }
 
 TEST_F(RoundEndTest, TheLastCreditLostEndsTheGameWithoutTheContinuePage) {
-  SetBoard(0, std::vector<std::string>(12, "123456"));
+  LayBoard(0, std::vector<std::string>(12, "123456"));
   players = 1;
   control[0] = kPlayerControl;
   control[1] = kAIControl;
@@ -400,7 +399,7 @@ TEST_F(RoundEndTest, TheLastCreditLostEndsTheGameWithoutTheContinuePage) {
   EndRound(0);
   while (loseStage < 242) {
     Lose(0);
-    Tick();
+    AdvanceTicks(1);
   }
   EXPECT_EQ(credits, 0);
   EXPECT_TRUE(showStartMenu);

@@ -16,6 +16,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -98,15 +99,6 @@ int CountGrays(int p) {
   return n;
 }
 
-void PutBoard(int p, const char* const rows[13]) {
-  for (int y = 0; y < kGridDown; y++)
-    for (int x = 0; x < kGridAcross; x++) {
-      char c = rows[y][x];
-      grid[p][x][y] = static_cast<signed char>(c == '.' ? kEmpty : c == 'g' ? kGray : c - '0');
-      suction[p][x][y] = charred[p][x][y] = glow[p][x][y] = 0;
-    }
-}
-
 TEST(ChainsScenario, AThreeLinkChainScoresSendsGraysAndTheyFallAfterTheSendersNextPair) {
   LoadGameResources();
   internalRandomSeed = 777;
@@ -115,12 +107,20 @@ TEST(ChainsScenario, AThreeLinkChainScoresSendsGraysAndTheyFallAfterTheSendersNe
   BeginRound(true);
 
   // Left: a staircase of three links. Right: a bomb about to land on a 3.
-  const char* const left[13] = {"......", "......", "......", "3.....", "3.....", "3.....", "2.....",
-                                "2.....", "2.....", "1.....", "1.....", "13....", "12...."};
-  const char* const right[13] = {"......", "......", "......", "......", "......", "......", "......",
-                                 "......", "......", "4.3...", "5.6...", "g3g...", "3442.."};
-  PutBoard(0, left);
-  PutBoard(1, right);
+  LayBoard(0, {"3.....",
+               "3.....",
+               "3.....",
+               "2.....",
+               "2.....",
+               "2.....",
+               "1.....",
+               "1.....",
+               "13....",
+               "12...."});
+  LayBoard(1, {"4.3...",
+               "5.6...",
+               "g3g...",
+               "3442.."});
   for (int p = 0; p < 2; p++) {
     ResolveSuction(p);
     RedrawBoardContents(p);
@@ -128,11 +128,8 @@ TEST(ChainsScenario, AThreeLinkChainScoresSendsGraysAndTheyFallAfterTheSendersNe
     blobTime[p] = GameTickCount();
   }
   role[0] = kZapBlobs;
+  PlacePair(1, 1, 10, kBlobAbove, kGrenadeBottom, kGrenadeTop);
   grenade[1] = 1;
-  colorA[1] = kGrenadeBottom;
-  colorB[1] = kGrenadeTop;
-  blobX[1] = 1;
-  blobY[1] = 10;
   PlaceGrenade(1);
   const int rightScoreAfterBomb = score[1];
   EXPECT_EQ(rightScoreAfterBomb, 100 * 3);

@@ -12,6 +12,8 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/font.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
@@ -21,7 +23,7 @@ namespace {
 using ZapTest = ChainsTest;
 
 TEST_F(ZapTest, GroupsJoinOnlyAlongSidesAndMeasuringLeavesTheGridAsItWas) {
-  SetBoard(0, {".1....",
+  LayBoard(0, {".1....",
                "1.....",
                "1.1...",
                "11.11."});
@@ -49,13 +51,13 @@ TEST_F(ZapTest, GroupsJoinOnlyAlongSidesAndMeasuringLeavesTheGridAsItWas) {
 }
 
 TEST_F(ZapTest, ThreeCandiesStayFourVaporize) {
-  SetBoard(0, {"2.....", "2.....", "2....."});
+  LayBoard(0, {"2.....", "2.....", "2....."});
   ZapBlobs(0);
   EXPECT_EQ(role[0], kDropGrays);
   EXPECT_EQ(score[0], 0);
   EXPECT_EQ(suction[0][0][12], 0);
 
-  SetBoard(0, {"2.....", "2.....", "2.....", "2....."});
+  LayBoard(0, {"2.....", "2.....", "2.....", "2....."});
   role[0] = kZapBlobs;
   ZapBlobs(0);
   EXPECT_EQ(role[0], kKillBlobs);
@@ -85,7 +87,7 @@ class LinkScoring : public ChainsTest, public ::testing::WithParamInterface<Link
 
 TEST_P(LinkScoring, ScoresTheLinkSendsGraysAndShowsThePopup) {
   const LinkCase& c = GetParam();
-  SetBoard(0, c.board);
+  LayBoard(0, c.board);
   chain[0] = c.chain;
   players = c.players;
   level = c.level;
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ZapTest, GroupsAreCountedOnceAndTheLastGroupInScanOrderPlacesThePopup) {
   // Scan runs from the floor up, right to left: the group of 3s (row 12, right)
   // is found first, the group of 1s on row 9 last.
-  SetBoard(0, {"1111..", "......", "......", "..3333"});
+  LayBoard(0, {"1111..", "......", "......", "..3333"});
   ZapBlobs(0);
   EXPECT_EQ(score[0], (80) * (1 + 3));
   EXPECT_EQ(zapScorePt[0].v, 9 * 24 + 6);
@@ -129,7 +131,7 @@ TEST_F(ZapTest, GroupsAreCountedOnceAndTheLastGroupInScanOrderPlacesThePopup) {
 }
 
 TEST_F(ZapTest, PopupNearTheRightEdgeEndsEightPixelsInside) {
-  SetBoard(0, {".....4", ".....4", ".....4", ".....4"});
+  LayBoard(0, {".....4", ".....4", ".....4", ".....4"});
   chain[0] = 2;
   ZapBlobs(0);
   EXPECT_STREQ(zapScore[0], "40*8");
@@ -147,7 +149,7 @@ TEST_F(ZapTest, PopupNearTheRightEdgeEndsEightPixelsInside) {
 }
 
 TEST_F(ZapTest, WaveDelaysFollowTheRecursionAndTouchingGraysWaitFourLess) {
-  SetBoard(0, {"gg....", "1111g.", "g....g"});
+  LayBoard(0, {"gg....", "1111g.", "g....g"});
   ZapBlobs(0);
   // The scan finds (3, 11) first; the flood runs left from there.
   EXPECT_EQ(death[0][3][11], -12);
@@ -184,7 +186,7 @@ TEST_F(ZapTest, AChainEndingWithoutGroupsOffersTheComboOnlyForTheKeyboard) {
 // Runs the vaporize state one tick at a time; returns the step that left it.
 int RunVaporize(int player, int limit, const std::function<void(int)>& each = nullptr) {
   for (int step = 1; step <= limit; step++) {
-    ChainsTest::Tick();
+    AdvanceTicks(1);
     KillBlobs(player);
     if (each) each(step);
     if (role[player] != kKillBlobs) return step;
@@ -193,7 +195,7 @@ int RunVaporize(int player, int limit, const std::function<void(int)>& each = nu
 }
 
 TEST_F(ZapTest, AGroupOfFourPopsAsAWaveAndTheBoardSettlesAfterTheLastStep) {
-  SetBoard(0, {"1111..", "g....."});
+  LayBoard(0, {"1111..", "g....."});
   ZapBlobs(0);
   ASSERT_EQ(role[0], kKillBlobs);
   int popStart[4] = {0, 0, 0, 0}, cleared[4] = {0, 0, 0, 0};
@@ -228,7 +230,7 @@ TEST_F(ZapTest, AGroupOfFourPopsAsAWaveAndTheBoardSettlesAfterTheLastStep) {
 
 TEST_F(ZapTest, PopupStillRisingKeepsTheBoardVaporizing) {
   // Cells marked to go at once are gone after 20 steps; the popup draws 35 frames.
-  SetBoard(0, {"5....."});
+  LayBoard(0, {"5....."});
   suction[0][0][12] = 37;
   death[0][0][12] = 0;
   zapScoreFrame[0] = 0;
@@ -296,7 +298,7 @@ TEST_F(ZapTest, EveryChunkStyleLeavesNoDebrisBehind) {
   for (int player = 0; player < 2; player++) {
     for (int style = 0; style <= 4; style++) {
       SetUp();
-      SetBoard(player, {"..3...", "..3...", ".33..."});
+      LayBoard(player, {"..3...", "..3...", ".33..."});
       character[player].zapStyle = static_cast<short>(style);
       ZapBlobs(player);
       int steps = RunVaporize(player, 200, [&](int step) {

@@ -1,0 +1,25 @@
+// Scenes for the tests and the benchmarks: boards laid out from text and a pair put
+// where a scene wants it. Time passes with AdvanceTicks (support/testsupport.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Lays out the board of `player` from text. Rows are listed top to bottom and fill
+// the board from the floor up: the last string is row 12, and a shorter list leaves
+// the rows above it empty. '.' empty, '1'..'7' a candy of that colour, 'g' a gray.
+// The joins, burn marks and hints of the board are cleared; once the board surfaces
+// exist, the board is drawn as the game draws a whole board.
+void LayBoard(int player, const std::vector<std::string>& rows);
+
+// Empties both boards, as LayBoard(p, {}) does.
+void ClearBoards();
+
+// The board as text, all 13 rows, in the same notation ('#' for any other code).
+std::string BoardText(int player);
+
+// Puts the pair of `player` in the air, falling: the pivot of colour `a` at (x, y),
+// the second half of colour `b` turned to `r` (kBlobAbove, kBlobRight...), resting
+// half a cell lower when `half` is set. It is an ordinary pair (no bomb, no magic
+// candy, no spin, not dropping), and its timers start now.
+void PlacePair(int player, int x, int y, int r, int a, int b, int half = 0);
