@@ -12,6 +12,7 @@
 #include "board/moving.h"
 #include "board/state.h"
 #include "foundation/gameticks.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -48,15 +49,9 @@ class GameSound : public ::testing::Test {
   void SetUp() override {
     soundOn = true;
     Listen();
-    std::memset(grid, 0, sizeof grid);
+    ClearBoards();
     for (int p = 0; p < 2; p++) {
-      blobX[p] = 2;
-      blobY[p] = 3;
-      blobR[p] = kBlobAbove;
-      halfway[p] = 0;
-      colorA[p] = 1;
-      colorB[p] = 2;
-      role[p] = kFalling;
+      PlacePair(p, 2, 3, kBlobAbove, 1, 2);
       control[p] = kPlayerControl;
     }
   }

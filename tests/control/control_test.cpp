@@ -3,8 +3,10 @@
 // steering toward the target.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "board/moving.h"
@@ -14,6 +16,8 @@
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -23,28 +27,21 @@ class ComputerOpponent : public ::testing::Test {
     PrepareBoards();
     emotions[0] = emotions[1] = kEmotionNeutral;
     startTime = GameTickCount() - 4000;  // past the opening minute
-    HoldPair(1, 2, 1, 1);
+    PlacePair(1, 2, 2, kBlobAbove, 1, 1);
   }
 };
 
 // Chain links that a vertical pair of colour 1 in column 0 sets off on player 1's board.
 void BuildChainBoard(int links) {
   ClearBoards();
-  if (links >= 1) StackColumn(1, 1, {1, 1});
-  if (links >= 2) {
-    StackColumn(1, 1, {1, 1, 2, 2, 2});
-    StackColumn(1, 2, {2});
-  }
-  if (links >= 3) {
-    StackColumn(1, 1, {1, 1, 2, 2, 2, 3, 3});
-    StackColumn(1, 2, {2, 3, 3});
-  }
+  if (links == 1) LayBoard(1, {".1....", ".1...."});
+  if (links == 2) LayBoard(1, {".2....", ".2....", ".2....", ".1....", ".12..."});
+  if (links >= 3) LayBoard(1, {".3....", ".3....", ".2....", ".2....", ".23...", ".13...", ".12..."});
 }
 
 TEST_F(ComputerOpponent, RowHeightIsTheLowestEmptyCell) {
-  StackColumn(1, 0, {1, 2, 3});
-  for (int y = 0; y < kGridDown; y++) grid[1][5][y] = kGray;
-  for (int y = 1; y < kGridDown; y++) grid[1][4][y] = 2;
+  LayBoard(1, {".....g", "....2g", "....2g", "....2g", "....2g", "....2g", "....2g",
+               "....2g", "....2g", "....2g", "3...2g", "2...2g", "1...2g"});
   EXPECT_EQ(GetRowHeight(1, 0), 9);
   EXPECT_EQ(GetRowHeight(1, 1), 12);
   EXPECT_EQ(GetRowHeight(1, 4), 0);  // only the hidden row is free
@@ -71,8 +68,10 @@ TEST_F(ComputerOpponent, ChainBonusGrowsTenfoldPerLinkAndSkipsSingleGroupsForCle
 }
 
 TEST_F(ComputerOpponent, QuickRemoveTakesTheGroupAndTheGraysTouchingIt) {
-  StackColumn(1, 0, {1, 1, kGray, kGray});
-  StackColumn(1, 1, {1, 2, kGray});
+  LayBoard(1, {"g.....",
+               "gg....",
+               "12....",
+               "11...."});
   std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
   QuickRemove(tempGrid, 0, 12, 1);
   EXPECT_EQ(tempGrid[0][12], kEmpty);
@@ -121,12 +120,14 @@ TEST_F(ComputerOpponent, SearchExaminesTheShuffledFirstIntellectPlacements) {
     int foundBestOverall = 0;
     const int rounds = 200;
     for (int round = 0; round < rounds; round++) {
-      ClearBoards();
+      std::vector<std::string> rows(kGridDown, "......");
       for (int x = 0; x < kGridAcross; x++) {
         const int h = RandomBefore(7);
-        for (int k = 0; k < h; k++) grid[1][x][12 - k] = static_cast<signed char>(1 + RandomBefore(4));
+        for (int k = 0; k < h; k++) rows[12 - k][x] = static_cast<char>('1' + RandomBefore(4));
       }
-      HoldPair(1, 2, 1 + RandomBefore(4), 1 + RandomBefore(4));
+      ClearBoards();
+      LayBoard(1, rows);
+      PlacePair(1, 2, 2, kBlobAbove, 1 + RandomBefore(4), 1 + RandomBefore(4));
 
       const uint32_t seed = internalRandomSeed;
       bool enabled[24];
@@ -169,7 +170,7 @@ TEST_F(ComputerOpponent, TiedBestPlacementsAreDrawnUniformly) {
   // A pair of one colour on an empty board: turning it above or below gives the
   // same board, so the best placements tie at least in pairs.
   ClearBoards();
-  HoldPair(1, 2, 2, 2);
+  PlacePair(1, 2, 2, kBlobAbove, 2, 2);
   character[1].intellect = 24;
   int best = -9999999;
   std::set<int> tied;
@@ -203,23 +204,20 @@ TEST_F(ComputerOpponent, TiedBestPlacementsAreDrawnUniformly) {
 TEST_F(ComputerOpponent, OpeningShapeStacksTheFirstShortColumn) {
   startTime = GameTickCount();
   InitCharacter(1, 1);  // opening shape: every column to row 8
-  const std::vector<int> done = {1, 2, 3, 4}, oneShort = {1, 2, 3};
+  // A column at its shape holds 1, 2, 3, 4 from the floor up; one short, 1, 2, 3.
   struct Case {
-    std::vector<int> columns[3];
+    std::vector<std::string> board;
     int x, r;
   } cases[] = {
-      {{{}, {}, {}}, 0, kBlobBelow},                  // far below the shape: a vertical pair
-      {{oneShort, {}, {}}, 0, kBlobRight},            // one short; the right neighbour is low
-      {{done, {}, {}}, 1, kBlobBelow},                // column 0 is done
-      {{done, oneShort, {}}, 1, kBlobRight},          // the left neighbour stands at its shape
-      {{done, oneShort, done}, 1, kBlobAbove},        // both neighbours at their shape
+      {{}, 0, kBlobBelow},                                          // far below the shape: a vertical pair
+      {{"3.....", "2.....", "1....."}, 0, kBlobRight},              // one short; the right neighbour is low
+      {{"4.....", "3.....", "2.....", "1....."}, 1, kBlobBelow},    // column 0 is done
+      {{"4.....", "33....", "22....", "11...."}, 1, kBlobRight},    // the left neighbour stands at its shape
+      {{"4.4...", "333...", "222...", "111..."}, 1, kBlobAbove},    // both neighbours at their shape
   };
   for (const Case& c : cases) {
     ClearBoards();
-    for (int x = 0; x < 3; x++) {
-      int row = 12;
-      for (int code : c.columns[x]) grid[1][x][row--] = static_cast<signed char>(code);
-    }
+    LayBoard(1, c.board);
     ChooseAIDestination(1);
     EXPECT_EQ(destinationX[1], c.x);
     EXPECT_EQ(destinationR[1], c.r);
@@ -236,8 +234,10 @@ TEST_F(ComputerOpponent, OpeningEndsAfterAMinuteOrOnceTheShapeStands) {
   EXPECT_FALSE(moveQuick[1]);  // searching, and calm
 
   startTime = GameTickCount();
-  for (int x = 0; x < kGridAcross; x++)
-    for (int y = 9; y <= 12; y++) grid[1][x][y] = static_cast<signed char>(1 + (x + y) % 4);
+  LayBoard(1, {"234123",
+               "341234",
+               "412341",
+               "123412"});
   emotions[1] = kEmotionSad;
   ChooseAIDestination(1);
   EXPECT_TRUE(moveQuick[1]);  // searching, and hurrying because it is behind
@@ -245,16 +245,19 @@ TEST_F(ComputerOpponent, OpeningEndsAfterAMinuteOrOnceTheShapeStands) {
 
 TEST_F(ComputerOpponent, BombGoesWhereTheTopColourIsMostCommon) {
   grenade[1] = 1;
-  StackColumn(1, 0, {4, 2});
-  StackColumn(1, 1, {2, 2, 4});
-  StackColumn(1, 3, {4, 4, 4, 4, 2});
-  StackColumn(1, 4, {2, 4});  // same top colour as column 1: the first one keeps it
+  // Column 4 has the same top colour as column 1: the first one keeps it.
+  LayBoard(1, {"...2..",
+               "...4..",
+               ".4.4..",
+               "22.44.",
+               "42.42."});
   ChooseAIDestination(1);
   EXPECT_EQ(destinationX[1], 1);
   EXPECT_EQ(destinationR[1], kBlobAbove);
 
   ClearBoards();
-  StackColumn(1, 0, {3, kGray});
+  LayBoard(1, {"g.....",
+               "3....."});
   ChooseAIDestination(1);
   EXPECT_EQ(destinationX[1], 2);  // no colour on top anywhere
   EXPECT_EQ(destinationR[1], kBlobAbove);
@@ -264,8 +267,9 @@ TEST_F(ComputerOpponent, BombGoesWhereTheTopColourIsMostCommon) {
 TEST_F(ComputerOpponent, MagicCandyTakesTheColourThatPaysBest) {
   // Beside a column of three 3s, the candy completes their group.
   ClearBoards();
-  StackColumn(0, 0, {3, 3, 3});
-  StackColumn(0, 1, {2});
+  LayBoard(0, {"3.....",
+               "3.....",
+               "32...."});
   EXPECT_EQ(BestColor(0, 0, 9), 3);
 
   // On the two-link board with a 1 at the foot of column 0, a 1 above it sets off
@@ -283,7 +287,7 @@ TEST_F(ComputerOpponent, MagicCandyTakesTheColourThatPaysBest) {
 TEST_F(ComputerOpponent, SteeringTakesOneActionPerStepAndDropsAtIntellectPercent) {
   character[1].intellect = 24;
   character[1].speedNormal = 5;
-  HoldPair(1, 2, 1, 2);
+  PlacePair(1, 2, 2, kBlobAbove, 1, 2);
   destinationX[1] = 4;
   destinationR[1] = kBlobLeft;
   moveQuick[1] = false;

@@ -7,6 +7,8 @@
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/SDLUSeams.h"
 
 namespace {
@@ -33,7 +35,7 @@ class Keyboard : public ::testing::Test {
 };
 
 TEST_F(Keyboard, HeldLeftStepsAtOnceThenEveryTwelveTicks) {
-  HoldPair(0, 5, 1, 2);
+  PlacePair(0, 5, 2, kBlobAbove, 1, 2);
   SDLU_ScriptKey(SDLK_a, true);
   std::vector<int> stepTicks;
   const int start = GameTickCount();
@@ -53,7 +55,7 @@ TEST_F(Keyboard, HeldLeftStepsAtOnceThenEveryTwelveTicks) {
 }
 
 TEST_F(Keyboard, LeftWinsWhenBothSidesAreHeld) {
-  HoldPair(0, 2, 1, 2);
+  PlacePair(0, 2, 2, kBlobAbove, 1, 2);
   SDLU_ScriptKey(SDLK_a, true);
   SDLU_ScriptKey(SDLK_d, true);
   Frame(0);
@@ -65,7 +67,7 @@ TEST_F(Keyboard, LeftWinsWhenBothSidesAreHeld) {
 }
 
 TEST_F(Keyboard, RotateActsOnlyOnTheFirstFrameOfAPress) {
-  HoldPair(0, 2, 1, 2);
+  PlacePair(0, 2, 2, kBlobAbove, 1, 2);
   SDLU_ScriptKey(SDLK_s, true);
   for (int i = 0; i < 30; i++) Frame(0);
   EXPECT_EQ(blobR[0], kBlobRight);  // one quarter turn from above
@@ -85,8 +87,8 @@ TEST_F(Keyboard, ArrowKeysSteerTheLeftBoardOnlyInTheOnePlayerGame) {
     SCOPED_TRACE(c.players);
     players = c.players;
     timeMove[0] = timeMove[1] = GameTickCount();
-    HoldPair(0, 2, 1, 2);
-    HoldPair(1, 2, 1, 2);
+    PlacePair(0, 2, 2, kBlobAbove, 1, 2);
+    PlacePair(1, 2, 2, kBlobAbove, 1, 2);
     SDLU_ScriptKey(SDLK_RIGHT, true);
     Frame(0);
     EXPECT_EQ(blobX[0], c.expectedX);
@@ -98,7 +100,7 @@ TEST_F(Keyboard, ArrowKeysSteerTheLeftBoardOnlyInTheOnePlayerGame) {
 }
 
 TEST_F(Keyboard, DropStartsOnlyOnAFreshPressAndLastsWhileAnySetHoldsIt) {
-  HoldPair(0, 2, 1, 2);
+  PlacePair(0, 2, 2, kBlobAbove, 1, 2);
   // Held since the previous pair: no fast fall for this one.
   SDLU_ScriptKey(SDLK_x, true);
   CheckKeys();

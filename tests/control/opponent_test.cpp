@@ -1,6 +1,7 @@
 // The portrait: moods from the boards, the animation states, the glows, and
 // the angry face when grays land on the computer's board.
 #include <set>
+#include <string>
 #include <vector>
 
 #include "board/state.h"
@@ -9,6 +10,8 @@
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/graphics.h"
 
 namespace {
@@ -25,14 +28,14 @@ class Portrait : public ::testing::Test {
   // Fills n cells of a board below row 3, column by column; with topFilled one
   // of them sits in row 2 instead.
   static void FillCells(int player, int n, bool topFilled = false) {
-    std::memset(grid[player], 0, sizeof(grid[player]));
+    std::vector<std::string> rows(kGridDown, "......");
     if (topFilled && n > 0) {
-      grid[player][5][2] = 1;
+      rows[2][5] = '1';
       n--;
     }
     for (int x = 0; x < kGridAcross && n > 0; x++)
-      for (int y = kGridDown - 1; y >= 3 && n > 0; y--, n--)
-        grid[player][x][y] = static_cast<signed char>(1 + (x + y) % 4);
+      for (int y = kGridDown - 1; y >= 3 && n > 0; y--, n--) rows[y][x] = static_cast<char>('1' + (x + y) % 4);
+    LayBoard(player, rows);
   }
 
   // Runs the portrait for `ticks` ticks and returns every face it showed.

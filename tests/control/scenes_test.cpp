@@ -2,6 +2,7 @@
 // first step back to the start menu, and a game against the first opponent
 // with the portrait watching. Screenshots go to QUARVEL_SHOTS when it is set.
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +14,10 @@
 #include "control/control.h"
 #include "control/opponent.h"
 #include "control/tutorial.h"
-#include "controlfixture.h"
+#include "flow/level.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUSeams.h"
 #include "video/keys.h"

@@ -18,10 +18,11 @@
 #include "app/main.h"
 #include "board/state.h"
 #include "control/control.h"
-#include "controlfixture.h"
+#include "flow/level.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "support/testsupport.h"
 
 namespace {
 

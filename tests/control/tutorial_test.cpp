@@ -13,6 +13,8 @@
 #include "control/tutorial.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/font.h"
@@ -239,13 +241,15 @@ TEST_F(Tutorial, WaitMoveAndRotateSteps) {
 
   // A move steps one column every 12 ticks (at 0, 12 and 24) and is over on the
   // call after the pair reaches its column.
-  HoldPair(0, 2, 1, 2);
+  PlacePair(0, 2, 2, kBlobAbove, 1, 2);
   timeMove[0] = GameTickCount();
   EXPECT_EQ(RunStep({kTutorialMove, 5, 0, nullptr}, 100), 25);
   EXPECT_EQ(blobX[0], 5);
 
   // Toward a column behind a high stack it keeps trying until the pair lands.
-  for (int y = 1; y < kGridDown; y++) grid[0][4][y] = 3;
+  std::vector<std::string> stack(kGridDown, "....3.");
+  stack[0] = "......";
+  LayBoard(0, stack);
   int tries = 0;
   script[0] = {kTutorialMove, 2, 0, nullptr};
   autoPattern = script;
@@ -268,7 +272,7 @@ TEST_F(Tutorial, WaitMoveAndRotateSteps) {
   EXPECT_EQ(blobX[0], 5);
 
   ClearBoards();
-  HoldPair(0, 2, 1, 2);
+  PlacePair(0, 2, 2, kBlobAbove, 1, 2);
   EXPECT_EQ(RunStep({kTutorialRotate, 0, 0, nullptr}, 3), 0);
   EXPECT_EQ(blobR[0], kBlobRight);
   EXPECT_EQ(RunStep({kTutorialDrop, 0, 0, nullptr}, 3), -1);

@@ -7,6 +7,8 @@
 #include "control/keyselect.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/SDLUInput.h"
 #include "video/SDLUSeams.h"
 #include "video/keys.h"
@@ -74,7 +76,7 @@ class Pad : public ::testing::Test {
   std::vector<int> Trace(int player, Hold hold, int frames) {
     SDLU_ScriptReleaseAllKeys();
     CheckKeys();
-    HoldPair(player, 3, 1, 2);
+    PlacePair(player, 3, 2, kBlobAbove, 1, 2);
     timeMove[player] = GameTickCount();
     std::vector<int> trace;
     for (int f = 0; f < frames; f++) {
@@ -126,8 +128,8 @@ TEST_F(Pad, EachPadSteersOnlyItsOwnBoardInTheTwoPlayerGame) {
   control[1] = kPlayerControl;
   for (int pad : {0, 1}) {
     SCOPED_TRACE(pad);
-    HoldPair(0, 3, 1, 2);
-    HoldPair(1, 3, 1, 2);
+    PlacePair(0, 3, 2, kBlobAbove, 1, 2);
+    PlacePair(1, 3, 2, kBlobAbove, 1, 2);
     timeMove[0] = timeMove[1] = GameTickCount();
     SDLU_ScriptReleaseAllKeys();
     SDLU_ScriptPad(pad, kPadLeft);
@@ -141,7 +143,7 @@ TEST_F(Pad, EachPadSteersOnlyItsOwnBoardInTheTwoPlayerGame) {
 
 TEST_F(Pad, TheFirstPadSteersTheLoneBoardBesideEitherKeySet) {
   players = 1;
-  HoldPair(0, 3, 1, 2);
+  PlacePair(0, 3, 2, kBlobAbove, 1, 2);
   timeMove[0] = GameTickCount();
   SDLU_ScriptPad(0, kPadRight);
   CheckKeys();

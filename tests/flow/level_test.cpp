@@ -18,6 +18,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUSeams.h"
@@ -142,8 +143,8 @@ TEST_F(Level, OnePlayerRoundKeepsTheLeftScoreAndDrawsAVaporizeStyle) {
   level = 4;
   score[0] = 1234;
   score[1] = 55;
-  grid[0][3][7] = 2;
-  grid[1][0][12] = kGray;
+  LayBoard(0, {"...2..", "......", "......", "......", "......", "......"});  // a candy in row 7
+  LayBoard(1, {"g....."});
   internalRandomSeed = 4242;
   int zap = RandomBefore(5);
   internalRandomSeed = 4242;

@@ -9,6 +9,7 @@
 #include "board/tweak.h"
 #include "flow/players.h"
 #include "flow/refresh.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
 #include "video/blitter.h"
@@ -62,29 +63,14 @@ TEST_F(GameScreen, TheGeneratedPicturesFitTheLayoutsTheGameReads) {
 TEST_F(GameScreen, ABoardWithShadowGraysAndABurn) {
   // Bottom rows: a joined pair of reds, a burnt green, a blue column, two grays.
   const int p = 0;
-  grid[p][0][12] = 1;
-  grid[p][1][12] = 1;
-  grid[p][2][12] = 2;
+  LayBoard(p, {"5673.4",
+               "1123gg"});
   charred[p][2][12] = static_cast<signed char>(0xF6);
-  grid[p][3][12] = 3;
-  grid[p][3][11] = 3;
-  grid[p][4][12] = kGray;
-  grid[p][5][12] = kGray;
-  grid[p][5][11] = 4;
-  grid[p][0][11] = 5;
-  grid[p][1][11] = 6;
-  grid[p][2][11] = 7;
   RedrawBoardContents(p);
   ResolveSuction(p);
 
   // The falling pair over the empty middle of the board, its shadow 6 pixels off.
-  blobX[p] = 2;
-  blobY[p] = 5;
-  blobR[p] = kBlobRight;
-  halfway[p] = 0;
-  colorA[p] = 1;
-  colorB[p] = 4;
-  grenade[p] = 0;
+  PlacePair(p, 2, 5, kBlobRight, 1, 4);
   anim[p] = 0;
   shadowDepth[p] = 6;
   xTweak[p] = yTweak[p] = rTweak[p] = 0;

@@ -6,6 +6,7 @@
 #include "board/state.h"
 #include "board/tweak.h"
 #include "flow/players.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
@@ -276,13 +277,7 @@ class FallingPair : public Sprites {
     InitTweak();
     InitPlayerWorlds();
     InitBlitter();
-    blobX[0] = 2;
-    blobY[0] = 5;
-    blobR[0] = kBlobRight;
-    halfway[0] = 0;
-    colorA[0] = 1;
-    colorB[0] = 3;
-    grenade[0] = 0;
+    PlacePair(0, 2, 5, kBlobRight, 1, 3);
     shadowDepth[0] = 0;
     xTweak[0] = yTweak[0] = rTweak[0] = 0;
   }
