@@ -4,14 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
-#include "foundation/files.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -19,10 +17,7 @@ bool Start() {
   static bool started = false, ok = false;
   if (started) return ok;
   started = true;
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const char* data = std::getenv("QUARVEL_TEST_DATA");
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", data ? data : QUARVEL_BENCH_DATA);
-  if (SDL_Init(SDL_INIT_AUDIO) < 0) return false;
+  StartHeadlessSDL();
   InitSound();
   MixerHoldDevice(true);
   ok = MixerIsOpen();

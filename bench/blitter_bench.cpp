@@ -19,6 +19,7 @@
 #include "board/state.h"
 #include "board/tweak.h"
 #include "flow/players.h"
+#include "support/scene.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/font.h"
@@ -129,11 +130,7 @@ void BuildFixture() {
   Paint(playerSpriteSurface[0], 5);
   InitBlitter();
   InitTweak();
-  blobX[0] = 2;
-  blobY[0] = 5;
-  blobR[0] = kBlobRight;
-  colorA[0] = 1;
-  colorB[0] = 3;
+  PlacePair(0, 2, 5, kBlobRight, 1, 3);
   shadowDepth[0] = 6;
 
   // A font of 96 glyphs, 20 pixels tall and 10 to 14 wide, with soft edges.

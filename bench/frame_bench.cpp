@@ -34,7 +34,8 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
-#include "frame_game.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/graphics.h"
@@ -43,19 +44,10 @@ namespace {
 
 constexpr int kReplayFrames = 420;  // seven seconds of play
 
-void PutBoard(int p, const char* const rows[kGridDown]) {
-  for (int y = 0; y < kGridDown; y++)
-    for (int x = 0; x < kGridAcross; x++) {
-      const char c = rows[y][x];
-      grid[p][x][y] = static_cast<signed char>(c == '.' ? kEmpty : c == 'g' ? kGray : c - '0');
-      suction[p][x][y] = charred[p][x][y] = glow[p][x][y] = 0;
-    }
-}
-
 // Left: a three-link staircase beside two large groups of the first link. Right: a
 // bomb landing on a 3 beside a group of seven, and twelve grays waiting to fall.
 void StageBusyMoment() {
-  StartBenchGame();
+  OpenHeadlessScreen();
   RetrieveResources();
   internalRandomSeed = 777;
   showStartMenu = false;
@@ -64,12 +56,20 @@ void StageBusyMoment() {
   level = 4;
   BeginRound(false);
   InitCharacter(0, 8);
-  const char* const left[kGridDown] = {"......", "......", "......", "3.....", "3.....", "3.....", "2.....",
-                                       "2.....", "2.....", "1....6", "1...66", "13.466", "12.444"};
-  const char* const right[kGridDown] = {"......", "......", "......", "......", "......", "......", "......",
-                                        "......", "......", "4.3...", "5.6.77", "g3g777", "344277"};
-  PutBoard(0, left);
-  PutBoard(1, right);
+  LayBoard(0, {"3.....",
+               "3.....",
+               "3.....",
+               "2.....",
+               "2.....",
+               "2.....",
+               "1....6",
+               "1...66",
+               "13.466",
+               "12.444"});
+  LayBoard(1, {"4.3...",
+               "5.6.77",
+               "g3g777",
+               "344277"});
   for (int p = 0; p < 2; p++) {
     ResolveSuction(p);
     RedrawBoardContents(p);
@@ -77,11 +77,8 @@ void StageBusyMoment() {
     blobTime[p] = GameTickCount();
   }
   role[0] = kZapBlobs;
+  PlacePair(1, 1, 10, kBlobAbove, kGrenadeBottom, kGrenadeTop);
   grenade[1] = 1;
-  colorA[1] = kGrenadeBottom;
-  colorB[1] = kGrenadeTop;
-  blobX[1] = 1;
-  blobY[1] = 10;
   PlaceGrenade(1);
   unallocatedGrays[1] = lockGrays[1] = 12;
   emotions[1] = kEmotionPanic;
@@ -118,7 +115,7 @@ void BusyFrame(benchmark::State& state) {
         vaporizing += role[p] == kKillBlobs;
         graysFalling += role[p] == kDropGrays;
       }
-      AdvanceBenchTicks(1);
+      AdvanceTicks(1);
     }
     replays++;
   }
@@ -171,7 +168,7 @@ void BusyFrameBySubsystem(benchmark::State& state) {
       for (int i = 0; i < kParts; i++) total[i] += Microseconds(t[i], t[i + 1]);
       worstBoards = std::max(worstBoards, Microseconds(t[1], t[2]));
       frames++;
-      AdvanceBenchTicks(1);
+      AdvanceTicks(1);
     }
   }
   for (int i = 0; i < kParts; i++) state.counters[names[i]] = frames ? total[i] / frames : 0;

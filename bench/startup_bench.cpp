@@ -7,10 +7,10 @@
 #include <chrono>
 
 #include "flow/pictures.h"
-#include "frame_game.h"
+#include "support/testsupport.h"
 
 static void RetrieveAllResources(benchmark::State& state) {
-  StartBenchGame();
+  OpenHeadlessScreen();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     RetrieveResources();

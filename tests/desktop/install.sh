@@ -3,7 +3,7 @@
 # the installed game as a player who cannot write to the installed files: it finds its
 # data under share/games/ and keeps its configuration in the player's own configuration
 # folder.
-source "$(dirname "$0")/desktop_lib.sh"
+source "$(dirname "$0")/../e2e/lib.sh"
 : "${QUARVEL_SOURCE:=$(cd "$(dirname "$0")/../.." && pwd)}"
 chmod 755 "$E2E_TMP"  # the player below may not be root
 prefix="$E2E_TMP/prefix"
@@ -66,8 +66,9 @@ start_xvfb
   exec "${run_as[@]}" "$game" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
 GAME_PID=$!
 GAME_WINDOW=$(wait_window "Vossberg's Quarvel!" 40)
-through_opening_screens
-quit_game
+skip_to_menu
+quit_through_farewell
+((GAME_STATUS == 0)) || fail "the game ended with status $GAME_STATUS"
 
 config="$home/.config/quarvel"
 [[ -f "$config/Preferences.ini" ]] || fail "no preferences in ~/.config/quarvel: $(ls -la "$home" "$home/.config" 2>&1)"

@@ -2,9 +2,9 @@
 # Alt+Enter: full screen and a window of twice the screen on a desktop of 1400 x 1100,
 # at the start menu and in play. The game opens in the mode last chosen, the mouse and
 # the keys work in both, and the game clock runs on across every switch.
-source "$(dirname "$0")/desktop_lib.sh"
+source "$(dirname "$0")/../e2e/lib.sh"
 data="$QUARVEL_BUILD/Quarvel-Data"
-start_xvfb_sized 1400 1100
+start_xvfb 1400 1100
 install_game
 # The player chose the window last time: the game opens in it, twice the screen's size.
 mkdir -p "$GAME_DIR/Configuration"
@@ -13,11 +13,11 @@ start_game
 GAME_WINDOW=$(wait_window "Vossberg's Quarvel!" 40)
 wait_window_size 1280 960 10
 window_on_screen 1400 1100
-through_opening_screens
+skip_to_menu
 
 # At the start menu: full screen; the mouse starts a game there.
 xdotool key alt+Return
-wait_view_like "$data/PICT_302.png" 360x300+140+0 20 10
+wait_screen_like "$data/PICT_302.png" 360x300+140+0 20 10
 window_geometry
 ((WIN_W != 1280)) || fail "Alt+Enter did not leave the window"
 full_w=$WIN_W full_h=$WIN_H
@@ -25,14 +25,14 @@ full_w=$WIN_W full_h=$WIN_H
 full_screen_centred 1400 1100
 grep -qx 'fullscreen: yes' "$GAME_DIR/Configuration/Display.ini" || fail "full screen was not remembered"
 game_click 300 250
-wait_view_like "$data/PICT_1001.png" 640x40+0+440 25 20
+wait_screen_like "$data/PICT_1001.png" 640x40+0+440 25 20
 sleep 0.5
 
 # In play: to the window and back; the screen is painted again each time.
 xdotool key alt+Return
 wait_window_size 1280 960 10
 window_on_screen 1400 1100
-wait_view_like "$data/PICT_1001.png" 640x40+0+440 25 10
+wait_screen_like "$data/PICT_1001.png" 640x40+0+440 25 10
 grep -qx 'fullscreen: no' "$GAME_DIR/Configuration/Display.ini" || fail "the window was not remembered"
 
 # The keys still steer the pair in the window.
@@ -49,7 +49,7 @@ d5=$(difference "$E2E_TMP/left.png" "$E2E_TMP/right.png" "$column5")
 cp "$E2E_TMP/right.png" "$QUARVEL_BUILD/e2e-window.png"
 xdotool key alt+Return
 wait_window_size "$full_w" "$full_h" 10
-wait_view_like "$data/PICT_1001.png" 640x40+0+440 25 10
+wait_screen_like "$data/PICT_1001.png" 640x40+0+440 25 10
 
 # The game's own account of each switch: the game tick does not move during one, and
 # between two switches it follows the clock (60 ticks a second, a hair less).
@@ -67,7 +67,8 @@ awk '
     lastTick = after; lastClock = clock }
   END { exit bad }' "$E2E_TMP/switches" || fail "the game clock jumped: $(cat "$E2E_TMP/switches")"
 
-quit_game
+quit_through_farewell
+((GAME_STATUS == 0)) || fail "the game ended with status $GAME_STATUS"
 grep -qx 'fullscreen: yes' "$GAME_DIR/Configuration/Display.ini" || fail "the last choice was not kept"
 (($(wc -l <"$GAME_DIR/Configuration/Preferences.ini") == 5)) || fail "the preferences file is not five lines"
 echo "window: full screen and the window of 1280 x 960 switch in the menu and in play; the clock runs on"

@@ -1,7 +1,21 @@
-# End-to-end runs of the real game under Xvfb.
-foreach(script startup missing_fonts play lost_display fatal_box)
+# End-to-end runs of the real game under Xvfb: start-up, play, the game's flow, the
+# tutorial, the picture screens and the ways the game can fail.
+foreach(script startup missing_fonts play lost_display fatal_box flow_pause flow_controls flow_hiscore tutorial
+               endings)
   add_test(NAME e2e_${script} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh)
   set_tests_properties(e2e_${script} PROPERTIES
     ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR}"
     TIMEOUT 180 LABELS e2e)
 endforeach()
+
+# The quick hand that plays the start menu's catch game for flow_menu.
+find_package(X11)
+if(X11_FOUND)
+  add_executable(flow_catcher ${CMAKE_CURRENT_LIST_DIR}/flow_catcher.cpp)
+  target_include_directories(flow_catcher PRIVATE ${X11_INCLUDE_DIR})
+  target_link_libraries(flow_catcher PRIVATE ${X11_LIBRARIES})
+  add_test(NAME e2e_flow_menu COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/flow_menu.sh)
+  set_tests_properties(e2e_flow_menu PROPERTIES
+    ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR};QUARVEL_CATCHER=$<TARGET_FILE:flow_catcher>"
+    TIMEOUT 180 LABELS e2e)
+endif()

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# End-to-end helpers: the real game under its own Xvfb, driven with xdotool, seen
-# through screenshots. Every wait has a deadline and polls; nothing sleeps longer
-# than the game needs.
+# The one library of the end-to-end and desktop runs: the real game under its own
+# Xvfb, driven with xdotool, seen through screenshots. Every wait has a deadline and
+# polls; nothing sleeps longer than the game needs.
 set -euo pipefail
+# A command that stops the run names itself, instead of the run ending in silence.
+set -o errtrace
+trap 'echo "failed (status $?): ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR
 
 : "${QUARVEL_BUILD:?the build folder}"
 E2E_TMP=$(mktemp -d /tmp/quarvel-e2e-XXXXXX)
 XVFB_PID=""
 GAME_PID=""
+# The game's window, once a run has found it (GAME_WINDOW=$(wait_window ...)). From
+# then on the game is seen and clicked through that window, at whatever place and
+# size it is shown, brought back to the game's 640 x 480; until then the whole
+# screen is the game's.
+GAME_WINDOW=""
 
 # Every X client call has a deadline of its own, so a stuck call fails the test
 # instead of hanging it.
@@ -112,6 +120,88 @@ wait_no_window() {
 # screenshot FILE: what the X server shows.
 screenshot() { import -display "$DISPLAY" -window root "$1"; }
 
+# window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of GAME_WINDOW, its inside on the
+# screen (xwininfo's absolute place: xdotool's counts a window manager's frame twice).
+window_geometry() {
+  local info
+  info=$(timeout 10 xwininfo -id "$GAME_WINDOW") || fail "the game's window could not be measured"
+  WIN_X=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+  WIN_Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+  WIN_W=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+  WIN_H=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+}
+
+# wait_window_size WIDTH HEIGHT SECONDS: until the game's window has that size.
+wait_window_size() {
+  local deadline=$((SECONDS + $3))
+  while ((SECONDS < deadline)); do
+    window_geometry
+    ((WIN_W == $1 && WIN_H == $2)) && return 0
+    sleep 0.1
+  done
+  fail "the window stayed ${WIN_W} x ${WIN_H}, not $1 x $2"
+}
+
+# picture_geometry: sets PIC_K, PIC_X, PIC_Y: the game's picture in its window, each
+# pixel a square of the largest whole number that fits, centred (a full-screen window
+# shows black around it).
+picture_geometry() {
+  window_geometry
+  PIC_K=$((WIN_W / 640))
+  ((WIN_H / 480 < PIC_K)) && PIC_K=$((WIN_H / 480))
+  ((PIC_K >= 1)) || PIC_K=1
+  PIC_X=$((WIN_X + (WIN_W - 640 * PIC_K) / 2))
+  PIC_Y=$((WIN_Y + (WIN_H - 480 * PIC_K) / 2))
+}
+
+# game_view FILE: what the game shows, at 640 x 480: the screen, or once GAME_WINDOW is
+# known, the game's picture in its window scaled back. A screenshot that a busy
+# machine did not deliver in time is taken again.
+game_view() {
+  [[ -n "$GAME_WINDOW" ]] || { screenshot "$1"; return; }
+  picture_geometry
+  local try
+  for try in 1 2 3; do
+    screenshot "$E2E_TMP/root.png" 2>/dev/null && break
+    ((try < 3)) || fail "no screenshot could be taken"
+    sleep 0.5
+  done
+  convert "$E2E_TMP/root.png" -crop "$((640 * PIC_K))x$((480 * PIC_K))+${PIC_X}+${PIC_Y}" +repage -scale 640x480! "$1"
+}
+
+# window_on_screen WIDTH HEIGHT: fails unless the game's window lies wholly on a
+# screen of that size.
+window_on_screen() {
+  window_geometry
+  ((WIN_X >= 0 && WIN_Y >= 0 && WIN_X + WIN_W <= $1 && WIN_Y + WIN_H <= $2)) ||
+    fail "the window (${WIN_W} x ${WIN_H} at ${WIN_X}, ${WIN_Y}) runs off the $1 x $2 screen"
+}
+
+# full_screen_centred WIDTH HEIGHT: fails unless the game's window fills a screen of
+# that size with the picture centred on black, scaled by a whole number.
+full_screen_centred() {
+  window_geometry
+  ((WIN_X == 0 && WIN_Y == 0 && WIN_W == $1 && WIN_H == $2)) ||
+    fail "full screen is ${WIN_W} x ${WIN_H} at ${WIN_X}, ${WIN_Y}, not the whole $1 x $2 screen"
+  picture_geometry
+  screenshot "$E2E_TMP/full.png"
+  local left=$((PIC_X - WIN_X)) top=$((PIC_Y - WIN_Y)) band
+  for band in "${left}x$2+0+0" "${left}x$2+$((PIC_X + 640 * PIC_K))+0" "$1x${top}+0+0" "$1x${top}+0+$((PIC_Y + 480 * PIC_K))"; do
+    [[ $band == 0x* || $band == *x0+* ]] && continue
+    (($(mean_brightness "$E2E_TMP/full.png" "$band") == 0)) || fail "the border $band around the picture is not black"
+  done
+}
+
+# game_point X Y: where on the screen the game shows its point (X, Y) of 640 x 480.
+game_point() {
+  if [[ -z "$GAME_WINDOW" ]]; then
+    echo "$1 $2"
+  else
+    picture_geometry
+    echo "$((PIC_X + $1 * PIC_K + PIC_K / 2)) $((PIC_Y + $2 * PIC_K + PIC_K / 2))"
+  fi
+}
+
 # pixel FILE X Y: the colour there as "r,g,b" (0..255).
 pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
@@ -141,18 +231,18 @@ difference() {
   awk -v ae="${ae%% *}" -v total="$total" 'BEGIN { printf "%d\n", (ae + 0) * 100 / total }'
 }
 
-# wait_screen_like PICTURE GEOMETRY MAXDIFF SECONDS: polls screenshots until the area
-# differs from PICTURE in at most MAXDIFF percent of its pixels.
+# wait_screen_like PICTURE GEOMETRY MAXDIFF SECONDS: polls the game's view until the
+# area differs from PICTURE in at most MAXDIFF percent of its pixels.
 wait_screen_like() {
   local deadline=$((SECONDS + $4)) d=100
   while ((SECONDS < deadline)); do
-    screenshot "$E2E_TMP/now.png"
+    game_view "$E2E_TMP/now.png"
     d=$(difference "$E2E_TMP/now.png" "$1" "$2")
     ((d <= $3)) && return 0
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $(basename "$1")"
     sleep 0.2
   done
-  fail "the screen did not come to look like $(basename "$1") within $4 seconds (last difference $d %)"
+  fail "the game did not come to look like $(basename "$1") within $4 seconds (last difference $d %)"
 }
 
 # click X Y: a press held for a tenth of a second, as a hand would; the game samples
@@ -163,15 +253,22 @@ click() {
   xdotool mouseup 1
 }
 
+# game_click X Y: a click at a point of the game's 640 x 480 screen.
+game_click() {
+  local at
+  at=$(game_point "$1" "$2")
+  click ${at% *} ${at#* }
+}
+
 # skip_to_menu: from the start of the game, waits for each opening picture, clicks it
 # away and waits for the start menu (compared on its calm middle, away from the
 # falling candies and the cursor).
 skip_to_menu() {
   local data="$QUARVEL_BUILD/Quarvel-Data" id
-  wait_window "Vossberg's Quarvel!" 40 >/dev/null
+  [[ -n "$GAME_WINDOW" ]] || wait_window "Vossberg's Quarvel!" 40 >/dev/null
   for id in 300 1313 666; do
-    wait_screen_like "$data/PICT_$id.png" 640x480+0+0 15 20
-    click 320 240
+    wait_screen_like "$data/PICT_$id.png" 640x480+0+0 15 30
+    game_click 320 240
   done
   wait_screen_like "$data/PICT_302.png" 360x300+140+0 20 20
 }
@@ -179,11 +276,13 @@ skip_to_menu() {
 # quit_through_farewell: Alt+F4, then clicks through the farewell pages until the
 # game has ended; sets GAME_STATUS.
 quit_through_farewell() {
-  xdotool mousemove 320 240
+  local at
+  at=$(game_point 320 240)
+  xdotool mousemove ${at% *} ${at#* }
   xdotool key alt+F4
   local deadline=$((SECONDS + 90))
   while kill -0 "$GAME_PID" 2>/dev/null && ((SECONDS < deadline)); do
-    click 320 240
+    game_click 320 240 2>/dev/null || true  # the window goes as the game ends
     sleep 0.3
   done
   wait_game_exit 5

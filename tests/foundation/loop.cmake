@@ -1,1 +1,0 @@
-quarvel_test(loop_test ${CMAKE_CURRENT_LIST_DIR}/loop_test.cpp)
