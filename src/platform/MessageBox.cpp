@@ -30,10 +30,12 @@ std::vector<std::string> SplitLines(const char* text) {
 }  // namespace
 
 void ShowMessageBox(const char* title, const char* text) {
-  // A game in full screen holds the keyboard and the pointer, and its window
-  // covers the box: it gives them up first, so that the box can be answered.
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The box's own connection comes first: an X server whose last client leaves
+  // starts afresh, and refuses a connection made meanwhile.
   Display* display = XOpenDisplay(nullptr);
+  // A game in full screen holds the keyboard and the pointer, and its window
+  // covers the box: it gives them up, so that the box can be answered.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (!display) return;
 
   const int screen = DefaultScreen(display);
