@@ -256,26 +256,17 @@ var Module = (function () {
   // ---- Drawing -----------------------------------------------------------------
 
   var context2d = null;
-  var scratch = {};
   var page = {
     context: function () {
       if (!context2d) context2d = canvas.getContext('2d', {alpha: false});
       return context2d;
     },
-    // One reusable picture per size of area shown.
-    scratch: function (w, h) {
-      var key = w + 'x' + h;
-      var image = scratch[key];
-      if (!image) {
-        if (Object.keys(scratch).length > 64) scratch = {};
-        image = scratch[key] = new ImageData(w, h);
-      }
-      return image;
-    },
+    screenView: null,  // the screen's pixels in the game's memory, as a picture
     setSize: function (w, h) {
       canvas.width = w;
       canvas.height = h;
       context2d = null;
+      page.screenView = null;
       FitCanvas();
     },
     nextEvent: function () { return events.shift(); },

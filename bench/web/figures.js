@@ -77,6 +77,8 @@ function Percentile(sorted, p) {
     frames.sort((a, b) => a - b);
     console.log(`frames of play over ${seconds} s: ${frames.length}; median ${Percentile(frames, 0.5).toFixed(3)} ms, ` +
       `99th percentile ${Percentile(frames, 0.99).toFixed(3)} ms, worst ${frames[frames.length - 1].toFixed(3)} ms (goal worst under 2 ms)`);
+    console.log(`the ten dearest frames: ${frames.slice(-10).map((ms) => ms.toFixed(1)).join(', ')} ms; ` +
+      `frames over 2 ms: ${frames.filter((ms) => ms >= 2).length}`);
     await page.screenshot({path: path.join(site, '..', 'web-bench-last.png')});
   } finally {
     await cleanup();

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#endif
 
 #include "foundation/error.h"
 #include "foundation/gameticks.h"
@@ -53,7 +55,8 @@ void BuildWideLookups(const SDL_PixelFormat* f) {
   auto place = [](int v8, Uint8 loss, Uint8 shift) { return static_cast<Uint32>((s_gammaRamp[v8] >> 8) >> loss) << shift; };
   for (int v = 0; v < 32; v++) {
     const int v8 = (v << 3) | (v >> 2);
-    s_redWide[v] = place(v8, f->Rloss, f->Rshift);
+    // A display that keeps an alpha channel (the browser's canvas) gets every pixel opaque.
+    s_redWide[v] = place(v8, f->Rloss, f->Rshift) | f->Amask;
     s_blueWide[v] = place(v8, f->Bloss, f->Bshift);
   }
   for (int v = 0; v < 64; v++) s_greenWide[v] = place((v << 2) | (v >> 4), f->Gloss, f->Gshift);
@@ -278,6 +281,11 @@ void PresentArea(int x, int y, int w, int h) {
 // SDL leaves a window where it stood when it changes the window's size, and without a
 // window manager nothing else moves it. Nothing happens off X11 (the dummy driver).
 void PlaceWindow(int x, int y) {
+#ifdef __EMSCRIPTEN__
+  // In the browser the page places the canvas.
+  (void)x;
+  (void)y;
+#else
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
@@ -286,6 +294,7 @@ void PlaceWindow(int x, int y) {
   XMoveWindow(info.info.x11.display, window, x, y);
   XFlush(info.info.x11.display);
   if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+#endif
 }
 
 // Opens the real display in one mode; sets the scale in use and the picture's place

@@ -21,25 +21,26 @@ struct SDL_PrivateVideoData {
 	Uint8 *buffer;
 };
 
-/* Shows areas of the screen (bytes R, G, B, unused) in the page's canvas. */
-EM_JS(void, WebShowAreas, (const Uint8 *pixels, int pitch, int numrects, const SDL_Rect *rects), {
+/* Shows areas of the screen (bytes R, G, B, A, A always opaque) in the page's
+   canvas: one picture of the page views the screen's pixels where they lie, and
+   each area is copied from it as it stands. */
+EM_JS(void, WebShowAreas, (const Uint8 *pixels, int pitch, int height, int numrects, const SDL_Rect *rects), {
 	var page = Module['quarvelPage'];
 	if (!page) return;
 	var context = page.context();
 	if (!context) return;
+	var view = page.screenView;
+	if (!view || view.buffer !== HEAPU8.buffer || view.pixels !== pixels || view.pitch !== pitch || view.height !== height) {
+		view = page.screenView = {
+			buffer: HEAPU8.buffer, pixels: pixels, pitch: pitch, height: height,
+			image: new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, pitch * height), pitch >> 2, height)
+		};
+	}
 	for (var i = 0; i < numrects; i++) {
 		var r = rects + i * 8;
 		var x = HEAP16[r >> 1], y = HEAP16[(r + 2) >> 1];
 		var w = HEAPU16[(r + 4) >> 1], h = HEAPU16[(r + 6) >> 1];
-		if (w <= 0 || h <= 0) continue;
-		var image = page.scratch(w, h);
-		var out = new Uint32Array(image.data.buffer);
-		var o = 0;
-		for (var row = 0; row < h; row++) {
-			var from = (pixels + (y + row) * pitch + x * 4) >> 2;
-			for (var col = 0; col < w; col++) out[o++] = HEAPU32[from + col] | 0xFF000000;
-		}
-		context.putImageData(image, x, y);
+		if (w > 0 && h > 0) context.putImageData(view.image, 0, 0, x, y, w, h);
 	}
 });
 
@@ -88,7 +89,9 @@ static SDL_Surface *WEB_SetVideoMode(_THIS, SDL_Surface *current, int width, int
 		SDL_OutOfMemory();
 		return NULL;
 	}
-	if (!SDL_ReallocFormat(current, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0)) {
+	/* The alpha byte is the canvas's: every pixel shown is opaque. */
+	for (size_t i = 0; i < (size_t) width * height; i++) ((Uint32 *) buffer)[i] = 0xFF000000;
+	if (!SDL_ReallocFormat(current, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000)) {
 		SDL_free(buffer);
 		return NULL;
 	}
@@ -112,7 +115,7 @@ static void WEB_UnlockHWSurface(_THIS, SDL_Surface *surface) {}
 static void WEB_UpdateRects(_THIS, int numrects, SDL_Rect *rects)
 {
 	SDL_Surface *screen = this->screen;
-	if (screen && screen->pixels) WebShowAreas((const Uint8 *) screen->pixels, screen->pitch, numrects, rects);
+	if (screen && screen->pixels) WebShowAreas((const Uint8 *) screen->pixels, screen->pitch, screen->h, numrects, rects);
 }
 
 static void WEB_SetCaption(_THIS, const char *title, const char *icon)
