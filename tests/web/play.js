@@ -1,8 +1,8 @@
 // The web page from its first byte to a game: the loading screen with the splash
 // picture and a progress bar, the title picture, the start menu answering the
 // mouse, "1 Player" starting a game whose pair the keys move (only while the game
-// has focus), and Escape opening the pause dialog and closing it again, with no
-// error in the browser's console all the way.
+// has focus), full screen by the page's button and by Alt+Enter, and Escape opening
+// the pause dialog and closing it again, with no error in the browser's console.
 'use strict';
 const assert = require('assert');
 const path = require('path');
@@ -99,6 +99,30 @@ Run(async ({browser, url, args}) => {
   for (const key of ['ArrowDown', 'Space', 'PageDown', 'ArrowUp']) await h.Press(page, key);
   const after = await page.evaluate(() => [window.scrollX, window.scrollY, document.documentElement.scrollTop]);
   assert.deepStrictEqual(after, scrolled, 'the page scrolled on the game\'s keys');
+
+  // The page's button and Alt+Enter switch full screen on and off; the game keeps
+  // a whole multiple of its screen and the focus.
+  const full = () => page.evaluate(() => document.fullscreenElement === document.getElementById('stage'));
+  await page.click('#fullscreen');
+  await h.WaitUntil(5, 'full screen after the button', full);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await h.WaitUntil(5, 'window after Alt+Enter', async () => !(await full()));
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await h.WaitUntil(5, 'full screen after Alt+Enter', full);
+  const shown = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.width / 640, r.height / 480, document.activeElement && document.activeElement.id];
+  });
+  assert.ok(shown[0] === shown[1] && Number.isInteger(shown[0]) && shown[0] >= 1, `full screen shows the game at ${shown}`);
+  assert.strictEqual(shown[2], 'canvas', 'the game lost the focus to the switch');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await h.WaitUntil(5, 'window after Alt+Enter', async () => !(await full()));
 
   await h.Press(page, 'Escape');
   await h.WaitUntil(5, 'pause dialog', () => DialogOpen(page));
