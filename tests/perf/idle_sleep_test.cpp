@@ -19,6 +19,8 @@
 #include "board/state.h"
 #include "chains/grays.h"
 #include "control/keyselect.h"
+#include "control/opponent.h"
+#include "control/tutorial.h"
 #include "flow/level.h"
 #include "flow/refresh.h"
 #include "foundation/gameticks.h"
@@ -42,12 +44,16 @@ struct Snapshot {
   signed char glow[2][kGridAcross][kGridDown];
   signed char pair[2][10];
   int blobTime[2], animTime[2], chain[2], score[2], grays[2];
+  int script[4];  // the tutorial's step and wait, the balloon's next character and time
+  int portrait[3];
+  int levelAndDifficulty[3];
   uint32_t seed;
   uint64_t screen;  // a hash of the game's screen
 };
 
 const char* const kFieldNames[] = {"grid", "suction", "charred", "glow", "pair", "timers, chain, score or grays",
-                                   "random source", "screen"};
+                                   "tutorial script or balloon", "portrait", "level or difficulty", "random source",
+                                   "screen"};
 
 uint64_t HashScreen() {
   uint64_t h = 1469598103934665603ull;
@@ -80,6 +86,16 @@ Snapshot Take() {
     s.score[p] = ::score[p];
     s.grays[p] = unallocatedGrays[p] + lockGrays[p];
   }
+  s.script[0] = autoPattern ? static_cast<int>(autoPattern - tutorialPattern) : -1;
+  s.script[1] = tutorialTime;
+  s.script[2] = balloonChar ? static_cast<int>(balloonChar - balloonMsg) : -1;
+  s.script[3] = balloonTime;
+  s.portrait[0] = opponentMood;
+  s.portrait[1] = opponentFrame;
+  s.portrait[2] = opponentTime;
+  s.levelAndDifficulty[0] = level;
+  s.levelAndDifficulty[1] = difficulty[0];
+  s.levelAndDifficulty[2] = difficulty[1];
   s.seed = internalRandomSeed;
   s.screen = HashScreen();
   return s;
@@ -87,12 +103,15 @@ Snapshot Take() {
 
 // The first field in which two snapshots differ, or "" when they agree.
 std::string Difference(const Snapshot& a, const Snapshot& b) {
-  const size_t offsets[] = {offsetof(Snapshot, grid), offsetof(Snapshot, suction), offsetof(Snapshot, charred),
-                            offsetof(Snapshot, glow), offsetof(Snapshot, pair), offsetof(Snapshot, blobTime),
-                            offsetof(Snapshot, seed), offsetof(Snapshot, screen), sizeof(Snapshot)};
+  const size_t offsets[] = {offsetof(Snapshot, grid),     offsetof(Snapshot, suction),
+                            offsetof(Snapshot, charred),  offsetof(Snapshot, glow),
+                            offsetof(Snapshot, pair),     offsetof(Snapshot, blobTime),
+                            offsetof(Snapshot, script),   offsetof(Snapshot, portrait),
+                            offsetof(Snapshot, levelAndDifficulty), offsetof(Snapshot, seed),
+                            offsetof(Snapshot, screen),   sizeof(Snapshot)};
   const char* pa = reinterpret_cast<const char*>(&a);
   const char* pb = reinterpret_cast<const char*>(&b);
-  for (int i = 0; i < 8; i++)
+  for (int i = 0; i < 11; i++)
     if (std::memcmp(pa + offsets[i], pb + offsets[i], offsets[i + 1] - offsets[i]) != 0) return kFieldNames[i];
   return "";
 }
@@ -107,15 +126,13 @@ std::string PairText(const Snapshot& s) {
   return text;
 }
 
-// The left player's hand: every 40 ticks a move chosen from the tick itself (a few
-// steps sideways, perhaps a turn, then the drop), so both runs press the same keys
-// at the same ticks.
-void ScriptKeys() {
-  const unsigned int t = MTickCount() - kStartTick;
+// A player's hand: every 40 ticks a move chosen from the tick itself (a few steps
+// sideways, perhaps a turn, then the drop), so both runs press the same keys at the
+// same ticks. The second player plays the same way, 20 ticks out of step.
+void ScriptHand(int player, unsigned int t) {
   const unsigned int phase = t % 40, move = ((t / 40) * 2654435761u) >> 24;
   const int steps = static_cast<int>(move % 6) - 2;  // -2 .. 3 columns
-  SDLU_ScriptReleaseAllKeys();
-  const MKey* keys = playerKeys[0];
+  const MKey* keys = playerKeys[player];
   const unsigned int held = steps == 0 ? 0 : 12 * (steps < 0 ? -steps : steps) - 6;
   if (phase < held) {
     SDLU_ScriptKey(keys[steps < 0 ? kLeftKey : kRightKey], true);
@@ -125,6 +142,43 @@ void ScriptKeys() {
     SDLU_ScriptKey(keys[kDropKey], true);
   }
 }
+
+int handsPlaying = 1;
+
+void ScriptKeys() {
+  const unsigned int t = MTickCount() - kStartTick;
+  SDLU_ScriptReleaseAllKeys();
+  if (handsPlaying >= 1) ScriptHand(0, t);
+  if (handsPlaying >= 2) ScriptHand(1, t + 20);
+}
+
+// The games compared: what each sets up, as the start menu would, and how many
+// players' hands press keys.
+struct Scene {
+  const char* name;
+  void (*setUp)();
+  int hands;
+  int boards;  // boards in play, from the left
+} const kScenes[] = {
+    {"a round against the computer", [] {
+       InitGame(kPlayerControl, kAIControl);
+       BeginRound(false);
+     }, 1, 2},
+    {"the tutorial", [] {
+       InitGame(kAutoControl, kNobodyControl);
+       level = 14;
+       BeginRound(false);
+       InitTutorial();
+     }, 0, 1},
+    {"a two-player round, from the difficulty choice on", [] {
+       InitGame(kPlayerControl, kPlayerControl);
+       BeginRound(false);
+     }, 2, 2},
+    {"the one-board game", [] {
+       InitGame(kPlayerControl, kNobodyControl);
+       BeginRound(false);
+     }, 1, 1},
+};
 
 // The run being recorded: a snapshot after the last frame of every tick.
 struct LoopRun {
@@ -139,6 +193,11 @@ void AfterFrame() {
   const unsigned int t = MTickCount() - kStartTick;
   // The comparison ends before a lost round's dialogs, which wait for a player.
   if (t >= kGameTicks || showStartMenu || role[0] == kLosing || role[1] == kLosing) {
+    // The frame that ended the comparison is its last tick.
+    if (t < kGameTicks) {
+      if (run.ticks.size() <= t) run.ticks.resize(t + 1);
+      run.ticks[t] = Take();
+    }
     finished = true;
     return;
   }
@@ -152,14 +211,14 @@ void AfterFrame() {
   SDLU_AdvanceVirtualClock(cost);
 }
 
-void PlayInThisProcess(LoopRun& run) {
+void PlayInThisProcess(LoopRun& run, const Scene& scene) {
   current = &run;
   internalRandomSeed = 4242;
   SetTickCount(kStartTick);
   std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
   SDLU_ScriptReleaseAllKeys();
-  InitGame(kPlayerControl, kAIControl);
-  BeginRound(false);
+  handsPlaying = scene.hands;
+  scene.setUp();
   RefreshAll();
   showStartMenu = false;
   finished = false;
@@ -172,7 +231,7 @@ void PlayInThisProcess(LoopRun& run) {
 
 // Each run plays in a child process forked from the same loaded game, so the two
 // start from exactly the same state, down to every module's private timers.
-LoopRun PlayScriptedGame(unsigned int framesPerMs) {
+LoopRun PlayScriptedGame(const Scene& scene, unsigned int framesPerMs) {
   // No audio device: the game runs silent, and no mixer thread can hold a lock
   // across the fork. The boards do not depend on the sound.
   setenv("SDL_AUDIODRIVER", "none", 1);
@@ -183,7 +242,7 @@ LoopRun PlayScriptedGame(unsigned int framesPerMs) {
   if (!out) return run;
   const pid_t child = fork();
   if (child == 0) {
-    PlayInThisProcess(run);
+    PlayInThisProcess(run, scene);
     const size_t count = run.ticks.size();
     std::fwrite(&run.frames, sizeof run.frames, 1, out);
     std::fwrite(&count, sizeof count, 1, out);
@@ -207,34 +266,39 @@ LoopRun PlayScriptedGame(unsigned int framesPerMs) {
 }
 
 TEST(IdleSleep, TheSleepingLoopPlaysTickForTickAsTheSpinningLoop) {
-  const LoopRun sleeping = PlayScriptedGame(0);
-  const size_t played = sleeping.ticks.size();
-  ASSERT_GE(played, kLeastTicks) << "the round ended too soon to compare much";
-  // Sleeping, the loop runs a frame a tick, and one more for each step that made
-  // the next one due at once: a few, never a spin.
-  EXPECT_LE(sleeping.frames, 3 * played);
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.name);
+    const LoopRun sleeping = PlayScriptedGame(scene, 0);
+    const size_t played = sleeping.ticks.size();
+    ASSERT_GE(played, kLeastTicks) << "the game ended too soon to compare much";
+    // Sleeping, the loop runs a frame a tick, and one more for each step that made
+    // the next one due at once: a few, never a spin.
+    EXPECT_LE(sleeping.frames, 3 * played);
 
-  // The game was a real one: both boards took pairs, the player's keys moved them,
-  // and candies vaporized.
-  const Snapshot& last = sleeping.ticks.back();
-  int filled[2] = {0, 0};
-  for (int p = 0; p < 2; p++)
-    for (int x = 0; x < kGridAcross; x++)
-      for (int y = 0; y < kGridDown; y++) filled[p] += last.grid[p][x][y] != kEmpty;
-  EXPECT_GT(filled[0], 6);
-  EXPECT_GT(filled[1], 6);
-  EXPECT_GT(last.score[0] + last.score[1], 0);
+    // The game was a real one: the boards in play took pairs and candies vaporized
+    // (the players' keys or the script moved them), and the tutorial spoke.
+    const Snapshot& last = sleeping.ticks.back();
+    for (int p = 0; p < scene.boards; p++) {
+      int filled = 0;
+      for (int x = 0; x < kGridAcross; x++)
+        for (int y = 0; y < kGridDown; y++) filled += last.grid[p][x][y] != kEmpty;
+      EXPECT_GT(filled, 6) << "board " << p;
+    }
+    EXPECT_GT(last.score[0] + last.score[1], 0);
+    if (scene.hands == 0) EXPECT_GT(last.script[0], 20) << "the tutorial's script hardly moved";
+    if (scene.hands == 2) EXPECT_NE(last.pair[1][7], kChooseDifficulty) << "the difficulty was never chosen";
 
-  // A loop that spins a frame a millisecond, and one that spins eight.
-  for (unsigned int framesPerMs : {1u, 8u}) {
-    SCOPED_TRACE(std::to_string(framesPerMs) + " frames a millisecond");
-    const LoopRun spinning = PlayScriptedGame(framesPerMs);
-    EXPECT_GT(spinning.frames, 10 * played) << "the loop without its sleep should spin many frames a tick";
-    ASSERT_EQ(spinning.ticks.size(), sleeping.ticks.size());
-    for (size_t t = 0; t < sleeping.ticks.size(); t++) {
-      const std::string field = Difference(sleeping.ticks[t], spinning.ticks[t]);
-      ASSERT_EQ(field, "") << "the games part at tick " << t << PairText(sleeping.ticks[t]) << " sleeping,"
-                           << PairText(spinning.ticks[t]) << " spinning";
+    // A loop that spins a frame a millisecond, and one that spins eight.
+    for (unsigned int framesPerMs : {1u, 8u}) {
+      SCOPED_TRACE(std::to_string(framesPerMs) + " frames a millisecond");
+      const LoopRun spinning = PlayScriptedGame(scene, framesPerMs);
+      EXPECT_GT(spinning.frames, 10 * played) << "the loop without its sleep should spin many frames a tick";
+      for (size_t t = 0; t < sleeping.ticks.size() && t < spinning.ticks.size(); t++) {
+        const std::string field = Difference(sleeping.ticks[t], spinning.ticks[t]);
+        ASSERT_EQ(field, "") << "the games part at tick " << t << PairText(sleeping.ticks[t]) << " sleeping,"
+                             << PairText(spinning.ticks[t]) << " spinning";
+      }
+      EXPECT_EQ(spinning.ticks.size(), sleeping.ticks.size()) << "the games ended at different ticks";
     }
   }
 }
