@@ -11,6 +11,7 @@
 #include "board/score.h"
 #include "board/state.h"
 #include "boardscene.h"
+#include "control/control.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/players.h"
@@ -93,9 +94,13 @@ TEST_F(CycleTest, PairFallsHalfACellEverySpeedTicksOrEveryTickDropping) {
 }
 
 TEST_F(CycleTest, LandingWaitsTwentyEightTicksOrSixteenWhenDropping) {
+  // The shadow's depth by two-tick step after landing.
+  const std::vector<int> kJiggle = {6, 6, 5, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0};
+  const std::vector<int> kFastJiggle = {6, 5, 5, 4, 3, 2, 1, 0};
   struct Case {
     int dropping, landedRole, ticks;
-  } cases[] = {{0, kJiggleBlobs, 28}, {1, kFastJiggleBlobs, 16}};
+    const std::vector<int>& depths;
+  } cases[] = {{0, kJiggleBlobs, 28, kJiggle}, {1, kFastJiggleBlobs, 16, kFastJiggle}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
     SetUp();
@@ -114,7 +119,7 @@ TEST_F(CycleTest, LandingWaitsTwentyEightTicksOrSixteenWhenDropping) {
       AdvanceTicks(1);
       HandlePlayers();
       if (role[0] == c.landedRole) {
-        EXPECT_LE(shadowDepth[0], lastDepth) << "the shadow only shrinks";
+        EXPECT_EQ(shadowDepth[0], c.depths[(Now() - landed) / 2]) << "tick " << Now() - landed;
         lastDepth = shadowDepth[0];
       } else {
         EXPECT_EQ(role[0], kPlaceBlobs);
@@ -168,11 +173,12 @@ TEST_F(CycleTest, FourthLiftLocksForSixteenTicksThenPlaces) {
   EXPECT_GE(turns, 4);
   ASSERT_EQ(role[0], kLockdownBlobs);
   const int locked = blobTime[0];
+  const int kLockdown[8] = {6, 5, 5, 4, 3, 1, 0, 0};  // by two-tick step; rests for the last two
   int placedAt = -1;
   for (int t = 0; t < 30 && placedAt < 0; t++) {
     AdvanceTicks(1);
     HandlePlayers();
-    EXPECT_GE(shadowDepth[0], 0);
+    if (role[0] == kLockdownBlobs) EXPECT_EQ(shadowDepth[0], kLockdown[(Now() - locked) / 2]) << Now() - locked;
     if (role[0] != kLockdownBlobs) placedAt = Now() - locked;
   }
   EXPECT_EQ(placedAt, 16);
@@ -316,6 +322,62 @@ TEST_F(CycleTest, BoardCyclesPairAfterPair) {
   // Nothing joins; an idle blink is all a lone candy shows.
   for (int y = 7; y < kGridDown; y++)
     EXPECT_TRUE(suction[0][2][y] == kNoSuction || suction[0][2][y] == 23 || suction[0][2][y] == 24);
+}
+
+// The following pair is drawn from the board's own stream in a fixed order: the bomb
+// count first, then A, then B, then the magic chance.
+TEST_F(CycleTest, TheFollowingPairDrawsAThenBThenTheMagicChance) {
+  const int32_t seeds[] = {1, 12345, 987654321, -5};
+  for (int32_t seed : seeds) {
+    SCOPED_TRACE(seed);
+    SetUp();
+    StartPieces(7);
+    character[0].dropSpeed = 15;
+    randomSeed[0] = seed;
+    // What the stream gives, draw by draw, from the same state.
+    const int32_t grenadeCount = pieceCount[0], grenadeDue = grenadeTimer[0];
+    const bool bomb = GetGrenade(0);
+    const int first = GetPiece(0), second = GetPiece(0);
+    const bool magicDraw = GetMagic(0);
+    ASSERT_FALSE(bomb);
+    randomSeed[0] = seed;
+    pieceCount[0] = grenadeCount;
+    grenadeTimer[0] = grenadeDue;
+    role[0] = kRetrieveBlobs;
+    RetrieveBlobs(0);
+    EXPECT_EQ(nextA[0], first);
+    EXPECT_EQ(nextB[0], second);
+    EXPECT_EQ(nextM[0] != 0, magicDraw);
+  }
+}
+
+// The steps of one frame: the landing frame gives the controller no turn, and a
+// board waiting to fetch fetches in the same frame.
+TEST_F(CycleTest, LandingFrameLeavesTheControllerOutAndWaitingFetchesAtOnce) {
+  // A computer aiming elsewhere would move a pair it is given a turn with.
+  control[0] = kAIControl;
+  InitCharacter(0, 12);
+  Stack(0, 2, {1, 2});
+  PutPair(0, 2, 10, kBlobAbove, 3, 4);
+  blobTime[0] = Now();
+  destinationX[0] = 0;
+  destinationR[0] = kBlobAbove;
+  timeAI[0] = Now();
+  moveQuick[0] = true;
+  ASSERT_FALSE(CanFall(0));
+  Falling(0);
+  EXPECT_EQ(role[0], kJiggleBlobs);
+  EXPECT_EQ(blobX[0], 2) << "the controller moved the pair in the frame it landed";
+
+  // Waiting to fetch: the pair is fetched and starts falling in this very frame.
+  SetUp();
+  StartPieces(5);
+  character[0].dropSpeed = 15;
+  control[0] = kPlayerControl;
+  role[0] = kWaitForRetrieve;
+  HandlePlayers();
+  EXPECT_EQ(role[0], kFalling);
+  EXPECT_EQ(blobTime[0], Now());
 }
 
 }  // namespace
