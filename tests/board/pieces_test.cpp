@@ -133,13 +133,27 @@ TEST_F(PiecesTest, ColoursInPlayAreTheFirstOfTheShuffledMap) {
   }
 }
 
-TEST_F(PiecesTest, ShuffleDrawsSevenTimesFromTheSharedGenerator) {
+TEST_F(PiecesTest, ShuffleSwapsEachPlaceWithOneDrawnFromTheWholeMap) {
   internalRandomSeed = 77;
   InitRandom(5);
   const uint32_t afterInit = internalRandomSeed;
   internalRandomSeed = 77;
   for (int i = 0; i < 7; i++) RandomBefore(7);
   EXPECT_EQ(afterInit, internalRandomSeed);
+  // Each place in turn swaps with a place drawn from the whole map. The maps below
+  // were worked out by hand from the generator's formula for these seeds.
+  struct Case {
+    uint32_t seed;
+    int map[7];
+  } cases[] = {{1, {4, 6, 3, 1, 5, 2, 7}},
+               {77, {4, 6, 5, 7, 2, 1, 3}},
+               {4242, {3, 4, 5, 2, 1, 6, 7}},
+               {123456789, {1, 4, 5, 6, 7, 2, 3}}};
+  for (const Case& c : cases) {
+    internalRandomSeed = c.seed;
+    InitRandom(5);
+    EXPECT_EQ(std::vector<int>(pieceMap, pieceMap + 7), std::vector<int>(c.map, c.map + 7)) << "seed " << c.seed;
+  }
   // Both streams start from the millisecond counter.
   EXPECT_EQ(randomSeed[0], static_cast<int32_t>(SDLU_GetTicks()));
   EXPECT_EQ(randomSeed[0], randomSeed[1]);
