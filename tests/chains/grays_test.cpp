@@ -73,6 +73,43 @@ TEST_F(GraysTest, LockedGraysFillFullRowsThenOneEachInRandomColumns) {
   }
 }
 
+// Each column's start height is drawn first, column by column; then each gray of a
+// partial row draws columns until it finds one without a gray of that row. Six grays
+// are a full row: no column is drawn for them.
+TEST_F(GraysTest, StartHeightsThenColumnsAreDrawnInOrder) {
+  for (int locked : {3, 6, 8, 12}) {
+    for (uint32_t seed : {1u, 77u, 4242u}) {
+      SCOPED_TRACE(testing::Message() << locked << " grays, seed " << seed);
+      SetBoard(1, {});
+      std::memset(grays, 0, sizeof grays);
+      role[1] = kZapBlobs;
+      unallocatedGrays[1] = lockGrays[1] = locked;
+      internalRandomSeed = seed;
+      int air[kGridAcross], expected[kGridAcross];
+      for (int c = 0; c < kGridAcross; c++) {
+        air[c] = -RandomBefore(36);
+        expected[c] = locked / 6;
+      }
+      bool taken[kGridAcross] = {};
+      for (int rest = locked % 6; rest > 0;) {
+        const int c = RandomBefore(6);
+        if (taken[c]) continue;
+        taken[c] = true;
+        expected[c]++;
+        rest--;
+      }
+      const uint32_t after = internalRandomSeed;
+      internalRandomSeed = seed;
+      SetupGrays(1);
+      for (int c = 0; c < kGridAcross; c++) {
+        EXPECT_EQ(grayAir[1][c], air[c]) << "column " << c;
+        EXPECT_EQ(grays[1][c], expected[c]) << "column " << c;
+      }
+      EXPECT_EQ(internalRandomSeed, after) << "draws beyond the heights and the partial row";
+    }
+  }
+}
+
 TEST_F(GraysTest, ColumnsTakeOnlyWhatFitsAndAPartialRowNeedsTwoFreeCells) {
   // Column 0 has one free cell, column 1 none, the rest are empty.
   std::vector<std::string> rows(13, "gg....");

@@ -221,6 +221,55 @@ TEST_F(HintsTest, NoCandyIsTriedInRowsZeroOrOne) {
   EXPECT_FALSE(glow[0][1][3]);
 }
 
+TEST_F(HintsTest, AStandingPairIsTriedOnlyWhereBothHalvesStayBelowRowOne) {
+  // Column 0 holds three 1s under an empty top; column 1 stands up to row 2, so no
+  // pair lies across the two. Only a standing pair in column 0 could make four.
+  struct Case {
+    const char* what;
+    int top;  // the empty row above column 0's candies, its height
+    bool lit;
+  } cases[] = {{"its upper half in row 1", 2, false}, {"its upper half in row 2", 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> rows(13, "gg....");
+    for (int y = 0; y < 2; y++) rows[y] = "......";
+    for (int y = 2; y <= c.top; y++) rows[y] = ".g....";
+    for (int y = c.top + 1; y <= c.top + 3; y++) rows[y] = "1g....";
+    SetBoard(0, rows);
+    std::memset(glow, 0, sizeof glow);
+    character[0].hints = 1;
+    colorA[0] = colorB[0] = 1;
+    ChooseGlowingBlobs(0);
+    EXPECT_EQ(GlowCount(0) > 0, c.lit) << BoardText(0);
+  }
+}
+
+// Five tries a blink change, each a column and then a row from the shared generator.
+TEST_F(HintsTest, EachBlinkTryDrawsItsColumnBeforeItsRow) {
+  for (uint32_t seed : {1u, 77u, 4242u, 99999u}) {
+    SCOPED_TRACE(seed);
+    // Single candies everywhere, no two alike side by side.
+    for (int x = 0; x < kGridAcross; x++)
+      for (int y = 0; y < kGridDown; y++) {
+        grid[0][x][y] = static_cast<signed char>(1 + (x + 2 * y) % 5);
+        suction[0][x][y] = kNoSuction;
+      }
+    boredTime[0] = GameTickCount();
+    internalRandomSeed = seed;
+    const int frame = RandomBefore(2) == 1 ? 23 : 24;
+    bool expected[kGridAcross][kGridDown] = {};
+    for (int i = 0; i < 5; i++) {
+      const int x = RandomBefore(6);
+      expected[x][RandomBefore(13)] = true;
+    }
+    internalRandomSeed = seed;
+    BlinkBored(0);
+    for (int x = 0; x < kGridAcross; x++)
+      for (int y = 0; y < kGridDown; y++)
+        EXPECT_EQ(suction[0][x][y], expected[x][y] ? frame : kNoSuction) << x << ", " << y;
+  }
+}
+
 TEST_F(HintsTest, HintedCandiesPulseEveryThreeTicks) {
   LayBoard(0, {"1.....", "1.....", "1....."});
   character[0].hints = 1;
