@@ -54,6 +54,33 @@ TEST_F(Keyboard, HeldLeftStepsAtOnceThenEveryTwelveTicks) {
   EXPECT_EQ(blobX[0], 0);
 }
 
+// The repeat's time stamp advances from its previous value: frames that come late
+// make up the missed steps, one a frame, and the steps after them keep their beat.
+TEST_F(Keyboard, LateFramesCatchUpTheHeldKeysRepeat) {
+  struct Case {
+    SDLKey key;
+    int from, to;
+  } cases[] = {{SDLK_a, 5, 2}, {SDLK_d, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    SetUp();
+    HoldPair(0, c.from, 1, 2);
+    SDLU_ScriptKey(c.key, true);
+    const int start = GameTickCount();
+    Frame(0);  // the first step at once
+    ASSERT_NE(blobX[0], c.from);
+    // Two repeats (at 12 and 24 ticks) pass before the next frame.
+    AdvanceTicks(30 - (GameTickCount() - start));
+    for (int i = 0; i < 3; i++) {
+      CheckKeys();
+      PlayerControl(0);
+    }
+    EXPECT_EQ(blobX[0], c.to) << "three steps in all";
+    EXPECT_EQ(timeMove[0], start + 36) << "the next step on the old beat";
+    SDLU_ScriptReleaseAllKeys();
+  }
+}
+
 TEST_F(Keyboard, LeftWinsWhenBothSidesAreHeld) {
   PlacePair(0, 2, 2, kBlobAbove, 1, 2);
   SDLU_ScriptKey(SDLK_a, true);
