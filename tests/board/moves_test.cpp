@@ -43,6 +43,7 @@ TEST_F(MovesTest, SidewaysAndFallTestsUseTheCellsThePairCovers) {
     bool left, right, fall;
   } cases[] = {
       {"halfway pair tests the lower row", 2, 5, kBlobAbove, 1, Rows(7, "...1.."), true, false, true},
+      {"halfway pair tests the lower row on its left too", 2, 5, kBlobAbove, 1, Rows(7, ".1...."), false, true, true},
       {"whole-cell pair clears the same stack", 2, 5, kBlobAbove, 0, Rows(7, "...1.."), true, true, true},
       {"B below blocks where the pivot would fit", 2, 4, kBlobBelow, 0, Rows(8, ".1...."), false, true, true},
       {"left wall", 0, 5, kBlobAbove, 0, {}, false, true, true},
