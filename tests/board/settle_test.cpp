@@ -73,6 +73,28 @@ TEST_F(SettleTest, OverhangingHalfFallsACellPerTwoTicksAndSquashes) {
   EXPECT_EQ(suction[0][0][7], kNoSuction);
 }
 
+// A scorched candy that falls takes its burn mark with it, whatever it is.
+TEST_F(SettleTest, ABurnMarkFallsWithItsCandy) {
+  struct Case {
+    int code, mark;
+  } cases[] = {{3, 0x70}, {5, 0x10}, {kGray, 0x40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SetUp();
+    grid[0][4][8] = static_cast<signed char>(c.code);
+    charred[0][4][8] = static_cast<signed char>(c.mark);
+    Stack(0, 4, {1, 2});  // rows 11 and 12: the candy falls two rows to row 10
+    role[0] = kDropBlobs;
+    for (int t = 0; t < 40 && role[0] == kDropBlobs; t++) {
+      SettleFrames();
+      Tick();
+    }
+    ASSERT_EQ(grid[0][4][10], c.code);
+    EXPECT_EQ(charred[0][4][10], c.mark);
+    for (int y = 0; y < 10; y++) EXPECT_EQ(charred[0][4][y], 0) << "row " << y;
+  }
+}
+
 TEST_F(SettleTest, BoardWithNothingToFallSettlesOnItsSecondTick) {
   PlacePair(0, 2, 12, kBlobRight, 3, 4);
   PlaceBlobs(0);
