@@ -87,7 +87,19 @@ TEST_F(ComputerOpponent, BoardScoreValuesOpenSpaceAndTouchingColours) {
   ClearBoards();
   std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
   const int empty = ScoreTemporaryGrid();
-  EXPECT_GT(empty, 0);
+  // The open space of every cell: columns 0 and 5 weigh 1505 each, column 1 1720,
+  // columns 2 and 3 11209 each and column 4 11119.
+  EXPECT_EQ(empty, 1505 + 1720 + 11209 + 11209 + 11119 + 1505);
+  // A gray costs its cell's weight twice over; each cell by hand.
+  struct Cell {
+    int x, y, weight;
+  } cells[] = {{0, 0, 400}, {1, 0, 600}, {2, 0, 9999}, {3, 1, 800}, {4, 0, 9999}, {4, 1, 500},
+               {4, 2, 300}, {5, 2, 350}, {0, 7, 5}, {1, 6, 20}, {5, 7, 5}, {3, 12, 0}};
+  for (const Cell& c : cells) {
+    std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
+    tempGrid[c.x][c.y] = kGray;
+    EXPECT_EQ(ScoreTemporaryGrid(), empty - 2 * c.weight) << c.x << ", " << c.y;
+  }
 
   // A gray costs its cell's weight twice over (the open space it took and its penalty).
   tempGrid[2][0] = kGray;
@@ -108,6 +120,38 @@ TEST_F(ComputerOpponent, BoardScoreValuesOpenSpaceAndTouchingColours) {
   for (int y = 8; y <= 10; y++) tempGrid[1][y] = 5;
   // rows 12, 11 (the 4s), then 10, 9, 8 (the 5s, with their two-away bonuses)
   EXPECT_EQ(ScoreTemporaryGrid() - empty, 50 / 4 + 50 + 60 + 100 + 60);
+}
+
+// A candy's worth from its neighbours of the same colour, in full when it is open
+// (an empty cell beside it, or four rows above it from row 4 down) and a quarter
+// when buried. Each case walls in candy A with grays and sets candy B by it.
+TEST_F(ComputerOpponent, BoardScoreCountsEachNeighbourAndTheOpenRule) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> grays;
+    std::pair<int, int> a, b;
+    int worth;  // the two candies' bonuses less the open space they take
+  } cases[] = {
+      // A buried gets a quarter of 20 from B at its upper right; B, open, 10 from A at its lower left.
+      {"upper right and lower left", {{0, 12}, {2, 12}, {1, 8}}, {1, 12}, {2, 11}, 20 / 4 + 10},
+      {"upper left and lower right", {{3, 12}, {5, 12}, {4, 8}}, {4, 12}, {3, 11}, 20 / 4 + 10},
+      // A at row 4 between grays is open through the empty hidden row four above it.
+      {"row 4 open above", {{0, 4}, {2, 4}, {0, 5}, {2, 5}}, {1, 4}, {1, 5}, 50 + 50 - 100 - 50},
+      {"row 4 closed above", {{0, 4}, {2, 4}, {0, 5}, {2, 5}, {1, 0}}, {1, 4}, {1, 5}, 50 / 4 + 50 - 100 - 50},
+      // Row 3 has no cell four rows above it.
+      {"row 3 walled in", {{0, 3}, {2, 3}, {0, 4}, {2, 4}}, {1, 3}, {1, 4}, 50 / 4 + 50 - 150 - 100},
+      {"two apart in a column", {{0, 12}, {2, 12}, {1, 8}}, {1, 12}, {1, 10}, 10 / 4 + 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearBoards();
+    std::memcpy(tempGrid, grid[1], sizeof(tempGrid));
+    for (auto g : c.grays) tempGrid[g.first][g.second] = kGray;
+    const int walls = ScoreTemporaryGrid();
+    tempGrid[c.a.first][c.a.second] = 6;
+    tempGrid[c.b.first][c.b.second] = 6;
+    EXPECT_EQ(ScoreTemporaryGrid() - walls, c.worth);
+  }
 }
 
 TEST_F(ComputerOpponent, SearchExaminesTheShuffledFirstIntellectPlacements) {
@@ -227,6 +271,16 @@ TEST_F(ComputerOpponent, OpeningShapeStacksTheFirstShortColumn) {
 
 TEST_F(ComputerOpponent, OpeningEndsAfterAMinuteOrOnceTheShapeStands) {
   InitCharacter(1, 1);
+  // The opening lasts 3600 ticks to the tick.
+  for (int age : {3599, 3600}) {
+    startTime = GameTickCount() - age;
+    ClearBoards();
+    emotions[1] = kEmotionNeutral;
+    ChooseAIDestination(1);
+    EXPECT_EQ(destinationX[1], 0) << age;
+    EXPECT_EQ(destinationR[1], kBlobBelow) << age;
+    EXPECT_TRUE(moveQuick[1]) << age;
+  }
   emotions[1] = kEmotionNeutral;
   startTime = GameTickCount() - 3601;
   ClearBoards();
