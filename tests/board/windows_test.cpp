@@ -2,6 +2,8 @@
 // they put on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "board/state.h"
 #include "boardscene.h"
 #include "support/testsupport.h"
+#include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/blitter.h"
+#include "video/gworld.h"
 
 namespace {
 
@@ -179,6 +183,94 @@ TEST_F(WindowsTest, ScoreCountsUpInLargeMiddleAndSmallSteps) {
     UpdateScore(0);
     EXPECT_EQ(displayedScore[0], score[0]) << "never past the score";
   }
+}
+
+// Columns of the left score window (0..143) in which the two showings differ.
+std::vector<int> ColumnsThatDiffer(int scoreA, int scoreB) {
+  const MRect& area = scoreWindowRect[0];
+  std::vector<std::vector<SDL_Color>> shown[2];
+  for (int i = 0; i < 2; i++) {
+    displayedScore[0] = i == 0 ? scoreA : scoreB;
+    ShowScore(0);
+    shown[i].assign(area.right - area.left, std::vector<SDL_Color>(area.bottom - area.top));
+    for (int x = area.left; x < area.right; x++)
+      for (int y = area.top; y < area.bottom; y++) SDLU_GetPixel(frontSurface, x, y, &shown[i][x - area.left][y - area.top]);
+  }
+  std::vector<int> columns;
+  for (size_t x = 0; x < shown[0].size(); x++)
+    for (size_t y = 0; y < shown[0][x].size(); y++) {
+      const SDL_Color a = shown[0][x][y], b = shown[1][x][y];
+      if (a.r != b.r || a.g != b.g || a.b != b.b) {
+        columns.push_back(static_cast<int>(x));
+        break;
+      }
+    }
+  return columns;
+}
+
+// The rightmost digit starts 126 pixels into the window and each digit before it
+// 17 pixels further left; the label's two glyphs stand at 2 and 18.
+TEST_F(WindowsTest, ScoreDigitsStandSeventeenPixelsApartFromTheRight) {
+  struct Case {
+    int before, after;  // the showing that adds or changes one digit
+    int left;           // that digit's left edge in the window
+  } cases[] = {{8, 9, 126}, {8, 88, 109}, {88, 888, 92}, {8888888, 88888888, 7}};
+  std::vector<int> glyph;  // the 8's columns, from its left edge
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    const std::vector<int> columns = ColumnsThatDiffer(c.before, c.after);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_GE(columns.front(), c.left);
+    EXPECT_LT(columns.back(), c.left + 16);
+    if (c.before == 8 && c.after == 9) continue;
+    std::vector<int> fromLeft;
+    for (int x : columns) fromLeft.push_back(x - c.left);
+    if (glyph.empty()) glyph = fromLeft;
+    EXPECT_EQ(fromLeft, glyph) << "the same glyph at the same offset";
+  }
+  // The 8 drawn alone at a window's left edge: where its ink falls within its 16 pixels.
+  SDL_Rect size = {0, 0, 16, 32};
+  SDL_Surface* alone = SDLU_InitSurface(&size, 16);
+  SDL_FillRect(alone, nullptr, SDL_MapRGB(alone->format, 255, 0, 255));
+  const MRect atLeft = {0, 0, 32, 16};
+  SDLU_AcquireSurface(alone);
+  DrawCharacter('8', &atLeft);
+  SDLU_ReleaseSurface(alone);
+  std::vector<int> ink;
+  for (int x = 0; x < 16; x++)
+    for (int y = 0; y < 32; y++) {
+      SDL_Color c;
+      SDLU_GetPixel(alone, x, y, &c);
+      if (c.r < 240 || c.g > 15 || c.b < 240) {
+        ink.push_back(x);
+        break;
+      }
+    }
+  SDL_FreeSurface(alone);
+  EXPECT_EQ(glyph, ink) << "the digits are not where they should be";
+
+  // The label: everything between it and the digits is the board's background.
+  displayedScore[0] = 8;
+  ShowScore(0);
+  const MRect& area = scoreWindowRect[0];
+  int labelLeft = 144, labelRight = -1, between = 0;
+  for (int x = 0; x < 126; x++)
+    for (int y = 0; y < 32; y++) {
+      SDL_Color shown, background;
+      SDLU_GetPixel(frontSurface, area.left + x, area.top + y, &shown);
+      SDLU_GetPixel(boardSurface[0], x, y, &background);
+      if (std::abs(shown.r - background.r) < 9 && std::abs(shown.g - background.g) < 9 &&
+          std::abs(shown.b - background.b) < 9)
+        continue;
+      if (x >= 34) between++;
+      labelLeft = std::min(labelLeft, x);
+      labelRight = std::max(labelRight, x);
+    }
+  EXPECT_EQ(between, 0);
+  EXPECT_GE(labelLeft, 2);
+  EXPECT_LT(labelLeft, 18) << "the first label glyph";
+  EXPECT_GE(labelRight, 18) << "the second label glyph";
+  EXPECT_LT(labelRight, 34);
 }
 
 TEST_F(WindowsTest, ScoreWindowShowsEachDigitAndHidesWhenAbsent) {

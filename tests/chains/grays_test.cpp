@@ -110,6 +110,27 @@ TEST_F(GraysTest, StartHeightsThenColumnsAreDrawnInOrder) {
   }
 }
 
+// Resting grays shimmer through six stages two ticks apart, then rest 120 ticks from
+// the last stage; the two boards start 60 ticks apart.
+TEST_F(GraysTest, GraysShimmerSixStagesTwoTicksApartThenRest) {
+  SetBoard(0, {"g....."});
+  InitGrays();
+  const int start = GameTickCount();
+  EXPECT_EQ(blinkTime[1], start + 60);
+  std::vector<std::pair<int, int>> changes;  // (tick, stage)
+  int stage = blinkStage[0];
+  for (int t = 0; t <= 140; t++) {
+    BlinkGrays(0);
+    BlinkGrays(0);  // a second frame in the same tick changes nothing
+    if (blinkStage[0] != stage) changes.push_back({GameTickCount() - start, stage = blinkStage[0]});
+    Tick();
+  }
+  const std::vector<std::pair<int, int>> expected = {{0, 1},   {2, 2},   {4, 3},   {6, 4},  {8, 5},
+                                                     {10, 0},  {130, 1}, {132, 2}, {134, 3}, {136, 4},
+                                                     {138, 5}, {140, 0}};
+  EXPECT_EQ(changes, expected);
+}
+
 TEST_F(GraysTest, ColumnsTakeOnlyWhatFitsAndAPartialRowNeedsTwoFreeCells) {
   // Column 0 has one free cell, column 1 none, the rest are empty.
   std::vector<std::string> rows(13, "gg....");

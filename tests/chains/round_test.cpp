@@ -246,7 +246,7 @@ TEST_F(HintsTest, AStandingPairIsTriedOnlyWhereBothHalvesStayBelowRowOne) {
 
 // Five tries a blink change, each a column and then a row from the shared generator.
 TEST_F(HintsTest, EachBlinkTryDrawsItsColumnBeforeItsRow) {
-  for (uint32_t seed : {1u, 77u, 4242u, 99999u}) {
+  for (uint32_t seed : {1u, 2u, 77u, 4242u, 99999u, 100000u}) {
     SCOPED_TRACE(seed);
     // Single candies everywhere, no two alike side by side.
     for (int x = 0; x < kGridAcross; x++)
@@ -254,7 +254,8 @@ TEST_F(HintsTest, EachBlinkTryDrawsItsColumnBeforeItsRow) {
         grid[0][x][y] = static_cast<signed char>(1 + (x + 2 * y) % 5);
         suction[0][x][y] = kNoSuction;
       }
-    boredTime[0] = GameTickCount();
+    const int due = GameTickCount() - 7;  // a late frame: the next change counts from the due time
+    boredTime[0] = due;
     internalRandomSeed = seed;
     const int frame = RandomBefore(2) == 1 ? 23 : 24;
     bool expected[kGridAcross][kGridDown] = {};
@@ -264,6 +265,8 @@ TEST_F(HintsTest, EachBlinkTryDrawsItsColumnBeforeItsRow) {
     }
     internalRandomSeed = seed;
     BlinkBored(0);
+    // The quick blink comes back after 15 ticks, the slow one after 80.
+    EXPECT_EQ(boredTime[0], due + (frame == 23 ? 15 : 80));
     for (int x = 0; x < kGridAcross; x++)
       for (int y = 0; y < kGridDown; y++)
         EXPECT_EQ(suction[0][x][y], expected[x][y] ? frame : kNoSuction) << x << ", " << y;
@@ -435,6 +438,35 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
   for (int i = 0; i < 5; i++) AdvanceTicks(1);
   Lose(1);
   EXPECT_EQ(loseStage, 2);
+}
+
+// The hand-off comes at stage 240 whether the sequence reaches it on time or, late,
+// two steps at a time from an odd stage (241).
+TEST_F(RoundEndTest, TheLosersHandOffComesOnTimeOrLate) {
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late from stage 123" : "on time");
+    SetBoard(0, std::vector<std::string>(12, "123456"));
+    players = 1;
+    control[0] = kPlayerControl;
+    control[1] = kAIControl;
+    credits = 1;
+    showStartMenu = false;
+    EndRound(0);
+    while (loseStage < 122) {
+      Lose(0);
+      Tick();
+    }
+    Lose(0);  // on time: stage 123
+    ASSERT_EQ(loseStage, 123);
+    for (int i = 0; i < 200 && !showStartMenu; i++) {
+      for (int t = 0; t < (late ? 3 : 1); t++) Tick();
+      Lose(0);
+    }
+    EXPECT_TRUE(showStartMenu) << "no hand-off, stage " << loseStage;
+    EXPECT_EQ(loseStage, 242);
+    EXPECT_EQ(credits, 0);
+    showStartMenu = false;
+  }
 }
 
 TEST_F(RoundEndTest, TheLastCreditLostEndsTheGameWithoutTheContinuePage) {

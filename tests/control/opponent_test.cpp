@@ -220,4 +220,29 @@ TEST_F(Portrait, AGlowTintsOnlyThePixelsOfItsMask) {
   }
 }
 
+// A glow colour with its sign bit set tints with the heavy strength table, twice the
+// light one at the same phase: at the peak 24 and 12 thirty-seconds.
+TEST_F(Portrait, TheSignBitOfAGlowColourPicksTheHeavyGlow) {
+  long redGain[2] = {0, 0};  // light, heavy
+  for (int heavy = 0; heavy < 2; heavy++) {
+    InitCharacter(1, 4);
+    character[1].glow[0] = {static_cast<short>(heavy ? 0xFC00 : 0x7C00), 1};  // red
+    character[1].glow[1] = {0, 1};
+    BeginOpponent(character[1].picture);
+    for (int i = 0; i < 400 && glowFrame[0] != 15; i++) {
+      AdvanceTicks(1);
+      UpdateOpponent();
+    }
+    ASSERT_EQ(glowFrame[0], 15);
+    SDL_Surface *face, *mask, *shown;
+    GetOpponentSurfaces(&face, &mask, &shown);
+    for (int y = 0; y < kOpponentSize; y++)
+      for (int x = 0; x < kOpponentSize; x++)
+        if (MaskBit(mask, kOpponentSize * opponentFrame + x, kOpponentSize + y))
+          redGain[heavy] += ((Pixel(shown, x, y) >> 10) & 31) - ((Pixel(face, kOpponentSize * opponentFrame + x, y) >> 10) & 31);
+  }
+  ASSERT_GT(redGain[0], 0);
+  EXPECT_NEAR(static_cast<double>(redGain[1]) / redGain[0], 2.0, 0.25) << redGain[1] << " against " << redGain[0];
+}
+
 }  // namespace

@@ -234,6 +234,26 @@ TEST_F(Tutorial, PairStepGivesTheMappedColoursTheMagicCandyAndTheBomb) {
   }
 }
 
+// The script's moves step every 12 ticks from the step itself: a late frame takes
+// one step, not the ones it missed.
+TEST_F(Tutorial, AMoveStepsTwelveTicksAfterItsLastStepWithoutCatchingUp) {
+  HoldPair(0, 0, 1, 2);
+  script[0] = {kTutorialMove, 5, 0, nullptr};
+  script[1] = {kTutorialEnd, 0, 0, nullptr};
+  autoPattern = script;
+  const int now = GameTickCount();
+  timeMove[0] = now - 30;  // due long ago
+  for (int i = 0; i < 3; i++) AutoControl(0);
+  EXPECT_EQ(blobX[0], 1);
+  EXPECT_EQ(timeMove[0], now + 12);
+  AdvanceTicks(11);
+  AutoControl(0);
+  EXPECT_EQ(blobX[0], 1);
+  AdvanceTicks(1);
+  AutoControl(0);
+  EXPECT_EQ(blobX[0], 2);
+}
+
 TEST_F(Tutorial, WaitMoveAndRotateSteps) {
   role[0] = kWaitForRetrieve;
   tutorialTime = 0;
