@@ -357,8 +357,8 @@ TEST_F(CycleTest, LandingFrameLeavesTheControllerOutAndWaitingFetchesAtOnce) {
   // A computer aiming elsewhere would move a pair it is given a turn with.
   control[0] = kAIControl;
   InitCharacter(0, 12);
-  Stack(0, 2, {1, 2});
-  PutPair(0, 2, 10, kBlobAbove, 3, 4);
+  LayBoard(0, {"..2...", "..1..."});
+  PlacePair(0, 2, 10, kBlobAbove, 3, 4);
   blobTime[0] = Now();
   destinationX[0] = 0;
   destinationR[0] = kBlobAbove;

@@ -81,13 +81,13 @@ TEST_F(SettleTest, ABurnMarkFallsWithItsCandy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     SetUp();
+    LayBoard(0, {"....2.", "....1."});  // rows 11 and 12: the candy falls two rows to row 10
     grid[0][4][8] = static_cast<signed char>(c.code);
     charred[0][4][8] = static_cast<signed char>(c.mark);
-    Stack(0, 4, {1, 2});  // rows 11 and 12: the candy falls two rows to row 10
     role[0] = kDropBlobs;
     for (int t = 0; t < 40 && role[0] == kDropBlobs; t++) {
       SettleFrames();
-      Tick();
+      AdvanceTicks(1);
     }
     ASSERT_EQ(grid[0][4][10], c.code);
     EXPECT_EQ(charred[0][4][10], c.mark);

@@ -80,7 +80,7 @@ TEST_F(GraysTest, StartHeightsThenColumnsAreDrawnInOrder) {
   for (int locked : {3, 6, 8, 12}) {
     for (uint32_t seed : {1u, 77u, 4242u}) {
       SCOPED_TRACE(testing::Message() << locked << " grays, seed " << seed);
-      SetBoard(1, {});
+      LayBoard(1, {});
       std::memset(grays, 0, sizeof grays);
       role[1] = kZapBlobs;
       unallocatedGrays[1] = lockGrays[1] = locked;
@@ -113,7 +113,7 @@ TEST_F(GraysTest, StartHeightsThenColumnsAreDrawnInOrder) {
 // Resting grays shimmer through six stages two ticks apart, then rest 120 ticks from
 // the last stage; the two boards start 60 ticks apart.
 TEST_F(GraysTest, GraysShimmerSixStagesTwoTicksApartThenRest) {
-  SetBoard(0, {"g....."});
+  LayBoard(0, {"g....."});
   InitGrays();
   const int start = GameTickCount();
   EXPECT_EQ(blinkTime[1], start + 60);
@@ -123,7 +123,7 @@ TEST_F(GraysTest, GraysShimmerSixStagesTwoTicksApartThenRest) {
     BlinkGrays(0);
     BlinkGrays(0);  // a second frame in the same tick changes nothing
     if (blinkStage[0] != stage) changes.push_back({GameTickCount() - start, stage = blinkStage[0]});
-    Tick();
+    AdvanceTicks(1);
   }
   const std::vector<std::pair<int, int>> expected = {{0, 1},   {2, 2},   {4, 3},   {6, 4},  {8, 5},
                                                      {10, 0},  {130, 1}, {132, 2}, {134, 3}, {136, 4},

@@ -235,7 +235,7 @@ TEST_F(HintsTest, AStandingPairIsTriedOnlyWhereBothHalvesStayBelowRowOne) {
     for (int y = 0; y < 2; y++) rows[y] = "......";
     for (int y = 2; y <= c.top; y++) rows[y] = ".g....";
     for (int y = c.top + 1; y <= c.top + 3; y++) rows[y] = "1g....";
-    SetBoard(0, rows);
+    LayBoard(0, rows);
     std::memset(glow, 0, sizeof glow);
     character[0].hints = 1;
     colorA[0] = colorB[0] = 1;
@@ -445,7 +445,7 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
 TEST_F(RoundEndTest, TheLosersHandOffComesOnTimeOrLate) {
   for (bool late : {false, true}) {
     SCOPED_TRACE(late ? "late from stage 123" : "on time");
-    SetBoard(0, std::vector<std::string>(12, "123456"));
+    LayBoard(0, std::vector<std::string>(12, "123456"));
     players = 1;
     control[0] = kPlayerControl;
     control[1] = kAIControl;
@@ -454,12 +454,12 @@ TEST_F(RoundEndTest, TheLosersHandOffComesOnTimeOrLate) {
     EndRound(0);
     while (loseStage < 122) {
       Lose(0);
-      Tick();
+      AdvanceTicks(1);
     }
     Lose(0);  // on time: stage 123
     ASSERT_EQ(loseStage, 123);
     for (int i = 0; i < 200 && !showStartMenu; i++) {
-      for (int t = 0; t < (late ? 3 : 1); t++) Tick();
+      for (int t = 0; t < (late ? 3 : 1); t++) AdvanceTicks(1);
       Lose(0);
     }
     EXPECT_TRUE(showStartMenu) << "no hand-off, stage " << loseStage;

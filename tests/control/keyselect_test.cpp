@@ -64,7 +64,7 @@ TEST_F(Keyboard, LateFramesCatchUpTheHeldKeysRepeat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
     SetUp();
-    HoldPair(0, c.from, 1, 2);
+    PlacePair(0, c.from, 2, kBlobAbove, 1, 2);
     SDLU_ScriptKey(c.key, true);
     const int start = GameTickCount();
     Frame(0);  // the first step at once

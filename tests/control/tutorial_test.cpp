@@ -237,7 +237,7 @@ TEST_F(Tutorial, PairStepGivesTheMappedColoursTheMagicCandyAndTheBomb) {
 // The script's moves step every 12 ticks from the step itself: a late frame takes
 // one step, not the ones it missed.
 TEST_F(Tutorial, AMoveStepsTwelveTicksAfterItsLastStepWithoutCatchingUp) {
-  HoldPair(0, 0, 1, 2);
+  PlacePair(0, 0, 2, kBlobAbove, 1, 2);
   script[0] = {kTutorialMove, 5, 0, nullptr};
   script[1] = {kTutorialEnd, 0, 0, nullptr};
   autoPattern = script;
