@@ -1,6 +1,7 @@
 // Every hook by which a lower layer tells an upper one something, installed once.
 #include "app/hooks.h"
 
+#include "app/onlinemenu.h"
 #include "audio/fmodmusic.h"
 #include "board/settle.h"
 #include "board/state.h"
@@ -12,6 +13,7 @@
 #include "control/opponent.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
+#include "flow/menu.h"
 #include "flow/prefs.h"
 #include "foundation/error.h"
 #include "foundation/gameticks.h"
@@ -60,4 +62,7 @@ void InstallHooks() {
   graysLandedHook = OpponentPissed;
   roundLostHook = HandleRoundLost;
   roundWonHook = HandleRoundWon;
+
+  // "2 Players" in the start menu offers online matches besides the same keyboard.
+  twoPlayersChoiceHook = ChooseTwoPlayerGame;
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "app/hooks.h"
+#include "app/online.h"
+#include "app/onlinemenu.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "board/next.h"
@@ -88,6 +90,8 @@ void SaveAndGoQuiet() {
   ShutDownSound();
 }
 
+}  // namespace
+
 void PauseGame() {
   FreezeGameTickCount();
   PauseMusic();
@@ -101,8 +105,6 @@ void PauseGame() {
   ResumeMusic();
   UnfreezeGameTickCount();
 }
-
-}  // namespace
 
 // ---- Start-up ----------------------------------------------------------------------
 
@@ -312,6 +314,10 @@ void RunMainLoop() {
   unsigned int lastTick = MTickCount();
   int framesThisTick = 0;
   while (!finished) {
+    if (onlineMatch) {
+      RunOnlineTurn();
+      continue;
+    }
     const unsigned int tick = MTickCount();
     if (tick != lastTick) framesThisTick = 0;
     lastTick = tick;
@@ -332,12 +338,22 @@ void RunMainLoop() {
     if (!sleepWhenIdle || MTickCount() != tick) continue;
     if (GameStateDigest() == before || framesThisTick >= kFramesPerTickLimit) SleepUntilNextTick(tick);
   }
+  LeaveOnlineGame();
 }
 
 int QuarvelMain(int argc, char* argv[]) {
   InstallHooks();
-  const int answered = AnswerCommandLine(argc, argv, stdout, stderr);
-  if (answered >= 0) return answered;
+  // --host and --join start an online match; every other option is answered here.
+  uint16_t port = 0;
+  char address[256];
+  int online = 0;
+  if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0)) {
+    online = ReadOnlineCommandLine(argc, argv, &port, address, sizeof address);
+    if (online < 0) return 2;
+  } else {
+    const int answered = AnswerCommandLine(argc, argv, stdout, stderr);
+    if (answered >= 0) return answered;
+  }
   char folder[kPathBufferSize];
   FindExecutableFolder(folder, sizeof folder);
   ChooseDataFolder(folder, QuarvelResources);
@@ -368,6 +384,9 @@ int QuarvelMain(int argc, char* argv[]) {
   ShowStory();
   ShowVossbergsCredits();
   ChooseMusic(kMenuMusic);
+  // --host and --join go straight to the match; the start menu follows it.
+  if (online == 1) showStartMenu = !HostOnlineGame(port);
+  if (online == 2) showStartMenu = !JoinOnlineGame(address);
 
   RunMainLoop();
 

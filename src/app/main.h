@@ -2,12 +2,17 @@
 // program that the entry point runs.
 #pragma once
 
+#include <cstdint>
+
 void Initialize();
 void ReserveMonitor();
 void ReleaseMonitor();
 int QuarvelMain(int argc, char* argv[]);  // the whole program; the entry point calls it
 void RunMainLoop();                        // the frame loop until `finished`
 void RunOneFrame();                        // one pass of the frame loop (scenario tests drive it)
+// The pause path: the clock frozen, the pause dialog, the boards shown again.
+void PauseGame();
+
 // The loop sleeps until the next tick when a frame found nothing due; off, it spins
 // through frames as fast as it can (the tests compare the two, tick by tick).
 extern bool sleepWhenIdle;

@@ -10,6 +10,7 @@
 #include "foundation/files.h"
 
 bool soundOn = true;
+bool stereoSidesSwapped = false;
 
 static MixerSample* sound[kNumSounds];
 
@@ -45,7 +46,7 @@ void PlayStereoFrequency(short player, short which, short freq) {
   if (!soundOn || which < 0 || which >= kNumSounds) return;
   int channel = MixerPlaySample(sound[which], true);
   if (channel < 0) return;
-  MixerSetPan(channel, player != 0 ? kPanRight : kPanLeft);
+  MixerSetPan(channel, (player != 0) != stereoSidesSwapped ? kPanRight : kPanLeft);
   MixerSetFrequency(channel, MixerGetFrequency(channel) * (16 + freq) / 16);
   MixerSetPaused(channel, false);
 }

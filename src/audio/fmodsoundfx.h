@@ -4,6 +4,7 @@
 
 // Effects are played; toggled in the pause menu and kept in the preferences.
 extern bool soundOn;
+extern bool stereoSidesSwapped;  // board 0 is heard on the right (its view is mirrored)
 
 // Sound effect ids (the second argument of the play calls).
 enum {

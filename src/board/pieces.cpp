@@ -9,6 +9,7 @@ int32_t pieceCount[2];
 int32_t grenadeTimer[2];
 int32_t pieceMap[7];
 int32_t numPieces;
+int32_t (*pieceSeedHook)() = nullptr;
 
 // Runs one draw of the shared generator on player p's own stream.
 static int DrawFromStream(int p, int n) {
@@ -22,7 +23,7 @@ static int DrawFromStream(int p, int n) {
 
 void InitRandom(int colours) {
   numPieces = colours;
-  const int32_t seed = static_cast<int32_t>(SDLU_GetTicks());
+  const int32_t seed = pieceSeedHook ? pieceSeedHook() : static_cast<int32_t>(SDLU_GetTicks());
   randomSeed[0] = randomSeed[1] = seed;
   for (int p = 0; p < 2; p++) {
     pieceCount[p] = 0;

@@ -11,6 +11,10 @@ extern int32_t grenadeTimer[2];  // pair count of each player's next bomb
 extern int32_t pieceMap[7];      // shuffled colours 1..7; the first numPieces are in play
 extern int32_t numPieces;        // colours in play, 3 to 7
 
+// While set, a round's streams start from this instead of the millisecond counter
+// (an online match starts both games' streams alike).
+extern int32_t (*pieceSeedHook)();
+
 void InitRandom(int colours);
 int GetPiece(int p);
 bool GetMagic(int p);

@@ -347,6 +347,8 @@ void RemoveCursor(MPoint at, SDL_Surface* backup, SDL_Surface* menu) {
   SDLU_BlitSurface(backup, &src, menu, &dst);
 }
 
+int (*twoPlayersChoiceHook)() = nullptr;
+
 void GameStartMenu() {
   for (;;) {
     if (finished) return;
@@ -362,6 +364,11 @@ void GameStartMenu() {
       case kItemOnePlayer:
       case kItemTwoPlayers:
       case kItemOneBoard: {
+        if (item == kItemTwoPlayers && twoPlayersChoiceHook) {
+          const int how = twoPlayersChoiceHook();
+          if (how > 0 || finished) return;
+          if (how < 0) break;
+        }
         const int opponent[4] = {0, kAIControl, kPlayerControl, kNobodyControl};
         InitGame(kPlayerControl, opponent[item]);
         BeginRound(true);

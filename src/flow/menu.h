@@ -9,6 +9,10 @@
 constexpr int kCursorWidth = 32;
 constexpr int kCursorHeight = 32;
 
+// "2 Players" asks this, when set, how the two play: 0 on the same keyboard, 1 when
+// a game has begun elsewhere (an online match), -1 to go back to the menu.
+extern int (*twoPlayersChoiceHook)();
+
 void GameStartMenu();
 void GameStartMenuRepaint();
 void InsertCursor(MPoint at, SDL_Surface* backup, SDL_Surface* menu);

@@ -33,6 +33,12 @@ static const DialogArea kPauseAreas[] = {
     {kItemWarpSpot, {120, 550, 130, 560}, {-1, -1}}};
 constexpr int kPauseAreaCount = sizeof kPauseAreas / sizeof kPauseAreas[0];
 
+bool pauseOffersOnlyResumeAndEnd = false;
+
+static bool PauseItemOffered(int item) {
+  return !pauseOffersOnlyResumeAndEnd || item == kItemEndGame || item == kItemResume;
+}
+
 void DrawPauseContents(int* item, int shade) {
   if (!dialogSurface) return;
   SDLU_AcquireSurface(dialogSurface);
@@ -49,8 +55,8 @@ void DrawPauseContents(int* item, int shade) {
       case 5: text = "Resume"; break;
     }
     std::snprintf(label, sizeof label, "%c %s", glyph, text);
-    DrawRainbowText(smallFont, label, kPauseAreas[i].text, i * 0.25f + shade * 0.075f,
-                    i == *item ? kTextBrightRainbow : kTextRainbow);
+    const int mode = !PauseItemOffered(i) ? kTextGray : (i == *item ? kTextBrightRainbow : kTextRainbow);
+    DrawRainbowText(smallFont, label, kPauseAreas[i].text, i * 0.25f + shade * 0.075f, mode);
   }
   SDLU_ReleaseSurface(dialogSurface);
 }
@@ -66,6 +72,9 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
     MPoint mouse;
     SDLU_GetMouse(&mouse);
     *item = DialogItemAt(kPauseAreas, kPauseAreaCount, mouse);
+    // The hidden warp spot is an item too, and is not offered either.
+    if (*item != kItemNone && (*item == kItemWarpSpot ? pauseOffersOnlyResumeAndEnd : !PauseItemOffered(*item)))
+      *item = kItemNone;
     click = SDLU_Button();
   }
 

@@ -11,6 +11,9 @@ const DialogPage* FindDialogPage(int id);
 
 // The continue page's countdown ran out (after 1000 ticks of the open page).
 extern bool continueTimeOut;
+// The pause menu offers only "Resume" and "End Game"; the other items show grayed
+// (a game shared with another machine must not be changed from one side).
+extern bool pauseOffersOnlyResumeAndEnd;
 // The key field waiting for a key on the controls page: -1 none, else 0..7
 // (player i & 1, action i >> 1).
 extern int controlToReplace;

@@ -12,6 +12,8 @@
 #include "foundation/run.h"
 #include "video/keys.h"
 
+void (*endGameHook)() = nullptr;
+
 void HandleDialog(int id) {
   // Every dialog opens with no key field waiting and the countdown running.
   controlToReplace = -1;
@@ -19,6 +21,7 @@ void HandleDialog(int id) {
   const int result = RunDialog(FindDialogPage(id));
   switch (result) {
     case kItemEndGame:
+      if (endGameHook) endGameHook();
       ChooseMusic(kNoMusic);
       AddHiscore(score[0]);
       if (players == 1) {

@@ -6,3 +6,5 @@
 
 // Runs one dialog to its end, then carries out what its result asks for.
 void HandleDialog(int id);
+// Called, when set, as soon as the player chooses "End Game", before the closing pages.
+extern void (*endGameHook)();

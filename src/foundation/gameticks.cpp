@@ -4,6 +4,7 @@
 int baseTickCount = 0;
 int freezeTickCount = 0;
 int freezeLevel = 0;
+int (*gameClockHook)() = nullptr;
 
 static uint32_t (*s_millisecondClock)() = nullptr;
 
@@ -24,6 +25,7 @@ void InitGameTickCount() {
 }
 
 int GameTickCount() {
+  if (gameClockHook) return gameClockHook();
   if (freezeLevel < 0) return freezeTickCount - baseTickCount;
   return static_cast<int>(MTickCount()) - baseTickCount;
 }

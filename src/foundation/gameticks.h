@@ -12,6 +12,9 @@ extern int freezeLevel;      // 0 running, -1 frozen once, -2 frozen twice ...
 void SetMillisecondClock(uint32_t (*clock)());
 unsigned int MTickCount();  // milliseconds x 0.06f, truncated
 unsigned int MillisecondsToTicks(uint32_t ms);  // the same conversion for any millisecond count
+// While set, the game clock reads this instead (an online match counts its own ticks).
+extern int (*gameClockHook)();
+
 void InitGameTickCount();
 int GameTickCount();
 void FreezeGameTickCount();

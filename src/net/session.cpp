@@ -100,7 +100,7 @@ static void StartPlaying(int delay) {
 static void MismatchMessage(const NetPacket& hello) {
   char message[sizeof netMessage];
   std::snprintf(message, sizeof message,
-                "The other player's game does not match this one: it is %s (protocol %u), this is %s (protocol %d).",
+                "The other player's game does not match this one: it is version %s (protocol %u), this is %s (protocol %d).",
                 hello.version[0] ? hello.version : "unnamed", hello.protocol, ownVersion, netProtocol);
   Over(kNetMismatch, message);
 }

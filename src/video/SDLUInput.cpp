@@ -34,6 +34,8 @@ constexpr Sint16 kStickThreshold = 16384;  // half the stick's travel
 
 void (*s_quitHook)() = nullptr;
 void (*s_focusHook)(bool) = nullptr;
+void (*s_yieldHook)() = nullptr;
+const Uint8* s_inputOverride = nullptr;
 
 // A fresh press of Start on any pad is typed as Escape, as the key's press would be.
 void TypePadStart() {
@@ -57,6 +59,7 @@ void PollSDL() {
   TypePadStart();
   SDLUi_HandleDisplaySwitch();
   if (tickHook) tickHook();
+  if (s_yieldHook) s_yieldHook();
 }
 
 
@@ -114,7 +117,7 @@ Uint32 SDLU_PadActions(const Sint16* axes, int axisCount, Uint8 hat, const Uint8
 }
 
 Uint32 SDLU_GetPadButtons(int pad) {
-  if (pad < 0 || pad >= kMaxPads) return 0;
+  if (pad < 0 || pad >= kMaxPads || s_inputOverride) return 0;
   if (scriptedInputOn) return scriptedPads[pad];
   SDL_Joystick* joystick = s_pads[pad];
   if (!joystick) return 0;
@@ -250,6 +253,10 @@ int SDLU_EventFilter(const SDL_Event* e) {
 }
 
 Uint8* SDLU_GetKeyState(int* numkeys) {
+  if (s_inputOverride) {
+    if (numkeys) *numkeys = SDLK_LAST;
+    return const_cast<Uint8*>(s_inputOverride);
+  }
   int count = SDLK_LAST;
   Uint8* keys = scriptedInputOn ? scriptedKeys : SDL_GetKeyState(&count);
   if (numkeys) *numkeys = count;
@@ -265,4 +272,7 @@ Uint8* SDLU_GetKeyState(int* numkeys) {
 }
 
 const char* SDLU_GetKeyName(int key) { return SDL_GetKeyName(static_cast<SDLKey>(key)); }
+
+void SDLU_SetYieldHook(void (*hook)()) { s_yieldHook = hook; }
+void SDLU_SetInputOverride(const Uint8* keys) { s_inputOverride = keys; }
 

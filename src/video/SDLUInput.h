@@ -39,3 +39,8 @@ void SDLU_SetFocusHook(void (*hook)(bool gained));
 // SDL's key array, or the scripted one; while a pad holds Start, a copy with Escape down.
 Uint8* SDLU_GetKeyState(int* numkeys);
 const char* SDLU_GetKeyName(int key);
+// Called on every SDLU_Yield, so that modal screens keep a network connection alive.
+void SDLU_SetYieldHook(void (*hook)());
+// While set, the key state reads `keys` (SDLK_LAST entries) and the pads read nothing:
+// an online match plays both players' keys of a tick through it.
+void SDLU_SetInputOverride(const Uint8* keys);

@@ -8,6 +8,9 @@
 #include "net/lockstep.h"
 #include "net/netpacket.h"
 #include "net/transport.h"
+#include "app/online.h"
+
+#include <string>
 
 namespace {
 
@@ -237,6 +240,48 @@ TEST(PeerAddress, HostAndPortAreReadStrictly) {
   uint16_t port = 0;
   EXPECT_FALSE(ParsePeerAddress("abcd:1", tiny, sizeof tiny, &port));
   EXPECT_TRUE(ParsePeerAddress("abc:1", tiny, sizeof tiny, &port));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
+  struct Case {
+    std::vector<const char*> args;
+    int mode;  // 1 host, 2 join, 0 neither, -1 refused
+    uint16_t port;
+    const char* address;
+  } cases[] = {
+      {{}, 0, kNetDefaultPort, ""},
+      {{"--host"}, 1, kNetDefaultPort, ""},
+      {{"--host", "5000"}, 1, 5000, ""},
+      {{"--host", "0"}, -1, 0, ""},
+      {{"--host", "65536"}, -1, 0, ""},
+      {{"--host", "12ab"}, -1, 0, ""},
+      {{"--host", "5000", "extra"}, -1, 0, ""},
+      {{"--join", "example.org"}, 2, kNetDefaultPort, "example.org"},
+      {{"--join", "10.1.2.3:4000"}, 2, 4000, "10.1.2.3:4000"},
+      {{"--join"}, -1, 0, ""},
+      {{"--join", "host:0"}, -1, 0, ""},
+      {{"--join", ""}, -1, 0, ""},
+      {{"--host", "--join", "h"}, -1, 0, ""},
+      {{"--join", "h", "--host"}, -1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("quarvel")};
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    uint16_t port = 0;
+    char address[64];
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    EXPECT_EQ(ReadOnlineCommandLine(static_cast<int>(argv.size()), argv.data(), &port, address, sizeof address), c.mode)
+        << line;
+    if (c.mode > 0) {
+      EXPECT_EQ(port, c.port) << line;
+      EXPECT_STREQ(address, c.address) << line;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// Online matches: two games, one on each machine, each running both boards in
+// lockstep on the game clock while only the players' key states travel. The
+// host's random seed starts both the same; tick t is played once both inputs of
+// t are in, the clock standing still meanwhile. Each player steers the left board
+// on its own screen: the joiner's view shows the two boards the other way round.
+#pragma once
+
+#include <cstdint>
+
+extern bool onlineMatch;     // a match is being played (the loop gives its turn to it)
+extern bool onlineRealTime;  // the clock paces the ticks; off, they run as fast as inputs come (tests)
+// Tests steer the local player with these instead of the keyboard, and watch every tick.
+extern uint8_t (*onlineInputHook)(uint32_t tick);
+extern void (*onlineTickHook)(uint32_t tick, uint64_t digest);
+// Set before the match ends and its message shows (tests skip the wait with it).
+extern bool onlineQuickEnd;
+extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches
+
+// Hosts on `port`: shows the address to give the other player and waits for it
+// (Escape gives up). True when the match has begun.
+bool HostOnlineGame(uint16_t port);
+// Joins the game at host:port ("host" or "host:port"). True when the match has begun.
+bool JoinOnlineGame(const char* address);
+// The loop's turn during a match: the network, the pause path and the ticks due.
+void RunOnlineTurn();
+// Ends the match from this side (the other player is told) and goes back to the menu.
+void LeaveOnlineGame();
+// A digest of everything both games must agree on: the boards, the falling pairs,
+// the state machines, the scores, the debts of grays and the random sources.
+uint64_t MatchDigest();
+// The board a side steers: the host the left one (0), the joiner the right one (1).
+int LocalBoard();
+
+// Reads --host [PORT] and --join HOST[:PORT]; returns 1 to host, 2 to join, 0 for
+// neither, -1 for a malformed command line (with a message on standard error).
+int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address, int addressSize);

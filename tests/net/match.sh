@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Two headless games in an online match on the loopback address, each steered by a
+# scripted player. Usage: match.sh NET_PEER KIND PORT
+#   steps     20 rounds; at every tick both games' digests agree, the rounds end alike
+#   lossy     the same over a link that loses 20 % of datagrams and delays the rest
+#   killed    the host is killed mid-match: the joiner says so and goes back to the menu
+#   protocol  a joiner of another protocol number is refused on both sides
+#   outofstep one game counts differently from tick 500: both end the match, each with a report
+set -uo pipefail
+peer="$(realpath "$1")" kind="$2" port="$3"
+dir="$(mktemp -d /tmp/quarvel-net-XXXXXX)"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$dir"' EXIT
+cd "$dir"
+fail() { echo "FAIL: $*"; for f in host.out join.out; do echo "--- $f"; cat "$f" 2>/dev/null; done; exit 1; }
+
+# Both sides started; the joiner a moment after, as a player would.
+run() { # host-options join-options
+  "$peer" --host "$port" --log host $1 >host.out 2>host.err &
+  local host=$!
+  sleep 0.3
+  "$peer" --join "127.0.0.1:$port" --log join $2 >join.out 2>join.err &
+  local join=$!
+  wait "$join"; joinStatus=$?
+  wait "$host"; hostStatus=$?
+}
+
+# The rounds alike on both sides, and every tick both played with the same digest.
+in_step() { # rounds
+  [[ $hostStatus -eq 0 && $joinStatus -eq 0 ]] || fail "a side failed ($hostStatus, $joinStatus)"
+  local rounds
+  rounds=$(wc -l <host.rounds)
+  ((rounds >= $1)) || fail "only $rounds rounds"
+  cmp -s host.rounds join.rounds || fail "the rounds ended differently: $(diff host.rounds join.rounds | head -5)"
+  local n m
+  n=$(wc -l <host.ticks); m=$(wc -l <join.ticks)
+  ((m < n)) && n=$m
+  local last
+  last=$(tail -n1 host.rounds | sed 's/.* tick \([0-9]*\) .*/\1/')
+  ((n >= last)) || fail "only $n ticks logged by both, the last round ended at $last"
+  cmp -s <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) ||
+    fail "the digests differ from tick $(cmp <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) | sed 's/.*line //')"
+  grep -q "digests compared [1-9]" host.out || fail "no digest compared over the network"
+  echo "in step: $rounds rounds, $n ticks, $(head -n1 host.out)"
+  cat host.rounds
+}
+
+case "$kind" in
+  steps)
+    run "--rounds 20 --player 11" "--rounds 20 --player 29"
+    in_step 20
+    ;;
+  lossy)
+    run "--rounds 4 --loss 20 --delay 40 --player 5" "--rounds 4 --loss 20 --delay 40 --player 7"
+    in_step 4
+    ;;
+  killed)
+    run "--rounds 99 --die-at 900 --player 3" "--rounds 99 --player 4"
+    grep -q "menu next, outcome 1: The connection to the other player was lost" join.out ||
+      fail "the joiner did not report the lost connection and go back to the menu"
+    grep -q "prefs kept" join.out || fail "the joiner's preferences changed"
+    echo "killed host: $(tail -n1 join.out)"
+    ;;
+  protocol)
+    run "--rounds 1" "--rounds 1 --protocol 99"
+    for side in host join; do
+      [[ $(eval echo \$${side}Status) -ne 0 ]] || fail "the $side played with a game of another protocol"
+      grep -q "outcome 2: The other player's game does not match this one" $side.out ||
+        fail "the $side did not say why it refused"
+    done
+    echo "refused: $(cat host.out) / $(cat join.out)"
+    ;;
+  outofstep)
+    run "--rounds 99 --corrupt-at 500 --player 8" "--rounds 99 --player 9"
+    for side in host join; do
+      grep -q "outcome 5: The two games went out of step" $side.out || fail "the $side did not end the match out of step"
+      grep -q "report of .* bytes: Quarvel .*seed" $side.out || fail "the $side wrote no report of the last inputs"
+    done
+    echo "out of step: $(grep report host.out) / $(grep report join.out)"
+    ;;
+  *) echo "unknown kind $kind"; exit 2 ;;
+esac

@@ -1,0 +1,206 @@
+// One side of an online match, headless, steered by a scripted player: the test
+// scripts start two of these on the loopback address and compare what they log.
+//
+//   net_peer (--host PORT | --join HOST:PORT) --log FILE [--rounds N] [--loss PERCENT]
+//            [--delay MS] [--protocol N] [--die-at TICK] [--corrupt-at TICK] [--realtime SECONDS]
+//            [--player SEED]
+//
+// FILE.ticks gets "tick digest" for every tick played, FILE.rounds one line per
+// round end (tick, losing board, both scores). The last line on standard output
+// tells how the match ended.
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/online.h"
+#include "board/score.h"
+#include "control/keyselect.h"
+#include "flow/prefs.h"
+#include "foundation/gameticks.h"
+#include "board/state.h"
+#include "foundation/files.h"
+#include "foundation/run.h"
+#include "net/lockstep.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "support/testsupport.h"
+#include "video/SDLUSeams.h"
+
+namespace {
+
+FILE* ticksLog = nullptr;
+FILE* roundsLog = nullptr;
+int roundsWanted = 20;
+int roundsSeen = 0;
+uint32_t dieAt = 0;
+uint32_t corruptAt = 0;
+uint32_t lastTick = 0;
+uint32_t lastTickMs = 0;
+bool losing[2] = {false, false};
+uint32_t playerRandom = 1;
+
+uint32_t Draw(uint32_t n) {
+  playerRandom = playerRandom * 1103515245u + 12345u;
+  return (playerRandom >> 16) % n;
+}
+
+// A hasty player: every few ticks a new mix of keys, now and then a step or a
+// turn, and a drop nearly always, so that the boards fill and rounds end soon.
+uint8_t ScriptedPlayer(uint32_t) {
+  static uint8_t held = 0;
+  static int left = 0;
+  if (left-- <= 0) {
+    left = 3 + static_cast<int>(Draw(8));
+    held = 0;
+    const uint32_t move = Draw(12);
+    if (move == 1) held |= 1;
+    if (move == 2) held |= 2;
+    if (Draw(5) == 0) held |= 8;
+    if (Draw(10) < 9) held |= 4;
+  }
+  return held;
+}
+
+uint32_t Now();
+
+void WatchTick(uint32_t tick, uint64_t digest) {
+  lastTick = tick;
+  lastTickMs = Now();
+  std::fprintf(ticksLog, "%u %016llx\n", tick, static_cast<unsigned long long>(digest));
+  for (int p = 0; p < 2; p++) {
+    const bool now = role[p] == kLosing;
+    if (now && !losing[p]) {
+      roundsSeen++;
+      std::fprintf(roundsLog, "round %d tick %u lost by board %d scores %ld %ld\n", roundsSeen, tick, p,
+                   static_cast<long>(score[0]), static_cast<long>(score[1]));
+    }
+    losing[p] = now;
+  }
+  // A fault of this side alone: one point more than the other game counts.
+  if (corruptAt && tick == corruptAt) score[0]++;
+  if (dieAt && tick >= dieAt) {
+    std::fflush(ticksLog);
+    kill(getpid(), SIGKILL);
+  }
+}
+
+uint32_t Now() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const char* host = nullptr;
+  const char* join = nullptr;
+  const char* log = nullptr;
+  int loss = 0, delay = 0, realtime = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    const char* v = argv[i + 1];
+    if (a == "--host") host = v;
+    else if (a == "--join") join = v;
+    else if (a == "--log") log = v;
+    else if (a == "--rounds") roundsWanted = std::atoi(v);
+    else if (a == "--loss") loss = std::atoi(v);
+    else if (a == "--delay") delay = std::atoi(v);
+    else if (a == "--protocol") netProtocol = std::atoi(v);
+    else if (a == "--corrupt-at") corruptAt = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--die-at") dieAt = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--realtime") realtime = std::atoi(v);
+    else if (a == "--player") playerRandom = static_cast<uint32_t>(std::atoi(v));
+    else {
+      std::fprintf(stderr, "net_peer: unknown option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  if ((!host && !join) || !log) {
+    std::fprintf(stderr, "usage: net_peer (--host PORT | --join HOST:PORT) --log FILE [options]\n");
+    return 2;
+  }
+  ticksLog = std::fopen((std::string(log) + ".ticks").c_str(), "w");
+  roundsLog = std::fopen((std::string(log) + ".rounds").c_str(), "w");
+  if (!ticksLog || !roundsLog) return 2;
+
+  StartGameScene();
+  // Bindings of the player's own, which the match must leave as they were.
+  playerKeys[0][kRotateKey] = SDLK_w;
+  playerKeys[1][kDropKey] = SDLK_RSHIFT;
+  SavePrefs();
+  const std::string prefsPath = std::string(PreferenceData("Preferences", 0, ".ini"));
+  const std::string prefsBefore = ReadFile(prefsPath);
+
+  SetTransportShim(loss, delay, static_cast<uint32_t>(getpid()));
+  onlineQuickEnd = true;
+  onlineRealTime = realtime > 0;
+  onlineInputHook = ScriptedPlayer;
+  // Paced by the clock, the match runs on the real one.
+  if (realtime) SDLU_UseVirtualClock(false);
+  onlineTickHook = WatchTick;
+
+  const bool begun = host ? HostOnlineGame(static_cast<uint16_t>(std::atoi(host))) : JoinOnlineGame(join);
+  if (!begun) {
+    std::printf("outcome %d: %s\n", netOutcome, netMessage);
+    return 1;
+  }
+  std::printf("delay %d round-trip %u ms seed %u\n", lockstepDelay, netRoundTrip, netSeed);
+
+  const uint32_t start = Now();
+  unsigned int startTicks = MTickCount();
+  while (onlineMatch && !finished) {
+    if (realtime) {
+      if (Now() - start >= static_cast<uint32_t>(realtime) * 1000) break;
+    } else if (roundsSeen >= roundsWanted) {
+      break;
+    }
+    RunOnlineTurn();
+  }
+  const uint32_t ended = Now();
+  std::fflush(ticksLog);
+  std::fflush(roundsLog);
+
+  if (onlineMatch) {
+    // Done: the other side may still be catching up on the inputs we sent, so the
+    // connection stays a moment before it closes.
+    if (realtime) {
+      const unsigned int elapsed = MTickCount() - startTicks;
+      std::printf("stood still %u of %u ticks\n", elapsed > lockstepPlayed ? elapsed - lockstepPlayed : 0, elapsed);
+    }
+    const uint32_t linger = Now();
+    while (Now() - linger < 2000) {
+      ServiceNetGame(Now());
+      usleep(1000);
+    }
+    std::printf("played rounds %d ticks %u digests compared %u frames %llu in %.1f s\n", roundsSeen, lastTick,
+                DigestsCompared(), static_cast<unsigned long long>(onlineFramesPlayed), (ended - start) / 1000.0);
+    std::fflush(stdout);
+    _exit(0);  // at once: the sound thread has nothing to say at exit
+  }
+  SavePrefs();
+  const bool prefsKept = ReadFile(prefsPath) == prefsBefore && playerKeys[0][kRotateKey] == SDLK_w;
+  std::printf("prefs %s\n", prefsKept ? "kept" : "changed");
+  const std::string report = ReadFile(PreferenceData("Out of step", 0, ".txt"));
+  if (!report.empty()) std::printf("report of %zu bytes: %s\n", report.size(), report.substr(0, report.find('\n')).c_str());
+  std::printf("ended %.1f s after the last tick, menu %s, outcome %d: %s\n", (ended - lastTickMs) / 1000.0,
+              showStartMenu ? "next" : "not next", netOutcome, netMessage);
+  std::fflush(stdout);
+  _exit(0);
+}
