@@ -13,6 +13,7 @@ bool netPeerPaused = false;
 uint32_t netSeed = 0;
 uint32_t netRoundTrip = 0;
 int netProtocol = kNetProtocol;
+int netDelayFloor = kNetDefaultDelay;
 char netMessage[200] = "";
 uint32_t netOutOfStepTick = 0;
 
@@ -88,7 +89,8 @@ bool JoinNetGame(const char* host, uint16_t port, const char* version, uint32_t 
 // other side reaches it, with a tick to spare.
 static int DelayForRoundTrip(uint32_t ms) {
   const int ticks = static_cast<int>((ms * 60 + 999) / 1000) + 1;
-  if (ticks < kNetDefaultDelay) return kNetDefaultDelay;
+  const int floor = netDelayFloor < 1 ? 1 : (netDelayFloor > kNetMaxDelay ? kNetMaxDelay : netDelayFloor);
+  if (ticks < floor) return floor;
   return ticks > kNetMaxDelay ? kNetMaxDelay : ticks;
 }
 

@@ -152,8 +152,11 @@ int main(int argc, char* argv[]) {
   onlineQuickEnd = true;
   onlineRealTime = realtime > 0;
   onlineInputHook = ScriptedPlayer;
-  // Paced by the clock, the match runs on the real one.
+  // Paced by the clock, the match runs on the real one. Flat out, each side may run
+  // further ahead of the other, so a busy machine's slow turns between the two
+  // processes hold the match up less.
   if (realtime) SDLU_UseVirtualClock(false);
+  else netDelayFloor = 12;
   onlineTickHook = WatchTick;
 
   const bool begun = host ? HostOnlineGame(static_cast<uint16_t>(std::atoi(host))) : JoinOnlineGame(join);
