@@ -26,11 +26,11 @@ void ShowOnlinePanel(const char* title, const char* const* lines, int count, int
   SDL_Rect full = {0, 0, static_cast<Uint16>(kScreenWidth), static_cast<Uint16>(kScreenHeight)};
   SDL_Surface* work = SDLU_InitSurface(&full, 16);
   if (!work) return;
-  SDL_Surface* backdrop = LoadPICTAsSurface(picBackdrop, 16);
+  // The picture is read once and kept for the panels that follow.
+  static SDL_Surface* backdrop = LoadPICTAsSurface(picBackdrop, 16);
   if (backdrop) {
     SDL_Rect from = full, to = full;
     SDLU_BlitSurface(backdrop, &from, work, &to);
-    SDL_FreeSurface(backdrop);
   } else {
     SDL_FillRect(work, nullptr, 0);
   }
@@ -121,13 +121,18 @@ int ChooseTwoPlayerGame() {
   SDLU_StartWatchingTyping();
   int choice = -2;
   bool wasDown = true;
+  MPoint shownAt = {-1, -1};
   while (choice == -2 && !finished) {
     MPoint mouse;
     SDLU_GetMouse(&mouse);
     int lit = -1;
     for (int i = 0; i < 3; i++)
       if (MPointInMRect(mouse, &rects[i])) lit = i;
-    ShowOnlinePanel("2 Players", lines, 3, lit, true, rects);
+    // Drawn again only when the pointer moved.
+    if (mouse.h != shownAt.h || mouse.v != shownAt.v) {
+      ShowOnlinePanel("2 Players", lines, 3, lit, true, rects);
+      shownAt = mouse;
+    }
     const bool down = SDLU_Button();
     if (down && !wasDown && lit >= 0) choice = lit;
     wasDown = down;

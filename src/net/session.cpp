@@ -35,7 +35,10 @@ static void Over(NetOutcome outcome, const char* message) {
 static void Send(const NetPacket& packet, uint32_t nowMs) {
   uint8_t bytes[kNetMaxPacket];
   const size_t size = EncodeNetPacket(packet, bytes, sizeof bytes);
-  if (size && SendToPeer(bytes, size)) lastSent = nowMs;
+  // Pings and pongs may be lost: they only show that the other side is there, and
+  // must not wait behind a lost packet of the match to show it.
+  const bool reliable = packet.kind != kNetPing && packet.kind != kNetPong;
+  if (size && SendToPeer(bytes, size, reliable)) lastSent = nowMs;
 }
 
 static void SendKind(uint8_t kind, uint32_t nowMs) {

@@ -12,6 +12,9 @@
 static ENetHost* host = nullptr;
 static ENetPeer* peer = nullptr;
 static bool enetStarted = false;
+// Channel 0 carries the match in order; channel 1 the keep-alive, unsequenced, so that
+// it still gets through while a lost packet holds channel 0 up.
+constexpr size_t kChannels = 2;
 
 static int shimLoss = 0;
 static int shimDelay = 0;
@@ -23,7 +26,7 @@ struct HeldPacket {
   size_t size;
   uint8_t data[kNetReceiveLimit];
 };
-constexpr int kHeldPackets = 512;
+constexpr int kHeldPackets = 8192;  // far more than a match has in flight
 static HeldPacket held[kHeldPackets];
 static int heldFirst = 0, heldCount = 0;
 static uint32_t lastDue = 0;
@@ -70,7 +73,7 @@ bool ListenForPeer(uint16_t port) {
   ENetAddress address;
   address.host = ENET_HOST_ANY;
   address.port = port;
-  host = enet_host_create(&address, 1, 1, 0, 0);
+  host = enet_host_create(&address, 1, kChannels, 0, 0);
   if (!host) return false;
   LimitHost();
   return true;
@@ -82,10 +85,10 @@ bool ConnectToPeer(const char* name, uint16_t port) {
   ENetAddress address;
   if (enet_address_set_host(&address, name) != 0) return false;
   address.port = port;
-  host = enet_host_create(nullptr, 1, 1, 0, 0);
+  host = enet_host_create(nullptr, 1, kChannels, 0, 0);
   if (!host) return false;
   LimitHost();
-  peer = enet_host_connect(host, &address, 1, 0);
+  peer = enet_host_connect(host, &address, kChannels, 0);
   if (!peer) {
     CloseTransport();
     return false;
@@ -118,8 +121,11 @@ bool PollTransport(uint32_t nowMs, NetEvent* event) {
         continue;
       }
       peer = e.peer;
-      // ENet's own give-up comes after the game's 10 s watchdog.
-      enet_peer_timeout(peer, 0, 15000, 20000);
+      // The game's own watchdog (10 s without any packet, keep-alives included) says
+      // when the other side is gone. ENet's give-up comes long after: over a lossy link
+      // a packet retried with ENet's doubling waits can take many seconds to get
+      // through while the keep-alives show the other side is still there.
+      enet_peer_timeout(peer, 0, 60000, 120000);
       event->kind = kNetConnected;
       return true;
     }
@@ -159,11 +165,11 @@ bool PollTransport(uint32_t nowMs, NetEvent* event) {
   return false;
 }
 
-bool SendToPeer(const uint8_t* data, size_t size) {
+bool SendToPeer(const uint8_t* data, size_t size, bool reliable) {
   if (!host || !peer || peer->state != ENET_PEER_STATE_CONNECTED) return false;
-  ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
+  ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
   if (!packet) return false;
-  if (enet_peer_send(peer, 0, packet) != 0) {
+  if (enet_peer_send(peer, reliable ? 0 : 1, packet) != 0) {
     enet_packet_destroy(packet);
     return false;
   }

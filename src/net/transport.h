@@ -1,5 +1,6 @@
 // The network transport of an online match: one ENet connection between two games,
-// one reliable and ordered channel of small packets. The host listens on its port
+// a reliable and ordered channel of small packets, and one for the keep-alive that
+// may lose them. The host listens on its port
 // alone and takes one peer; the joiner connects to it. A test shim loses received
 // datagrams and delays received packets at random.
 #pragma once
@@ -24,8 +25,9 @@ bool ListenForPeer(uint16_t port);
 bool ConnectToPeer(const char* host, uint16_t port);
 // One event, without waiting. Received packets are copied into the event.
 bool PollTransport(uint32_t nowMs, NetEvent* event);
-// Sends one packet on the reliable channel; false when there is no peer.
-bool SendToPeer(const uint8_t* data, size_t size);
+// Sends one packet: reliable ones in order on one channel, the others (which may be
+// lost, and overtake) on another; false when there is no peer.
+bool SendToPeer(const uint8_t* data, size_t size, bool reliable = true);
 // Pushes out what is queued, for up to `ms` milliseconds (before closing).
 void FlushTransport(uint32_t ms);
 // Ends the connection and stops listening.

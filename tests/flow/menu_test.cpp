@@ -111,6 +111,10 @@ TEST_F(Menu, EachGameItemSetsUpItsGame) {
       {310, 320, kPlayerControl, kPlayerControl, -1},  // two players: a random level
       {310, 390, kPlayerControl, kNobodyControl, 1},   // one board alone
   };
+  // The application asks how two play (same keyboard or online) through this hook;
+  // without it, "2 Players" starts the game on one keyboard.
+  int (*twoPlayers)() = twoPlayersChoiceHook;
+  twoPlayersChoiceHook = nullptr;
   for (const Item& it : items) {
     const Step steps[] = {{0, it.x, it.y, false}, {5, it.x, it.y, true}};
     Run(steps);
@@ -121,6 +125,7 @@ TEST_F(Menu, EachGameItemSetsUpItsGame) {
     }
     EXPECT_EQ(role[0], it.control1 == kPlayerControl ? kChooseDifficulty : kWaitForRetrieve);
   }
+  twoPlayersChoiceHook = twoPlayers;
 }
 
 TEST_F(Menu, HighScoresThenTheBestComboReplay) {
