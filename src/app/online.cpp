@@ -21,6 +21,7 @@
 #include "chains/zap.h"
 #include "control/opponent.h"
 #include "control/keyselect.h"
+#include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/pages.h"
 #include "flow/pause.h"
@@ -194,6 +195,7 @@ static void BeginOnlineMatch() {
   pieceSeedHook = OnlinePieceSeed;
   SDLU_SetYieldHook(ServiceWhileModal);
   pauseOffersOnlyResumeAndEnd = true;
+  recordsKept = false;  // and no name entry stops the match on one side
   endGameHook = EndNetGame;  // the other player hears of it at once, not after the closing pages
   stereoSidesSwapped = LocalBoard() == 1;
   std::memset(hitKey, 0, sizeof hitKey);
@@ -214,6 +216,7 @@ static void FinishOnlineMatch() {
   pieceSeedHook = nullptr;
   SDLU_SetYieldHook(nullptr);
   pauseOffersOnlyResumeAndEnd = false;
+  recordsKept = true;
   endGameHook = nullptr;
   stereoSidesSwapped = false;
   noticeShown = nullptr;

@@ -92,7 +92,10 @@ static void InsertHiscore(int rank, long points) {
   scores[rank].score = (int32_t)points;
 }
 
+bool recordsKept = true;
+
 void AddHiscore(long points) {
+  if (!recordsKept) return;
   const char* who = "You";
   int rank = -1;
   hiScoreRankLine[0] = '\0';

@@ -25,6 +25,8 @@ extern const char* highScoreRank;      // third line of the name-entry page
 
 void InitPotentialCombos();
 void SubmitCombo(Combo* combo);
+// Off, a game records neither high scores nor the best combo (an online match).
+extern bool recordsKept;
 void AddHiscore(long points);
 void ShowHiscore();
 // The table comes and goes with its banded wipes; off, it is shown at once and
