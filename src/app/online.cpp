@@ -60,6 +60,8 @@ static unsigned int startTick = 0;    // MTickCount() when the match began
 static uint32_t roundsBegun = 0;
 static uint32_t stalledSince = 0;     // ms when the next tick began to wait, 0 when not waiting
 static const char* noticeShown = nullptr;
+static char delayNotice[96];       // the round trip and the input delay, shown as the match begins
+static uint32_t delayNoticeUntil = 0;
 
 static uint32_t NetNow() {
   struct timespec now;
@@ -206,6 +208,10 @@ static void BeginOnlineMatch() {
   showStartMenu = false;
   RefreshAll();
   startTick = MTickCount();
+  std::snprintf(delayNotice, sizeof delayNotice, "Input delay %d ticks for a round trip of %u ms", lockstepDelay,
+                netRoundTrip);
+  ShowNotice(delayNotice);
+  delayNoticeUntil = NetNow() + 4000;
 }
 
 // Back to the local game's ways, the connection closed; the start menu comes next.
@@ -369,7 +375,7 @@ void RunOnlineTurn() {
   const bool stalled = lockstepPlayed < due && !NextTickIsReady();
   if (!stalled) {
     stalledSince = 0;
-    HideNotice();
+    if (noticeShown != delayNotice || static_cast<int32_t>(now - delayNoticeUntil) >= 0) HideNotice();
   } else {
     if (stalledSince == 0) stalledSince = now ? now : 1;
     if (netPeerPaused) ShowNotice("The other player paused the game");

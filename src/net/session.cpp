@@ -141,6 +141,7 @@ static void Handle(const NetPacket& p, uint32_t nowMs) {
     case kNetStart:
       if (netIsHost || !peerHelloSeen || netStage != kNetHandshaking) return Broken();
       netSeed = p.seed;
+      netRoundTrip = TransportRoundTrip();  // the host measured its own; ENet's is ours
       StartPlaying(p.delay);
       return;
     case kNetInput:

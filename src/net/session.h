@@ -35,7 +35,7 @@ extern NetOutcome netOutcome;
 extern bool netIsHost;
 extern bool netPeerPaused;     // the other player has its pause dialog open
 extern uint32_t netSeed;       // the match's random seed, the host's choice
-extern uint32_t netRoundTrip;  // ms, measured before the start
+extern uint32_t netRoundTrip;  // ms, measured before the start (the joiner takes ENet's)
 extern int netProtocol;        // the protocol number this game speaks (tests speak others)
 extern int netDelayFloor;      // the host's least input delay (kNetDefaultDelay; tests running flat out ask more)
 extern char netMessage[200];   // what to tell the player when the match is over
