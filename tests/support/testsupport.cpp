@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,18 @@ void StartHeadlessSDL() {
   }
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   std::atexit(StopHeadlessSDL);
+  // Death tests fork the test program. The audio thread must not be inside the mixer
+  // then: the child would wait for ever on a lock that nobody in it can let go. A
+  // paused device leaves the mixer alone (pausing waits for the mixer to finish), and
+  // the child, which has no audio thread, stays silent.
+  pthread_atfork(
+      [] {
+        if (SDL_GetAudioStatus() == SDL_AUDIO_PLAYING) SDL_PauseAudio(1);
+      },
+      [] {
+        if (SDL_GetAudioStatus() == SDL_AUDIO_PAUSED) SDL_PauseAudio(0);
+      },
+      nullptr);
   SDL_SetEventFilter(SDLU_EventFilter);
   InstallHooks();
 
