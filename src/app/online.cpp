@@ -204,9 +204,11 @@ static void BeginOnlineMatch() {
   timeMove[0] = timeMove[1] = 0;
   InitGame(kPlayerControl, kPlayerControl);
   if (LocalBoard() == 1) SwapBoardPlaces();
+  // The round's start paints the whole screen, before the difficulty choice puts its
+  // picker on the boards: painting it again now would draw the windows above and
+  // below each board from the picker.
   BeginRound(true);
   showStartMenu = false;
-  RefreshAll();
   startTick = MTickCount();
   std::snprintf(delayNotice, sizeof delayNotice, "Input delay %d ticks for a round trip of %u ms", lockstepDelay,
                 netRoundTrip);
