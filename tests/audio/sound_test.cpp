@@ -148,13 +148,10 @@ TEST_F(Sound, VoicesStartPausedUntilTheyAreLetGo) {
   MixerFreeSample(sample);
 }
 
-TEST_F(Sound, FullScaleSamplesResampleWithoutOverflow) {
-  // A file of alternating full-scale frames, the hardest case for the interpolation.
-  std::string path = ScratchFolder() + "fullscale.wav";
-  std::vector<Sint16> frames(4000);
-  for (size_t i = 0; i < frames.size(); i++) frames[i] = i % 2 ? -32768 : 32767;
+// A 16-bit mono WAV file at 44100 Hz holding `frames`; false when it cannot be written.
+static bool WriteMonoWav(const std::string& path, const std::vector<Sint16>& frames) {
   FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
+  if (!f) return false;
   auto put32 = [f](Uint32 v) { std::fwrite(&v, 4, 1, f); };  // the test host is little-endian
   auto put16 = [f](Uint16 v) { std::fwrite(&v, 2, 1, f); };
   std::fwrite("RIFF", 1, 4, f);
@@ -164,7 +161,15 @@ TEST_F(Sound, FullScaleSamplesResampleWithoutOverflow) {
   std::fwrite("data", 1, 4, f);
   put32(2 * (Uint32)frames.size());
   std::fwrite(frames.data(), 2, frames.size(), f);
-  std::fclose(f);
+  return std::fclose(f) == 0;
+}
+
+TEST_F(Sound, FullScaleSamplesResampleWithoutOverflow) {
+  // A file of alternating full-scale frames, the hardest case for the interpolation.
+  std::string path = ScratchFolder() + "fullscale.wav";
+  std::vector<Sint16> frames(4000);
+  for (size_t i = 0; i < frames.size(); i++) frames[i] = i % 2 ? -32768 : 32767;
+  ASSERT_TRUE(WriteMonoWav(path, frames));
 
   MixerSample* sample = MixerLoadSample(path.c_str());
   ASSERT_NE(sample, nullptr);
@@ -225,18 +230,7 @@ TEST_F(Sound, ASingleVoicePassesTheLimiterWithinOneDecibel) {
   std::string path = ScratchFolder() + "tone.wav";
   std::vector<Sint16> frames(22050);
   for (size_t i = 0; i < frames.size(); i++) frames[i] = (Sint16)std::lround(32767 * std::sin(i * 2 * M_PI * 441 / 44100));
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  auto put32 = [f](Uint32 v) { std::fwrite(&v, 4, 1, f); };  // the test host is little-endian
-  auto put16 = [f](Uint16 v) { std::fwrite(&v, 2, 1, f); };
-  std::fwrite("RIFF", 1, 4, f);
-  put32(36 + 2 * (Uint32)frames.size());
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  put32(16), put16(1), put16(1), put32(44100), put32(88200), put16(2), put16(16);
-  std::fwrite("data", 1, 4, f);
-  put32(2 * (Uint32)frames.size());
-  std::fwrite(frames.data(), 2, frames.size(), f);
-  std::fclose(f);
+  ASSERT_TRUE(WriteMonoWav(path, frames));
   MixerSample* sample = MixerLoadSample(path.c_str());
   ASSERT_NE(sample, nullptr);
   struct Case {
