@@ -133,6 +133,8 @@ int ChooseTwoPlayerGame() {
       ShowOnlinePanel("2 Players", lines, 3, lit, true, rects);
       shownAt = mouse;
     }
+    // The start menu faded out on its way here: the panel fades in once drawn.
+    if (SDLU_GetBrightness() < 1.0f) QuickFadeIn(nullptr);
     const bool down = SDLU_Button();
     if (down && !wasDown && lit >= 0) choice = lit;
     wasDown = down;
