@@ -15,6 +15,7 @@
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/blitter.h"
+#include "video/graphics.h"
 #include "video/gworld.h"
 
 namespace {
@@ -87,6 +88,56 @@ TEST_F(WindowsTest, SlideShowsSevenStepsThenRestsAndWaits) {
   }
   EXPECT_EQ(pullA[0], 1);
   EXPECT_EQ(pullB[0], 2);
+}
+
+// Each slide step against the window drawn by hand: the leaving pair and the
+// arriving pair at the heights that step gives them, the arriving pair's magic
+// flag on both lower candies.
+TEST_F(WindowsTest, SlideStepsMoveBothPairsToTheirHeights) {
+  struct Case {
+    int step;
+    int leaving, arriving;  // how far each pair stands below its resting place
+    bool magic;
+  } cases[] = {{1, 18, 66, false}, {2, 15, 48, false}, {3, 8, 36, true},  {4, -6, 29, false},
+               {5, -26, 26, false}, {6, -46, 24, true},  {7, -66, 23, false}};
+  DrawNextWindowPicture(1002);
+  SDL_Rect size = {0, 0, 32, 72};
+  SDL_Surface* expected = SDLU_InitSurface(&size, 16);
+  const MRect& area = nextWindowRect[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    pullA[0] = 3;
+    pullB[0] = 4;
+    nextA[0] = 5;
+    nextB[0] = 6;
+    nextM[0] = c.magic;
+    nextStage[0][0] = 10 + c.step;
+    ShowPull(0);
+    const std::vector<Uint16> shown = Pixels(area);
+
+    DrawPICTInSurface(expected, 1002);
+    SDLU_AcquireSurface(expected);
+    const struct {
+      int offset, upper, lower;
+    } pairs[] = {{c.leaving, 4, 3}, {c.arriving, 6, 5}};
+    for (const auto& pair : pairs) {
+      auto cell = [&](int top, int left) {
+        return MRect{static_cast<short>(pair.offset + top), static_cast<short>(left),
+                     static_cast<short>(pair.offset + top + 24), static_cast<short>(left + 24)};
+      };
+      const MRect upper = cell(0, 4), upperShadow = cell(4, 8);
+      const MRect lower = cell(24, 4), lowerShadow = cell(28, 8);
+      SurfaceDrawShadow(&upperShadow, pair.upper, 0);
+      SurfaceDrawSprite(&upper, pair.upper, 0);
+      SurfaceDrawShadow(&lowerShadow, pair.lower, c.magic ? 26 : 0);
+      SurfaceDrawSprite(&lower, pair.lower, c.magic ? 26 : 0);
+    }
+    SDLU_ReleaseSurface(expected);
+    SDL_Rect from = size, to = {static_cast<Sint16>(area.left), static_cast<Sint16>(area.top), 32, 72};
+    SDLU_BlitFrontSurface(expected, &from, &to);
+    EXPECT_EQ(shown, Pixels(area));
+  }
+  SDL_FreeSurface(expected);
 }
 
 TEST_F(WindowsTest, EachHalfWobblesEveryTwoTicksThenPausesFortyToOneHundredNineteen) {
