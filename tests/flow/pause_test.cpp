@@ -442,7 +442,10 @@ TEST_F(DialogTest, ControlsPageArmsRebindsAndResets) {
   EXPECT_EQ(playerKeys[0][3], SDLK_ESCAPE);
   click(400, 350);
   EXPECT_EQ(item, kItemReset);
-  EXPECT_EQ(std::memcmp(playerKeys, defaultPlayerKeys, sizeof playerKeys), 0);
+  // Left, right, drop, rotate: A, D, X, S and the four arrows.
+  const MKey factory[2][kKeySlots] = {{SDLK_a, SDLK_d, SDLK_x, SDLK_s}, {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP}};
+  for (int p = 0; p < 2; p++)
+    for (int s = 0; s < kKeySlots; s++) EXPECT_EQ(playerKeys[p][s], factory[p][s]) << p << " " << s;
 
   // Only "OK" closes the page.
   EXPECT_TRUE(click(220, 350));
