@@ -42,22 +42,23 @@ fail() {
   exit 1
 }
 
-# start_xvfb [WIDTH HEIGHT]: a private X server (640 x 480 unless given) on a free
-# display number.
+# start_xvfb [WIDTH HEIGHT]: a private X server (640 x 480 unless given). The server
+# picks a free display number itself and tells it through a file: runs that start at
+# the same moment never share a display, as they could when each picked a number and
+# one then talked to the other's server.
 start_xvfb() {
-  local n size="${1:-640}x${2:-480}"
-  for n in $(seq $((100 + RANDOM % 400)) 600); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    local deadline=$((SECONDS + 10))
-    while ((SECONDS < deadline)); do
+  local size="${1:-640}x${2:-480}" n=""
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    n=$(head -n 1 "$E2E_TMP/display" 2>/dev/null || true)
+    if [[ "$n" =~ ^[0-9]+$ ]]; then
+      export DISPLAY=":$n"
       xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
+    fi
+    sleep 0.1
   done
   fail "no Xvfb display could be started"
 }
