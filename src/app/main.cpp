@@ -123,6 +123,22 @@ static void PreferSoftwarePresentationWithoutGPU() {
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "false", 0);
 }
 
+// With no display to reach (DISPLAY unset, or naming a server that is not there or
+// turns the game away), SDL quietly draws off screen instead, and the game would play
+// on where nobody can see it. Only a driver asked for by name may be invisible, as the
+// headless tests ask for SDL's dummy one.
+static void RefuseAnInvisibleDisplay() {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return;
+  char driver[32];
+  if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return;
+  const char* display = std::getenv("DISPLAY");
+  char message[200];
+  std::snprintf(message, sizeof message, "No display could be reached to show the game on (DISPLAY is %.100s).",
+                display != nullptr && display[0] != '\0' ? display : "not set");
+  Error(message);
+}
+
 void Initialize() {
   char folder[kPathBufferSize];
   FindExecutableFolder(folder, sizeof folder);
@@ -131,6 +147,7 @@ void Initialize() {
 
   PreferSoftwarePresentationWithoutGPU();
   if (SDL_Init(SDL_INIT_VIDEO) < 0) Error("SDL_Init failed");
+  RefuseAnInvisibleDisplay();
   // A machine without sound still plays: the audio layer runs silent.
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   // The gamepads present now steer the boards; none is looked for later.
@@ -366,10 +383,13 @@ int QuarvelMain(int argc, char* argv[]) {
     // In the browser the page showed the splash while the data loaded.
     usleep(kSplashMilliseconds * 1000);
 #endif
+    // The splash lets go of the display only once the game holds its own: an X
+    // server whose last client leaves starts afresh and turns the next one away
+    // for a moment, and SDL would then go on without any window.
+    Initialize();
     splash.CloseSplash();
+    splash.FreeResources();
   }
-
-  Initialize();
 #ifdef __EMSCRIPTEN__
   fileReplacedHook = KeepConfigurationInPage;
 #endif

@@ -45,10 +45,12 @@ fail() {
 # start_xvfb [WIDTH HEIGHT]: a private X server (640 x 480 unless given). The server
 # picks a free display number itself and tells it through a file: runs that start at
 # the same moment never share a display, as they could when each picked a number and
-# one then talked to the other's server.
+# one then talked to the other's server. It keeps running between clients, as a
+# desktop does, rather than starting afresh each time the last of the runs' short
+# xdotool calls lets go of it.
 start_xvfb() {
   local size="${1:-640}x${2:-480}" n=""
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local deadline=$((SECONDS + 10))
   while ((SECONDS < deadline)); do
