@@ -322,6 +322,28 @@ TEST_F(WindowsTest, ScoreDigitsStandSeventeenPixelsApartFromTheRight) {
   EXPECT_LT(labelLeft, 18) << "the first label glyph";
   EXPECT_GE(labelRight, 18) << "the second label glyph";
   EXPECT_LT(labelRight, 34);
+
+  // The whole window against one composed by hand: the board behind, the label's two
+  // glyphs at 2 and 18 and the 8 at 126, each 16 wide and the window's full height.
+  const std::vector<Uint16> shown = Pixels(area);
+  SDL_Rect window = {0, 0, 144, 32};
+  SDL_Surface* expected = SDLU_InitSurface(&window, 16);
+  SDL_Rect behind = window;
+  SDLU_BlitSurface(boardSurface[0], &window, expected, &behind);
+  SDLU_AcquireSurface(expected);
+  const struct {
+    char glyph;
+    short left;
+  } glyphs[] = {{'!', 2}, {'"', 18}, {'8', 126}};
+  for (const auto& g : glyphs) {
+    const MRect at = {0, g.left, 32, static_cast<short>(g.left + 16)};
+    DrawCharacter(g.glyph, &at);
+  }
+  SDLU_ReleaseSurface(expected);
+  SDL_Rect from = window, to = {static_cast<Sint16>(area.left), static_cast<Sint16>(area.top), 144, 32};
+  SDLU_BlitFrontSurface(expected, &from, &to);
+  EXPECT_EQ(shown, Pixels(area));
+  SDL_FreeSurface(expected);
 }
 
 TEST_F(WindowsTest, ScoreWindowShowsEachDigitAndHidesWhenAbsent) {
