@@ -120,6 +120,7 @@ RoundEnd PlayRound(Soak& soak, int playersAtKeys, bool untilTotalVictory = false
 
 void BeginGame(int control0, int control1, int startLevel) {
   SDLU_ScriptReleaseAllKeys();
+  CheckKeys();  // the keys' counters see the release, so a game begins with none held
   InitGame(control0, control1);
   level = startLevel;
   BeginRound(false);
