@@ -11,6 +11,7 @@
 #include "board/moving.h"
 #include "board/state.h"
 #include "chains/grays.h"
+#include "chains/victory.h"
 #include "control/control.h"
 #include "control/opponent.h"
 #include "control/tutorial.h"
@@ -100,7 +101,17 @@ TEST_F(Scenes, TutorialPlaysFromItsFirstStepBackToTheStartMenu) {
   std::printf("tutorial: %d ticks\n", ticks);
 }
 
+bool leftBoardLost = false;
+
 TEST_F(Scenes, ComputerSteersItsPairsAndThePortraitReacts) {
+  // Nobody plays the left board. Should it lose, the scene ends there, instead of
+  // waiting on the continue page for a hand that never comes.
+  void (*const gameOnLoss)(int) = roundLostHook;
+  leftBoardLost = false;
+  roundLostHook = [](int) {
+    leftBoardLost = true;
+    showStartMenu = true;
+  };
   InitGame(kPlayerControl, kAIControl);
   level = 1;
   BeginRound(true);
@@ -131,7 +142,9 @@ TEST_F(Scenes, ComputerSteersItsPairsAndThePortraitReacts) {
     }
     AdvanceTicks(1);
   }
+  roundLostHook = gameOnLoss;
   EXPECT_TRUE(angry);
+  EXPECT_FALSE(leftBoardLost) << "the left board lost before the computer's face turned angry";
 }
 
 // The portrait area of what the player sees.
