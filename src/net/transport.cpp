@@ -1,6 +1,7 @@
 #include "net/transport.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 static ENetHost* host = nullptr;
 static ENetPeer* peer = nullptr;
@@ -96,6 +98,29 @@ bool ConnectToPeer(const char* name, uint16_t port) {
   return true;
 }
 
+// ENet doubles the wait before each new try of a lost packet, without a bound: over a
+// lossy link one packet lost six or seven times in a row (both ways counted, about one
+// in a few hundred at a fifth lost) waits half a minute or more while the match stands
+// still, and ENet then gives the peer up. A lost packet of the match is tried again at
+// least this often instead; the game's own watchdog still says when the other side is gone.
+constexpr enet_uint32 kLongestRetryMs = 400;
+
+static void BoundRetries() {
+  if (!peer) return;
+  for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
+    for (ENetListIterator i = enet_list_begin(list); i != enet_list_end(list); i = enet_list_next(i)) {
+      ENetOutgoingCommand* command = reinterpret_cast<ENetOutgoingCommand*>(i);
+      if (command->roundTripTimeout > kLongestRetryMs) command->roundTripTimeout = kLongestRetryMs;
+    }
+  }
+  if (!enet_list_empty(&peer->sentReliableCommands)) {
+    const ENetOutgoingCommand* first =
+        reinterpret_cast<const ENetOutgoingCommand*>(enet_list_front(&peer->sentReliableCommands));
+    const enet_uint32 due = first->sentTime + first->roundTripTimeout;
+    if (ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
+  }
+}
+
 static void Hold(uint32_t nowMs, const uint8_t* data, size_t size) {
   if (heldCount == kHeldPackets) return;  // the shim's own bound; the lockstep notices the gap
   HeldPacket& h = held[(heldFirst + heldCount) % kHeldPackets];
@@ -148,6 +173,7 @@ bool PollTransport(uint32_t nowMs, NetEvent* event) {
       enet_packet_destroy(e.packet);
     }
   }
+  BoundRetries();
   if (heldCount > 0 && static_cast<int32_t>(nowMs - held[heldFirst].due) >= 0) {
     HeldPacket& h = held[heldFirst];
     event->kind = kNetReceived;
@@ -184,6 +210,7 @@ void FlushTransport(uint32_t ms) {
   // Serviced in short steps so that acknowledgements of what we sent come in.
   for (uint32_t waited = 0; waited < ms && peer; waited += 10) {
     if (enet_host_service(host, &e, 10) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    BoundRetries();
     if (peer && enet_list_empty(&peer->sentReliableCommands) && enet_list_empty(&peer->outgoingCommands)) break;
   }
 }
