@@ -42,6 +42,14 @@ class WindowsTest : public BoardScene {
     }
     return out;
   }
+  // What the screen area shows once a window composed by hand is put there the way
+  // the game puts its own.
+  static std::vector<Uint16> ShownAt(const MRect& area, SDL_Surface* composed) {
+    SDL_Rect from = {0, 0, static_cast<Uint16>(composed->w), static_cast<Uint16>(composed->h)};
+    SDL_Rect to = {static_cast<Sint16>(area.left), static_cast<Sint16>(area.top), from.w, from.h};
+    SDLU_BlitFrontSurface(composed, &from, &to);
+    return Pixels(area);
+  }
   static void Blank(const MRect& r) {
     for (int y = r.top; y < r.bottom; y++) {
       Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(frontSurface->pixels) + y * frontSurface->pitch);
@@ -133,9 +141,7 @@ TEST_F(WindowsTest, SlideStepsMoveBothPairsToTheirHeights) {
       SurfaceDrawSprite(&lower, pair.lower, c.magic ? 26 : 0);
     }
     SDLU_ReleaseSurface(expected);
-    SDL_Rect from = size, to = {static_cast<Sint16>(area.left), static_cast<Sint16>(area.top), 32, 72};
-    SDLU_BlitFrontSurface(expected, &from, &to);
-    EXPECT_EQ(shown, Pixels(area));
+    EXPECT_EQ(shown, ShownAt(area, expected));
   }
   SDL_FreeSurface(expected);
 }
@@ -340,9 +346,7 @@ TEST_F(WindowsTest, ScoreDigitsStandSeventeenPixelsApartFromTheRight) {
     DrawCharacter(g.glyph, &at);
   }
   SDLU_ReleaseSurface(expected);
-  SDL_Rect from = window, to = {static_cast<Sint16>(area.left), static_cast<Sint16>(area.top), 144, 32};
-  SDLU_BlitFrontSurface(expected, &from, &to);
-  EXPECT_EQ(shown, Pixels(area));
+  EXPECT_EQ(shown, ShownAt(area, expected));
   SDL_FreeSurface(expected);
 }
 
