@@ -77,8 +77,8 @@ void RefreshNext(int p) {
   const int now = GameTickCount();
   nextStage[p][kUpper] = 0;
   nextStage[p][kLower] = 0;
-  nextTime[p][kUpper] = now + RandomBefore(60);
-  nextTime[p][kLower] = now + RandomBefore(60);
+  nextTime[p][kUpper] = now + CosmeticRandomBefore(60);
+  nextTime[p][kLower] = now + CosmeticRandomBefore(60);
   ShowNext(p);
 }
 
@@ -111,7 +111,7 @@ void UpdateNext(int p) {
     nextStage[p][half]++;
     if (nextStage[p][half] > 7) {
       nextStage[p][half] = 0;
-      nextTime[p][half] += RandomBefore(80) + 40;
+      nextTime[p][half] += CosmeticRandomBefore(80) + 40;
     } else {
       nextTime[p][half] += 2;
     }

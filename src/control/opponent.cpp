@@ -102,14 +102,14 @@ void BeginOpponent(int stage) {
 static void StepMood(int group) {
   switch (opponentMood) {
     case kMoodIdle:
-      opponentTime += 60 + RandomBefore(180);
-      opponentMood = RandomBefore(2) + kMoodGlance;  // a glance or a blink
+      opponentTime += 60 + CosmeticRandomBefore(180);
+      opponentMood = CosmeticRandomBefore(2) + kMoodGlance;  // a glance or a blink
       opponentFrame = group * 5;
       break;
     case kMoodGlance:
-      opponentTime += 40 + RandomBefore(60);
+      opponentTime += 40 + CosmeticRandomBefore(60);
       opponentMood = kMoodIdle;
-      opponentFrame = group * 5 + 1 + RandomBefore(2);
+      opponentFrame = group * 5 + 1 + CosmeticRandomBefore(2);
       break;
     case kMoodBlink1:
       opponentTime += 3;

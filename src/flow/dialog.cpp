@@ -247,8 +247,8 @@ static void FetchDialogFonts() {
 static void SampleRingColors() {
   static const int bright[4] = {12, 6, 1, 6};
   for (int i = 0; i < 4; i++) {
-    const int x = RandomBefore(144);
-    const int y = RandomBefore(288);
+    const int x = CosmeticRandomBefore(144);
+    const int y = CosmeticRandomBefore(288);
     SDL_Color c = {0, 0, 0, 0};
     if (boardSurface[0] && InSurface(boardSurface[0], x, y)) SDLU_GetPixel(boardSurface[0], x, y, &c);
     const Uint8 channel[3] = {c.r, c.g, c.b};
@@ -273,7 +273,7 @@ int RunDialog(const DialogPage* page) {
   dialogType = page->id;
   dialogStage = 0;
   colorWrap = 0.0f;
-  colorInc = static_cast<float>(RandomBefore(250) + 250) / 10000.0f;
+  colorInc = static_cast<float>(CosmeticRandomBefore(250) + 250) / 10000.0f;
   FetchDialogFonts();
   SampleRingColors();
 

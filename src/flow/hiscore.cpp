@@ -194,7 +194,7 @@ void FormatShownScore(int32_t score, char* text, size_t size) {
 }
 
 void ShowHiscore() {
-  int stage = RandomBefore(12);
+  int stage = CosmeticRandomBefore(12);
   SDL_Rect full = {0, 0, (Uint16)kScreenWidth, (Uint16)kScreenHeight};
   SDL_Surface* backdrop = LoadPICTAsSurface(picBackdrop + 100 * stage, 16);
   if (!backdrop) {
@@ -204,8 +204,8 @@ void ShowHiscore() {
   SDL_Surface* work = SDLU_InitSurface(&full, 16);
   VuzodovuRove* font = GetFont(picHiScoreFont);
 
-  int hx = RandomBefore(kScreenWidth);
-  int hy = RandomBefore(kScreenHeight);
+  int hx = CosmeticRandomBefore(kScreenWidth);
+  int hy = CosmeticRandomBefore(kScreenHeight);
   SDL_Color pixel = {0, 0, 0, 0};
   if (hx < backdrop->w && hy < backdrop->h) SDLU_GetPixel(backdrop, hx, hy, &pixel);
   int highlight[3] = {pixel.r / 8 + 14, pixel.g / 8 + 14, pixel.b / 8 + 14};

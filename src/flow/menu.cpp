@@ -159,10 +159,10 @@ int RunMenu() {
     if (glowUpdate == 0) {
       for (int j = 0; j < kSplats; j++) {
         if (splatState[j] != kSplatFree) continue;
-        splatSide[j] = RandomBefore(2);
+        splatSide[j] = CosmeticRandomBefore(2);
         MRect& b = splatBlob[j];
-        b.top = (short)(-24 - RandomBefore(15));
-        b.left = (short)((splatSide[j] == 0) ? RandomBefore(110) : 616 - RandomBefore(110));
+        b.top = (short)(-24 - CosmeticRandomBefore(15));
+        b.left = (short)((splatSide[j] == 0) ? CosmeticRandomBefore(110) : 616 - CosmeticRandomBefore(110));
         b.bottom = (short)(b.top + 24);
         b.right = (short)(b.left + 24);
         splatColor[j] = (int)((startMenuTime >> 2) % 7) + 1;
@@ -388,7 +388,7 @@ void GameStartMenu() {
         finished = true;
         return;
       case kItemControlsPage: {
-        int stage = RandomBefore(12);
+        int stage = CosmeticRandomBefore(12);
         DrawPICTInSurface(boardSurface[0], picBoard + 100 * stage);
         DrawPICTInSurface(frontSurface, picBackdrop + 100 * stage);
         SDLU_Present();

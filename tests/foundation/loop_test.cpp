@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "app/main.h"
+#include "app/online.h"
+#include "flow/refresh.h"
+#include "foundation/random.h"
 #include "board/state.h"
 #include "flow/level.h"
 #include "flow/players.h"
@@ -119,4 +122,36 @@ TEST_F(LoopTest, ARepaintRequestedDuringAFrameIsServedAtItsEnd) {
   EXPECT_NEAR(shown.r, backdrop.r, 8);
   EXPECT_NEAR(shown.g, backdrop.g, 8);
   EXPECT_NEAR(shown.b, backdrop.b, 8);
+}
+
+// What only changes pixels draws from a generator of its own: painting the screen
+// again, a lost and regained focus and the pause dialog leave the match as it was,
+// down to its random source, so two games of one online match stay in step.
+TEST_F(LoopTest, ARepaintAFocusChangeAndAPauseLeaveTheMatchAsItWas) {
+  const uint64_t before = MatchDigest();
+  const uint32_t seed = internalRandomSeed;
+
+  RefreshAll();
+  EXPECT_EQ(MatchDigest(), before) << "a full repaint changed the match";
+
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_ACTIVEEVENT;
+  e.active.state = SDL_APPINPUTFOCUS;
+  e.active.gain = 0;
+  SDLU_InjectEvent(&e);
+  e.active.gain = 1;
+  DoFullRepaint = RefreshAll;  // the repaint served at once, as at the end of a frame
+  SDLU_InjectEvent(&e);
+  DoFullRepaint = NoPaint;
+  EXPECT_EQ(MatchDigest(), before) << "a focus change changed the match";
+
+  yields = 0;
+  SDLU_SetTickHook(PlayThePause);
+  SDLU_ScriptKey(SDLK_ESCAPE, true);
+  PauseGame();
+  SDLU_SetTickHook(nullptr);
+  EXPECT_GE(yields, 1560) << "the pause dialog closed before it was played";
+  EXPECT_EQ(MatchDigest(), before) << "the pause dialog changed the match";
+  EXPECT_EQ(internalRandomSeed, seed);
 }

@@ -26,6 +26,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
@@ -126,30 +127,13 @@ std::string PairText(const Snapshot& s) {
   return text;
 }
 
-// A player's hand: every 40 ticks a move chosen from the tick itself (a few steps
-// sideways, perhaps a turn, then the drop), so both runs press the same keys at the
-// same ticks. The second player plays the same way, 20 ticks out of step.
-void ScriptHand(int player, unsigned int t) {
-  const unsigned int phase = t % 40, move = ((t / 40) * 2654435761u) >> 24;
-  const int steps = static_cast<int>(move % 6) - 2;  // -2 .. 3 columns
-  const MKey* keys = playerKeys[player];
-  const unsigned int held = steps == 0 ? 0 : 12 * (steps < 0 ? -steps : steps) - 6;
-  if (phase < held) {
-    SDLU_ScriptKey(keys[steps < 0 ? kLeftKey : kRightKey], true);
-  } else if (phase >= 30 && phase < 33 && (move & 64)) {
-    SDLU_ScriptKey(keys[kRotateKey], true);
-  } else if (phase >= 34) {
-    SDLU_ScriptKey(keys[kDropKey], true);
-  }
-}
-
 int handsPlaying = 1;
 
 void ScriptKeys() {
   const unsigned int t = MTickCount() - kStartTick;
   SDLU_ScriptReleaseAllKeys();
-  if (handsPlaying >= 1) ScriptHand(0, t);
-  if (handsPlaying >= 2) ScriptHand(1, t + 20);
+  if (handsPlaying >= 1) PressScriptedHand(0, t);
+  if (handsPlaying >= 2) PressScriptedHand(1, t + 20);
 }
 
 // The games compared: what each sets up, as the start menu would, and how many

@@ -4,10 +4,12 @@
 
 #include "board/settle.h"
 #include "board/state.h"
+#include "control/keyselect.h"
 #include "foundation/MTypes.h"
 #include "foundation/gameticks.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
+#include "video/SDLUSeams.h"
 
 void LayBoard(int player, const std::vector<std::string>& rows) {
   std::memset(grid[player], 0, sizeof grid[player]);
@@ -63,4 +65,18 @@ void PlacePair(int player, int x, int y, int r, int a, int b, int half) {
   grenade[player] = 0;
   role[player] = kFalling;
   blobTime[player] = animTime[player] = GameTickCount();
+}
+
+void PressScriptedHand(int player, unsigned int t) {
+  const unsigned int phase = t % 40, move = ((t / 40) * 2654435761u) >> 24;
+  const int steps = static_cast<int>(move % 6) - 2;  // -2 .. 3 columns
+  const MKey* keys = playerKeys[player];
+  const unsigned int held = steps == 0 ? 0 : 12 * (steps < 0 ? -steps : steps) - 6;
+  if (phase < held) {
+    SDLU_ScriptKey(keys[steps < 0 ? kLeftKey : kRightKey], true);
+  } else if (phase >= 30 && phase < 33 && (move & 64)) {
+    SDLU_ScriptKey(keys[kRotateKey], true);
+  } else if (phase >= 34) {
+    SDLU_ScriptKey(keys[kDropKey], true);
+  }
 }

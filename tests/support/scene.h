@@ -23,3 +23,9 @@ std::string BoardText(int player);
 // half a cell lower when `half` is set. It is an ordinary pair (no bomb, no magic
 // candy, no spin, not dropping), and its timers start now.
 void PlacePair(int player, int x, int y, int r, int a, int b, int half = 0);
+
+// A player's hand for scripted games: every 40 ticks a move chosen from the tick `t`
+// itself (a few steps sideways, perhaps a turn, then the drop), pressed on the
+// player's bound keys. Two runs that call it at the same ticks press the same keys.
+// It only presses: let go of the keys first on each tick.
+void PressScriptedHand(int player, unsigned int t);
