@@ -41,6 +41,7 @@
 #include "foundation/fileio.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
+#include "foundation/match.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
 #include "platform/DisplayWatch.h"
@@ -217,70 +218,19 @@ static void SleepUntilNextTick(unsigned int tick) {
   if (next > now) SDLU_Delay(next - now);
 }
 
-// A digest of everything a frame of play can change: the boards and each board's
-// state machine and timers, the pieces' generators, the steering (keys' repeat, the
-// computer's aim), the tutorial's script and its balloon, the portrait, the next
-// windows, the score counters, the hints, the round's end, the level and the
-// difficulty choice, the random source and the game clock. A frame that leaves it as
-// it was found nothing due; one that changed it may have made the next step due at
-// once (a fetched pair starts to fall on the following frame, a said message lets
-// the script's next step run), and a spinning loop would have run that frame within
-// the same tick. How long a key has been held is left out: it counts frames, not
-// ticks, and only its first frame acts.
+// A digest of everything a frame of play can change: the match, and the loop's own
+// state around it (the game clock, a game ended or sent back to the menu). A frame
+// that leaves it as it was found nothing due; one that changed it may have made the
+// next step due at once (a fetched pair starts to fall on the following frame, a said
+// message lets the script's next step run), and a spinning loop would have run that
+// frame within the same tick. What only shows (the next windows, the portrait) waits
+// for ticks of its own and never makes a step due. How long a key has been held is
+// left out: it counts frames, not ticks, and only its first frame acts.
 static uint64_t GameStateDigest() {
-  struct Part {
-    const void* data;
-    size_t size;
-  };
-  static const Part kParts[] = {
-      // the boards and the players' state machines
-      {grid, sizeof grid}, {suction, sizeof suction}, {charred, sizeof charred}, {glow, sizeof glow},
-      {death, sizeof death}, {colorA, sizeof colorA}, {colorB, sizeof colorB}, {blobX, sizeof blobX},
-      {blobY, sizeof blobY}, {blobR, sizeof blobR}, {halfway, sizeof halfway}, {blobSpin, sizeof blobSpin},
-      {speed, sizeof speed}, {dropping, sizeof dropping}, {magic, sizeof magic}, {grenade, sizeof grenade},
-      {anim, sizeof anim}, {role, sizeof role}, {control, sizeof control}, {nextA, sizeof nextA},
-      {nextB, sizeof nextB}, {nextM, sizeof nextM}, {nextG, sizeof nextG}, {blobTime, sizeof blobTime},
-      {animTime, sizeof animTime}, {chain, sizeof chain}, {shadowDepth, sizeof shadowDepth},
-      {emotions, sizeof emotions},
-      // the pieces, the next windows, the scores and the tweening
-      {randomSeed, sizeof randomSeed}, {pieceCount, sizeof pieceCount}, {grenadeTimer, sizeof grenadeTimer},
-      {pieceMap, sizeof pieceMap}, {&numPieces, sizeof numPieces}, {nextTime, sizeof nextTime},
-      {nextStage, sizeof nextStage}, {pullA, sizeof pullA}, {pullB, sizeof pullB}, {score, sizeof score},
-      {displayedScore, sizeof displayedScore}, {roundStartScore, sizeof roundStartScore},
-      {scoreTime, sizeof scoreTime}, {xTweak, sizeof xTweak}, {xDirection, sizeof xDirection},
-      {xTweakTime, sizeof xTweakTime}, {yTweak, sizeof yTweak}, {yTweakTime, sizeof yTweakTime},
-      {rTweak, sizeof rTweak}, {rTweakTime, sizeof rTweakTime}, {lastShadow, sizeof lastShadow},
-      // chains, grays, hints and the round's end
-      {zapIteration, sizeof zapIteration}, {zapScoreFrame, sizeof zapScoreFrame},
-      {zapScorePt, sizeof zapScorePt}, {grenadeFrame, sizeof grenadeFrame},
-      {unallocatedGrays, sizeof unallocatedGrays}, {lockGrays, sizeof lockGrays}, {grays, sizeof grays},
-      {grayAir, sizeof grayAir}, {rowBounce, sizeof rowBounce}, {splat, sizeof splat},
-      {blinkTime, sizeof blinkTime}, {blinkStage, sizeof blinkStage}, {hintTime, sizeof hintTime},
-      {fadeCharTime, sizeof fadeCharTime}, {boredTime, sizeof boredTime}, {&hintGlow, sizeof hintGlow},
-      {&loseTime, sizeof loseTime}, {&loseStage, sizeof loseStage}, {last, sizeof last},
-      {&winTime, sizeof winTime}, {&winStage, sizeof winStage}, {&endTime, sizeof endTime},
-      // steering: the keys' repeat, the computer, the tutorial's script and balloon
-      {timeMove, sizeof timeMove}, {destinationX, sizeof destinationX}, {destinationR, sizeof destinationR},
-      {timeAI, sizeof timeAI}, {moveQuick, sizeof moveQuick}, {&autoPattern, sizeof autoPattern},
-      {&tutorialTime, sizeof tutorialTime}, {&balloonChar, sizeof balloonChar}, {&balloonPt, sizeof balloonPt},
-      {&balloonTime, sizeof balloonTime}, {&balloonRect, sizeof balloonRect},
-      // the portrait
-      {&opponentMood, sizeof opponentMood}, {&opponentFrame, sizeof opponentFrame},
-      {&opponentTime, sizeof opponentTime}, {glowTime, sizeof glowTime}, {glowFrame, sizeof glowFrame},
-      {&panicTime, sizeof panicTime}, {&panicFrame, sizeof panicFrame},
-      // the game: level, difficulty, the round's clock and combos, what comes next
-      {&level, sizeof level}, {&players, sizeof players}, {&credits, sizeof credits},
-      {difficulty, sizeof difficulty}, {character, sizeof character}, {&startTime, sizeof startTime},
-      {&messageTime, sizeof messageTime}, {potentialCombo, sizeof potentialCombo},
-      {&evenBetter, sizeof evenBetter}, {&internalRandomSeed, sizeof internalRandomSeed},
-      {&baseTickCount, sizeof baseTickCount}, {&freezeLevel, sizeof freezeLevel},
-      {&finished, sizeof finished}, {&showStartMenu, sizeof showStartMenu},
-  };
-  uint64_t h = 1469598103934665603ull;
-  for (const Part& part : kParts) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(part.data);
-    for (size_t i = 0; i < part.size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
-  }
+  uint64_t h = DigestMatch(match);
+  const int loop[] = {baseTickCount, freezeLevel, finished, showStartMenu};
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(loop);
+  for (size_t i = 0; i < sizeof loop; i++) h = (h ^ bytes[i]) * 1099511628211ull;
   return h;
 }
 

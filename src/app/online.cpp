@@ -28,6 +28,7 @@
 #include "flow/refresh.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
+#include "foundation/match.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
 #include "foundation/version.h"
@@ -79,59 +80,18 @@ static int32_t OnlinePieceSeed() { return static_cast<int32_t>(netSeed ^ (++roun
 // Modal screens (the pause dialog) keep the connection alive.
 static void ServiceWhileModal() { ServiceNetGame(NetNow()); }
 
-// What both games of a match hold alike: the boards and each board's state machine
-// and timers, the scores and the grays. Only this, and nothing a game keeps for
-// itself (its own clock, screens of local games played before), so that the two
-// digests can be compared; and a frame that leaves it unchanged found nothing due.
+// What both games of a match hold alike: the match, and whether the game ended or
+// went back to the menu. Nothing a game keeps for itself (its own clock, what it
+// shows), so that the two digests can be compared; and a frame that leaves it
+// unchanged found nothing due.
 static uint64_t BoardStateDigest() {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
-  };
-  mix(grid, sizeof grid);
-  mix(suction, sizeof suction);
-  mix(charred, sizeof charred);
-  mix(glow, sizeof glow);
-  mix(death, sizeof death);
-  const signed char* perPlayer[] = {colorA, colorB, blobX, blobY, blobR, halfway, blobSpin, speed, dropping,
-                                    magic, grenade, anim, role, control, nextA, nextB, nextM, nextG};
-  for (const signed char* a : perPlayer) mix(a, 2);
-  mix(blobTime, sizeof blobTime);
-  mix(animTime, sizeof animTime);
-  mix(chain, sizeof chain);
-  mix(score, sizeof score);
-  mix(displayedScore, sizeof displayedScore);
-  mix(zapIteration, sizeof zapIteration);
-  mix(zapScoreFrame, sizeof zapScoreFrame);
-  mix(grenadeFrame, sizeof grenadeFrame);
-  mix(emotions, sizeof emotions);
-  mix(unallocatedGrays, sizeof unallocatedGrays);
-  mix(lockGrays, sizeof lockGrays);
-  mix(grays, sizeof grays);
-  mix(grayAir, sizeof grayAir);
-  mix(rowBounce, sizeof rowBounce);
-  mix(&finished, sizeof finished);
-  mix(&showStartMenu, sizeof showStartMenu);
+  uint64_t h = DigestMatch(match);
+  const bool flags[] = {finished, showStartMenu};
+  for (bool flag : flags) h = (h ^ static_cast<unsigned char>(flag)) * 1099511628211ull;
   return h;
 }
 
-uint64_t MatchDigest() {
-  uint64_t h = BoardStateDigest();
-  auto mix = [&h](const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
-  };
-  mix(&internalRandomSeed, sizeof internalRandomSeed);
-  mix(randomSeed, sizeof randomSeed);
-  mix(pieceCount, sizeof pieceCount);
-  mix(grenadeTimer, sizeof grenadeTimer);
-  mix(pieceMap, sizeof pieceMap);
-  mix(&numPieces, sizeof numPieces);
-  mix(difficulty, sizeof difficulty);
-  mix(&level, sizeof level);
-  return h;
-}
+uint64_t MatchDigest() { return BoardStateDigest(); }
 
 // ---- Notices -----------------------------------------------------------------------
 
@@ -192,6 +152,8 @@ static void BeginOnlineMatch() {
   roundsBegun = 0;
   stalledSince = 0;
   noticeShown = nullptr;
+  // Both games begin from the same match, whatever either played before.
+  match = Match{};
   internalRandomSeed = netSeed ? netSeed : 1;
   gameClockHook = OnlineClock;
   pieceSeedHook = OnlinePieceSeed;
@@ -201,7 +163,6 @@ static void BeginOnlineMatch() {
   endGameHook = EndNetGame;  // the other player hears of it at once, not after the closing pages
   stereoSidesSwapped = LocalBoard() == 1;
   std::memset(hitKey, 0, sizeof hitKey);
-  timeMove[0] = timeMove[1] = 0;
   InitGame(kPlayerControl, kPlayerControl);
   if (LocalBoard() == 1) SwapBoardPlaces();
   // The round's start paints the whole screen, before the difficulty choice puts its

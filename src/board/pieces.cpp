@@ -4,11 +4,6 @@
 #include "foundation/random.h"
 #include "video/SDLUInput.h"
 
-int32_t randomSeed[2];
-int32_t pieceCount[2];
-int32_t grenadeTimer[2];
-int32_t pieceMap[7];
-int32_t numPieces;
 int32_t (*pieceSeedHook)() = nullptr;
 
 // Runs one draw of the shared generator on player p's own stream.

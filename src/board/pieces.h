@@ -3,13 +3,15 @@
 // starts equal for both, so both boards receive the same pairs.
 #pragma once
 
+#include "foundation/match.h"
+
 #include <cstdint>
 
-extern int32_t randomSeed[2];    // private generator state per player
-extern int32_t pieceCount[2];    // pairs drawn this round (counted by GetGrenade)
-extern int32_t grenadeTimer[2];  // pair count of each player's next bomb
-extern int32_t pieceMap[7];      // shuffled colours 1..7; the first numPieces are in play
-extern int32_t numPieces;        // colours in play, 3 to 7
+inline auto& randomSeed = match.randomSeed;  // private generator state per player
+inline auto& pieceCount = match.pieceCount;  // pairs drawn this round (counted by GetGrenade)
+inline auto& grenadeTimer = match.grenadeTimer;  // pair count of each player's next bomb
+inline auto& pieceMap = match.pieceMap;  // shuffled colours 1..7; the first numPieces are in play
+inline auto& numPieces = match.numPieces;  // colours in play, 3 to 7
 
 // While set, a round's streams start from this instead of the millisecond counter
 // (an online match starts both games' streams alike).

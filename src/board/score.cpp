@@ -10,11 +10,6 @@
 #include "video/blitter.h"
 #include "video/gworld.h"
 
-int score[2];
-int displayedScore[2];
-int roundStartScore[2];
-int scoreTime[2];
-
 MRect scoreWindowZRect;
 MRect scoreWindowRect[2];
 bool scoreWindowVisible[2] = {true, true};

@@ -2,12 +2,14 @@
 // the shown number up toward the real one.
 #pragma once
 
+#include "foundation/match.h"
+
 #include "foundation/MTypes.h"
 
-extern int score[2];
-extern int displayedScore[2];
-extern int roundStartScore[2];  // score when the round began, to restart a continued round
-extern int scoreTime[2];        // game time of the next counting step
+inline auto& score = match.score;
+inline auto& displayedScore = match.displayedScore;
+inline auto& roundStartScore = match.roundStartScore;  // score when the round began, to restart a continued round
+inline auto& scoreTime = match.scoreTime;  // game time of the next counting step
 
 extern MRect scoreWindowZRect;    // 32 tall, 144 wide, at the origin
 extern MRect scoreWindowRect[2];  // on screen

@@ -7,10 +7,6 @@
 #include "foundation/gameticks.h"
 #include "video/graphics.h"
 
-int xTweak[2], xDirection[2], xTweakTime[2];
-int yTweak[2], yTweakTime[2];
-int rTweak[2], rTweakTime[2];
-int lastShadow[2];
 int tweakOffsetX[4][11];
 int tweakOffsetY[4][11];
 
@@ -114,7 +110,6 @@ static const unsigned char blobAnimation[6][2][kAnimLength] = {
     {{0}, {0}},
 };
 
-
 // Where the falling pair is drawn: the pivot A and the second candy B.
 static void PairRects(int player, MRect* a, MRect* b) {
   CalcBlobRect(blobX[player], blobY[player], a);
@@ -123,7 +118,6 @@ static void PairRects(int player, MRect* a, MRect* b) {
   *b = *a;
   TweakSecondBlob(player, b);
 }
-
 
 static PairSprite SpriteOf(int player) {
   PairSprite pair;

@@ -2,12 +2,18 @@
 // of the second candy around the pivot, as pixel offsets for the sprite.
 #pragma once
 
+#include "foundation/match.h"
+
 #include "foundation/MTypes.h"
 
-extern int xTweak[2], xDirection[2], xTweakTime[2];
-extern int yTweak[2], yTweakTime[2];
-extern int rTweak[2], rTweakTime[2];
-extern int lastShadow[2];
+inline auto& xTweak = match.xTweak;
+inline auto& xDirection = match.xDirection;
+inline auto& xTweakTime = match.xTweakTime;
+inline auto& yTweak = match.yTweak;
+inline auto& yTweakTime = match.yTweakTime;
+inline auto& rTweak = match.rTweak;
+inline auto& rTweakTime = match.rTweakTime;
+inline auto& lastShadow = match.lastShadow;
 extern int tweakOffsetX[4][11];  // B's offset from the pivot by turn and remaining turn steps
 extern int tweakOffsetY[4][11];
 

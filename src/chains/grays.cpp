@@ -15,14 +15,6 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 
-int unallocatedGrays[2];
-int lockGrays[2];
-int grays[2][kGridAcross];
-int grayAir[2][kGridAcross];
-int rowBounce[2][kGridAcross] = {{-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1}};
-int splat[2][kGridAcross];
-int blinkTime[2];
-int blinkStage[2];
 const int blinkList[6] = {0, 1, 2, 3, 2, 1};
 
 void (*graysLandedHook)() = nullptr;

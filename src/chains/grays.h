@@ -2,16 +2,18 @@
 // the columns, dropping it with a bounce and a splat, and the resting shimmer.
 #pragma once
 
+#include "foundation/match.h"
+
 #include "foundation/MTypes.h"
 
-extern int unallocatedGrays[2];           // owed and not yet given a column
-extern int lockGrays[2];                  // the part of the debt that may fall next
-extern int grays[2][kGridAcross];         // given to the column, not landed yet
-extern int grayAir[2][kGridAcross];       // bottom edge of the falling stack, pixels
-extern int rowBounce[2][kGridAcross];     // -1 at rest, 0..20 bounce frame
-extern int splat[2][kGridAcross];         // row of the landing splat
-extern int blinkTime[2];
-extern int blinkStage[2];
+inline auto& unallocatedGrays = match.unallocatedGrays;  // owed and not yet given a column
+inline auto& lockGrays = match.lockGrays;  // the part of the debt that may fall next
+inline auto& grays = match.grays;  // given to the column, not landed yet
+inline auto& grayAir = match.grayAir;  // bottom edge of the falling stack, pixels
+inline auto& rowBounce = match.rowBounce;  // -1 at rest, 0..20 bounce frame
+inline auto& splat = match.splat;  // row of the landing splat
+inline auto& blinkTime = match.blinkTime;
+inline auto& blinkStage = match.blinkStage;
 extern const int blinkList[6];
 
 // Grays landed on the right board: the opponent's portrait shows anger.

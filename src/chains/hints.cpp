@@ -12,11 +12,6 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 
-int hintTime[2];
-int fadeCharTime[2];
-int boredTime[2];
-int hintGlow;
-
 const int glowColors[9][3] = {{0, 0, 0},    {13, 26, 31}, {13, 29, 13}, {31, 18, 31}, {31, 14, 18},
                               {31, 31, 15}, {31, 21, 13}, {30, 22, 30}, {20, 20, 20}};
 

@@ -2,10 +2,12 @@
 // and candies that blink now and then.
 #pragma once
 
-extern int hintTime[2];
-extern int fadeCharTime[2];
-extern int boredTime[2];
-extern int hintGlow;                  // phase of the glow pulse, 0..29
+#include "foundation/match.h"
+
+inline auto& hintTime = match.hintTime;
+inline auto& fadeCharTime = match.fadeCharTime;
+inline auto& boredTime = match.boredTime;
+inline auto& hintGlow = match.hintGlow;  // phase of the glow pulse, 0..29
 extern const int glowColors[9][3];    // by cell code; also the score popup colours
 
 void ChooseGlowingBlobs(int p);

@@ -20,13 +20,7 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 
-int loseTime;
-int loseStage;
-float last[6];
-int winTime;
-int winStage;
 VuzodovuRove* victoryFont;
-int endTime;
 
 void (*roundLostHook)(int player) = nullptr;
 void (*roundWonHook)(int player) = nullptr;

@@ -2,15 +2,17 @@
 // candies are swept off for points and the time and bonus are tallied.
 #pragma once
 
+#include "foundation/match.h"
+
 struct VuzodovuRove;
 
-extern int loseTime;
-extern int loseStage;
-extern float last[6];  // how far each column of the losing board has fallen
-extern int winTime;
-extern int winStage;
+inline auto& loseTime = match.loseTime;
+inline auto& loseStage = match.loseStage;
+inline auto& last = match.last;  // how far each column of the losing board has fallen
+inline auto& winTime = match.winTime;
+inline auto& winStage = match.winStage;
 extern VuzodovuRove* victoryFont;
-extern int endTime;    // game tick at which the winner's sweep began
+inline auto& endTime = match.endTime;  // game tick at which the winner's sweep began
 
 // The round's end hands over to the game flow: the loser's board has fallen away
 // (continue page, name entry, game over), or the keyboard winner's tally is done

@@ -19,17 +19,8 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 
-signed char death[2][kGridAcross][kGridDown];
-int zapIteration[2];
-char zapScore[2][20];
-MPoint zapScorePt[2];
-int zapScoreWidth[2];
-int zapScoreR[2], zapScoreG[2], zapScoreB[2];
-int zapScoreFrame[2];
 VuzodovuRove* zapFont;
 VuzodovuRove* zapOutline;
-int grenadeFrame[2] = {15, 15};
-MRect grenadeRect[2];
 int zapOffsetX[7][20];
 int zapOffsetY[7][20];
 

@@ -2,28 +2,32 @@
 // (flashing, popping, flying chunks, the score popup and the bomb's blast).
 #pragma once
 
+#include "foundation/match.h"
+
 #include "foundation/MTypes.h"
 
 struct Combo;
 struct VuzodovuRove;
 
 // Per-cell vaporize counter: negative = waiting, 0..19 = animation frame, 20 = cleared.
-extern signed char death[2][kGridAcross][kGridDown];
+inline auto& death = match.death;
 // Links with a group since the pair was fetched; raises the vaporize sound's pitch.
-extern int zapIteration[2];
+inline auto& zapIteration = match.zapIteration;
 
 // The score popup of the last link.
-extern char zapScore[2][20];
-extern MPoint zapScorePt[2];
-extern int zapScoreWidth[2];
-extern int zapScoreR[2], zapScoreG[2], zapScoreB[2];
-extern int zapScoreFrame[2];
+inline auto& zapScore = match.zapScore;
+inline auto& zapScorePt = match.zapScorePt;
+inline auto& zapScoreWidth = match.zapScoreWidth;
+inline auto& zapScoreR = match.zapScoreR;
+inline auto& zapScoreG = match.zapScoreG;
+inline auto& zapScoreB = match.zapScoreB;
+inline auto& zapScoreFrame = match.zapScoreFrame;
 extern VuzodovuRove* zapFont;
 extern VuzodovuRove* zapOutline;
 
 // The bomb's blast picture: frame 0..13 playing, 14 clean-up, 15 idle.
-extern int grenadeFrame[2];
-extern MRect grenadeRect[2];
+inline auto& grenadeFrame = match.grenadeFrame;
+inline auto& grenadeRect = match.grenadeRect;
 
 // Chunk offsets of the fan style, by angle and frame.
 extern int zapOffsetX[7][20];

@@ -14,10 +14,6 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 
-int destinationX[2];
-int destinationR[2];
-int timeAI[2];
-bool moveQuick[2];
 signed char tempGrid[kGridAcross][kGridDown];
 
 static constexpr int kPlacements = kGridAcross * 4;

@@ -2,12 +2,14 @@
 // The scratch-board evaluation also picks the colour of a landing magic candy.
 #pragma once
 
+#include "foundation/match.h"
+
 #include "board/state.h"
 
-extern int destinationX[2];  // target column of the pivot candy
-extern int destinationR[2];  // target rotation (kBlobRight ... kBlobAbove)
-extern int timeAI[2];        // game tick of the next steering step
-extern bool moveQuick[2];    // steer at the character's quick pace
+inline auto& destinationX = match.destinationX;  // target column of the pivot candy
+inline auto& destinationR = match.destinationR;  // target rotation (kBlobRight ... kBlobAbove)
+inline auto& timeAI = match.timeAI;  // game tick of the next steering step
+inline auto& moveQuick = match.moveQuick;  // steer at the character's quick pace
 extern signed char tempGrid[kGridAcross][kGridDown];  // the shared scratch board
 
 // Fixes the target of the pair just fetched.

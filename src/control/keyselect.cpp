@@ -22,7 +22,6 @@ MKey playerKeys[2][kKeySlots] = {
 };
 
 short hitKey[2][kKeySlots];
-int timeMove[2];
 
 static bool KeyIsDown(const Uint8* state, int count, MKey key) {
   // A binding read from a damaged preferences file may lie outside SDL's table.

@@ -2,6 +2,8 @@
 // the keyboard controller of a falling pair.
 #pragma once
 
+#include "foundation/match.h"
+
 #include "foundation/MTypes.h"
 
 // Slot order of a player's four keys.
@@ -14,7 +16,7 @@ static_assert(sizeof(MKey) == 4, "the key table is stored as 32-bit codes");
 extern MKey playerKeys[2][kKeySlots];               // the bindings in use
 extern const MKey defaultPlayerKeys[2][kKeySlots];  // a / d / x / s and the arrows
 extern short hitKey[2][kKeySlots];  // 0 up, n = frames held in a row
-extern int timeMove[2];             // game tick of the next sideways step
+inline auto& timeMove = match.timeMove;  // game tick of the next sideways step
 
 // Samples the keyboard and the gamepads once per frame into hitKey and pauseKey
 // (pad 0 holds player 0's slots, pad 1 player 1's; Start reads as Escape).

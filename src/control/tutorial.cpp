@@ -330,9 +330,6 @@ const AutoPattern hiScorePattern[] = {Wait(60), Drop(), Ready(), Wait(60), End()
 static_assert(sizeof(hiScorePattern) / sizeof(hiScorePattern[0]) == kHiScoreSteps,
               "the replay script has a fixed number of steps");
 
-const AutoPattern* autoPattern;
-int tutorialTime;
-
 VuzodovuRove* balloonFont;
 static SDL_Surface* balloonSurface;
 static constexpr short kBalloonBottom = 190;
@@ -340,10 +337,6 @@ static constexpr short kBalloonRight = 210;
 
 // Until the first message the balloon spans its whole area, which that message erases.
 MRect balloonRect = {0, 0, kBalloonBottom, kBalloonRight};
-char balloonMsg[kBalloonMsgSize];
-char* balloonChar;
-MPoint balloonPt;
-int balloonTime = INT_MAX;
 static constexpr int kTailHeight = 25;
 static constexpr int kLineHeight = 20;
 static constexpr int kBalloonMargin = 10;

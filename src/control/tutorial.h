@@ -2,6 +2,8 @@
 // replays the best combo.
 #pragma once
 
+#include "foundation/match.h"
+
 #include "foundation/MTypes.h"
 
 struct VuzodovuRove;
@@ -28,19 +30,18 @@ struct AutoPattern {
 
 constexpr int kTutorialSteps = 286;
 constexpr int kHiScoreSteps = 5;
-constexpr int kBalloonMsgSize = 256;
 
 extern const AutoPattern tutorialPattern[kTutorialSteps];
 extern const AutoPattern hiScorePattern[kHiScoreSteps];
-extern const AutoPattern* autoPattern;  // next step to run, or null
-extern int tutorialTime;                // end of the running wait; 0 when none
+inline auto& autoPattern = match.autoPattern;  // next step to run, or null
+inline auto& tutorialTime = match.tutorialTime;  // end of the running wait; 0 when none
 
 extern VuzodovuRove* balloonFont;
 extern MRect balloonRect;
-extern char balloonMsg[kBalloonMsgSize];
-extern char* balloonChar;  // next character to type, or null once complete
-extern MPoint balloonPt;
-extern int balloonTime;    // tick of the next character; INT32_MAX when idle
+inline auto& balloonMsg = match.balloonMsg;
+inline auto& balloonChar = match.balloonChar;  // next character to type, or null once complete
+inline auto& balloonPt = match.balloonPt;
+inline auto& balloonTime = match.balloonTime;  // tick of the next character; INT32_MAX when idle
 
 void InitTutorial();
 // Runs at most one script step for a board under kAutoControl.

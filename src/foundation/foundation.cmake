@@ -1,9 +1,10 @@
-# The ground: geometry, the game clock, the random source, the run's flags, file
+# The ground: geometry, the game clock, the random source, the match, the run's flags, file
 # naming, the desktop settings file and the error path.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gameticks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/match.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fileio.cpp

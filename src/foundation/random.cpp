@@ -1,6 +1,5 @@
 #include "foundation/random.h"
 
-uint32_t internalRandomSeed = 1;
 uint32_t cosmeticRandomSeed = 1;
 
 static int NextRandom(uint32_t* seed) {

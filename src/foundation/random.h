@@ -3,9 +3,11 @@
 // of the same kind for the looks alone.
 #pragma once
 
+#include "foundation/match.h"
+
 #include <cstdint>
 
-extern uint32_t internalRandomSeed;  // starts at 1; never reseeded from the time
+inline auto& internalRandomSeed = match.internalRandomSeed;  // starts at 1; never reseeded from the time
 
 int internalRandom();  // 0..32767
 int RandomRange(double lo, double hi);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/main.h"
-#include "app/online.h"
 #include "flow/refresh.h"
+#include "foundation/match.h"
 #include "foundation/random.h"
 #include "board/state.h"
 #include "flow/level.h"
@@ -128,11 +128,11 @@ TEST_F(LoopTest, ARepaintRequestedDuringAFrameIsServedAtItsEnd) {
 // again, a lost and regained focus and the pause dialog leave the match as it was,
 // down to its random source, so two games of one online match stay in step.
 TEST_F(LoopTest, ARepaintAFocusChangeAndAPauseLeaveTheMatchAsItWas) {
-  const uint64_t before = MatchDigest();
+  const uint64_t before = DigestMatch(match);
   const uint32_t seed = internalRandomSeed;
 
   RefreshAll();
-  EXPECT_EQ(MatchDigest(), before) << "a full repaint changed the match";
+  EXPECT_EQ(DigestMatch(match), before) << "a full repaint changed the match";
 
   SDL_Event e;
   std::memset(&e, 0, sizeof e);
@@ -144,7 +144,7 @@ TEST_F(LoopTest, ARepaintAFocusChangeAndAPauseLeaveTheMatchAsItWas) {
   DoFullRepaint = RefreshAll;  // the repaint served at once, as at the end of a frame
   SDLU_InjectEvent(&e);
   DoFullRepaint = NoPaint;
-  EXPECT_EQ(MatchDigest(), before) << "a focus change changed the match";
+  EXPECT_EQ(DigestMatch(match), before) << "a focus change changed the match";
 
   yields = 0;
   SDLU_SetTickHook(PlayThePause);
@@ -152,6 +152,6 @@ TEST_F(LoopTest, ARepaintAFocusChangeAndAPauseLeaveTheMatchAsItWas) {
   PauseGame();
   SDLU_SetTickHook(nullptr);
   EXPECT_GE(yields, 1560) << "the pause dialog closed before it was played";
-  EXPECT_EQ(MatchDigest(), before) << "the pause dialog changed the match";
+  EXPECT_EQ(DigestMatch(match), before) << "the pause dialog changed the match";
   EXPECT_EQ(internalRandomSeed, seed);
 }
