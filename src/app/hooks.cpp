@@ -43,6 +43,16 @@ void ChangeFocus(bool gained) {
   }
 }
 
+// The screens that a round's end opens from inside a tick (the continue page, game
+// over, the next stage) run on the real clock; the tick goes on at the time they close.
+template <void (*handle)(int)>
+void OutsideTheTick(int player) {
+  const bool pinned = GameTickCountIsPinned();
+  if (pinned) UnpinGameTickCount();
+  handle(player);
+  if (pinned) PinGameTickCount(GameTickCount());
+}
+
 }  // namespace
 
 void InstallHooks() {
@@ -60,8 +70,8 @@ void InstallHooks() {
   grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
   graysLandedHook = OpponentPissed;
-  roundLostHook = HandleRoundLost;
-  roundWonHook = HandleRoundWon;
+  roundLostHook = OutsideTheTick<HandleRoundLost>;
+  roundWonHook = OutsideTheTick<HandleRoundWon>;
 
   // "2 Players" in the start menu offers online matches besides the same keyboard.
   twoPlayersChoiceHook = ChooseTwoPlayerGame;

@@ -35,6 +35,7 @@
 #include "flow/players.h"
 #include "flow/prefs.h"
 #include "flow/refresh.h"
+#include "flow/step.h"
 #include "foundation/desktop.h"
 #include "foundation/ending.h"
 #include "foundation/error.h"
@@ -184,22 +185,7 @@ void ReleaseMonitor() {}
 bool needsRefresh = false;
 void NeedRefresh() { needsRefresh = true; }
 
-void RunOneFrame() {
-  if (finished) return;
-  if (showStartMenu) {
-    GameStartMenu();
-    showStartMenu = false;
-    if (finished) return;
-  }
-
-  DoFullRepaint = NeedRefresh;
-  CheckKeys();
-  HandlePlayers();
-  UpdateOpponent();
-  UpdateBalloon();
-  UpdateSound();
-  DoFullRepaint = NoPaint;
-
+static void AfterThePlay() {
   if (needsRefresh) {
     RefreshAll();
     needsRefresh = false;
@@ -209,6 +195,52 @@ void RunOneFrame() {
   if (pauseKey) PauseGame();
 }
 
+// The keys held now, both boards, the portrait, the balloon and the sound, once each;
+// then what the frame asked for: a full repaint, the pause.
+void RunOneFrame() {
+  if (finished) return;
+  if (showStartMenu) {
+    GameStartMenu();
+    showStartMenu = false;
+    if (finished) return;
+  }
+
+  DoFullRepaint = NeedRefresh;
+  uint8_t keys[2];
+  ReadHeldKeys(keys);
+  PlayFrame(keys);
+  DoFullRepaint = NoPaint;
+  AfterThePlay();
+}
+
+// A tick of local play: the keys held now, and the match played at the game clock's
+// reading until nothing more is due.
+static void RunOneTick() {
+  if (finished) return;
+  if (showStartMenu) {
+    GameStartMenu();
+    showStartMenu = false;
+    if (finished) return;
+  }
+
+  TickInput input;
+  input.tick = GameTickCount();
+  ReadHeldKeys(input.keys);
+  PlayMatchTick(input);
+  // A game or the tutorial that ended this tick goes back to the menu, not to the pause.
+  if (!showStartMenu && pauseKey) PauseGame();
+}
+
+void PlayMatchTick(const TickInput& input) {
+  DoFullRepaint = NeedRefresh;
+  Step(match, input);
+  DoFullRepaint = NoPaint;
+  if (needsRefresh) {
+    RefreshAll();
+    needsRefresh = false;
+  }
+}
+
 // Sleeps until the tick counter moves on: a frame that found nothing due has nothing
 // to do before then, so the game need not spin a core while a pair falls.
 static void SleepUntilNextTick(unsigned int tick) {
@@ -216,22 +248,6 @@ static void SleepUntilNextTick(unsigned int tick) {
   Uint32 next = now;
   while (MillisecondsToTicks(next) <= tick && next - now < 100) next++;
   if (next > now) SDLU_Delay(next - now);
-}
-
-// A digest of everything a frame of play can change: the match, and the loop's own
-// state around it (the game clock, a game ended or sent back to the menu). A frame
-// that leaves it as it was found nothing due; one that changed it may have made the
-// next step due at once (a fetched pair starts to fall on the following frame, a said
-// message lets the script's next step run), and a spinning loop would have run that
-// frame within the same tick. What only shows (the next windows, the portrait) waits
-// for ticks of its own and never makes a step due. How long a key has been held is
-// left out: it counts frames, not ticks, and only its first frame acts.
-static uint64_t GameStateDigest() {
-  uint64_t h = DigestMatch(match);
-  const int loop[] = {baseTickCount, freezeLevel, finished, showStartMenu};
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(loop);
-  for (size_t i = 0; i < sizeof loop; i++) h = (h ^ bytes[i]) * 1099511628211ull;
-  return h;
 }
 
 bool sleepWhenIdle = true;
@@ -275,35 +291,33 @@ static void HandBackToBrowserIfDue() {
 #endif
 
 void RunMainLoop() {
-  // Frames that change nothing in a row cap a tick; a few more than any chain of
-  // steps needs, so a state that never settles cannot hold the loop in one tick.
-  constexpr int kFramesPerTickLimit = 64;
-  unsigned int lastTick = MTickCount();
-  int framesThisTick = 0;
+  // Each tick is played once; until the tick counter moves on there is nothing to do.
+  unsigned int lastTick = MTickCount() - 1;
   while (!finished) {
     if (onlineMatch) {
       RunOnlineTurn();
       continue;
     }
     const unsigned int tick = MTickCount();
-    if (tick != lastTick) framesThisTick = 0;
+    if (sleepWhenIdle && tick == lastTick) {
+      SleepUntilNextTick(tick);
+      continue;
+    }
     lastTick = tick;
-    const uint64_t before = sleepWhenIdle ? GameStateDigest() : 0;
 #ifdef __EMSCRIPTEN__
-    // Only a frame that ran through without waiting (no menu, dialog or fade) counts.
+    // Only a tick that ran through without waiting (no menu, dialog or fade) counts.
     const double frameStart = emscripten_get_now();
     const unsigned sleepsBefore = SDL_WebSleeps;
-    RunOneFrame();
+    RunOneTick();
     if (SDL_WebSleeps == sleepsBefore) NoteFrameCost(emscripten_get_now() - frameStart);
     SavePrefsNowAndThen();
     HandBackToBrowserIfDue();
 #else
-    RunOneFrame();
+    RunOneTick();
 #endif
-    framesThisTick++;
     if (mainLoopFrameHook) mainLoopFrameHook();
-    if (!sleepWhenIdle || MTickCount() != tick) continue;
-    if (GameStateDigest() == before || framesThisTick >= kFramesPerTickLimit) SleepUntilNextTick(tick);
+    // A game that went back to the menu opens it at once, within the same tick.
+    if (showStartMenu) lastTick = tick - 1;
   }
   LeaveOnlineGame();
 }

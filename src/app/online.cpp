@@ -26,6 +26,7 @@
 #include "flow/pages.h"
 #include "flow/pause.h"
 #include "flow/refresh.h"
+#include "flow/step.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
@@ -53,7 +54,6 @@ uint8_t (*onlineInputHook)(uint32_t tick) = nullptr;
 void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
 
 static constexpr uint32_t kWaitingNoticeMs = 500;
-static constexpr int kFramesPerTickLimit = 64;
 static constexpr int kTicksPerTurnLimit = 30;  // catching up, a turn plays at most this many
 
 static uint32_t onlineTick = 0;       // the game clock during a match
@@ -249,31 +249,18 @@ static bool EscapeIsHeld() {
   return SDLK_ESCAPE < count && state[SDLK_ESCAPE];
 }
 
-// One tick of the game, both boards, with both players' keys of that tick: the
-// frames of the tick run until nothing changes, as the local loop runs them.
+// One tick of the game, both boards, with both players' keys of that tick, played as
+// the local loop plays its ticks.
 static void PlayOnlineTick(uint32_t tick) {
   onlineTick = tick;
-  static Uint8 keys[SDLK_LAST];
-  std::memset(keys, 0, sizeof keys);
   const uint8_t local = LocalInputOf(tick), remote = RemoteInputOf(tick);
-  const uint8_t bits[2] = {LocalBoard() == 0 ? local : remote, LocalBoard() == 0 ? remote : local};
-  for (int p = 0; p < 2; p++)
-    for (int slot = 0; slot < kKeySlots; slot++)
-      if (bits[p] & (1 << slot)) keys[defaultPlayerKeys[p][slot]] = 1;
-
-  // Both games read the same bindings, whatever each player chose for local play.
-  MKey bindings[2][kKeySlots];
-  std::memcpy(bindings, playerKeys, sizeof bindings);
-  std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
-  SDLU_SetInputOverride(keys);
-  for (int frame = 0; frame < kFramesPerTickLimit && !finished; frame++) {
-    const uint64_t before = BoardStateDigest();
-    RunOneFrame();
-    onlineFramesPlayed++;
-    if (BoardStateDigest() == before) break;
-  }
-  SDLU_SetInputOverride(nullptr);
-  std::memcpy(playerKeys, bindings, sizeof playerKeys);
+  TickInput input;
+  input.tick = static_cast<int32_t>(tick);
+  input.keys[0] = LocalBoard() == 0 ? local : remote;
+  input.keys[1] = LocalBoard() == 0 ? remote : local;
+  const uint64_t framesBefore = framesPlayed;
+  PlayMatchTick(input);
+  onlineFramesPlayed += framesPlayed - framesBefore;
 
   const uint64_t digest = MatchDigest();
   if (tick % 60 == 0) SendLocalDigest(tick, digest);

@@ -21,14 +21,12 @@ MKey playerKeys[2][kKeySlots] = {
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
 };
 
-short hitKey[2][kKeySlots];
-
 static bool KeyIsDown(const Uint8* state, int count, MKey key) {
   // A binding read from a damaged preferences file may lie outside SDL's table.
   return key >= 0 && static_cast<int>(key) < count && state[key] != 0;
 }
 
-void CheckKeys() {
+void ReadHeldKeys(uint8_t held[2]) {
   SDLU_PumpEvents();
   int count = 0;
   const Uint8* state = SDLU_GetKeyState(&count);
@@ -37,8 +35,19 @@ void CheckKeys() {
   static const Uint32 kPadActionOfSlot[kKeySlots] = {kPadLeft, kPadRight, kPadDrop, kPadRotate};
   for (int player = 0; player < 2; player++) {
     const Uint32 pad = SDLU_GetPadButtons(player);
+    held[player] = 0;
+    for (int slot = 0; slot < kKeySlots; slot++)
+      if (KeyIsDown(state, count, playerKeys[player][slot]) || (pad & kPadActionOfSlot[slot]) != 0)
+        held[player] = static_cast<uint8_t>(held[player] | 1 << slot);
+  }
+
+  pauseKey = KeyIsDown(state, count, SDLK_ESCAPE);
+}
+
+void CountHeldKeys(const uint8_t held[2]) {
+  for (int player = 0; player < 2; player++) {
     for (int slot = 0; slot < kKeySlots; slot++) {
-      if (KeyIsDown(state, count, playerKeys[player][slot]) || (pad & kPadActionOfSlot[slot]) != 0) {
+      if (held[player] & (1 << slot)) {
         // A key held for ages stays "held", never wrapping round to a fresh press.
         if (hitKey[player][slot] < SHRT_MAX) hitKey[player][slot]++;
       } else {
@@ -46,8 +55,12 @@ void CheckKeys() {
       }
     }
   }
+}
 
-  pauseKey = KeyIsDown(state, count, SDLK_ESCAPE);
+void CheckKeys() {
+  uint8_t held[2];
+  ReadHeldKeys(held);
+  CountHeldKeys(held);
 }
 
 void PlayerControl(int player) {

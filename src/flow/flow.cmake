@@ -2,6 +2,7 @@
 # high scores, preferences, the picture screens and full repaints.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/players.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/step.cpp
   ${CMAKE_CURRENT_LIST_DIR}/refresh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hiscore.cpp

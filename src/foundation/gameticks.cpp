@@ -1,12 +1,13 @@
 #include "foundation/gameticks.h"
 
-
 int baseTickCount = 0;
 int freezeTickCount = 0;
 int freezeLevel = 0;
 int (*gameClockHook)() = nullptr;
 
 static uint32_t (*s_millisecondClock)() = nullptr;
+static bool s_pinned = false;
+static int s_pinnedTick = 0;
 
 void SetMillisecondClock(uint32_t (*clock)()) { s_millisecondClock = clock; }
 
@@ -25,6 +26,7 @@ void InitGameTickCount() {
 }
 
 int GameTickCount() {
+  if (s_pinned) return s_pinnedTick;
   if (gameClockHook) return gameClockHook();
   if (freezeLevel < 0) return freezeTickCount - baseTickCount;
   return static_cast<int>(MTickCount()) - baseTickCount;
@@ -42,3 +44,12 @@ void UnfreezeGameTickCount() {
     baseTickCount += static_cast<int>(MTickCount()) - freezeTickCount;
   }
 }
+
+void PinGameTickCount(int tick) {
+  s_pinned = true;
+  s_pinnedTick = tick;
+}
+
+void UnpinGameTickCount() { s_pinned = false; }
+
+bool GameTickCountIsPinned() { return s_pinned; }

@@ -17,5 +17,11 @@ extern int (*gameClockHook)();
 
 void InitGameTickCount();
 int GameTickCount();
+// While a tick of the match is played the game clock reads that tick, whatever the
+// real clock does meanwhile; a screen that opens from inside the tick lifts the pin
+// while it shows.
+void PinGameTickCount(int tick);
+void UnpinGameTickCount();
+bool GameTickCountIsPinned();
 void FreezeGameTickCount();
 void UnfreezeGameTickCount();

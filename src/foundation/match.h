@@ -169,6 +169,11 @@ struct Match {
   int messageTime;
   Combo potentialCombo[2];
   uint32_t internalRandomSeed = 1;  // the rules' random source
+
+  // ---- The keys: how many frames each key of each set has been held ----
+  // Last, so a digest of what a frame changed can leave it out: it counts frames,
+  // not ticks, and only its first frame acts.
+  short hitKey[2][4];
 };
 #pragma GCC diagnostic pop
 static_assert(std::is_trivially_copyable<Match>::value, "saving a match is a copy");
@@ -177,3 +182,6 @@ extern Match match;
 
 // A digest of the match's bytes.
 uint64_t DigestMatch(const Match& m);
+// The same without the keys' hold counters: a frame that changed nothing else found
+// nothing due.
+uint64_t DigestMatchWithoutKeys(const Match& m);

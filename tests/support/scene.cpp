@@ -5,6 +5,8 @@
 #include "board/settle.h"
 #include "board/state.h"
 #include "control/keyselect.h"
+#include "control/tutorial.h"
+#include "flow/level.h"
 #include "foundation/MTypes.h"
 #include "foundation/gameticks.h"
 #include "video/graphics.h"
@@ -79,4 +81,17 @@ void PressScriptedHand(int player, unsigned int t) {
   } else if (phase >= 34) {
     SDLU_ScriptKey(keys[kDropKey], true);
   }
+}
+
+void BeginSceneGame(SceneGame game, int startLevel) {
+  switch (game) {
+    case kSceneComputers: InitGame(kAIControl, kAIControl); break;
+    case kSceneOnePlayer: InitGame(kPlayerControl, kAIControl); break;
+    case kSceneTwoPlayers: InitGame(kPlayerControl, kPlayerControl); break;
+    case kSceneOneBoard: InitGame(kPlayerControl, kNobodyControl); break;
+    case kSceneTutorial: InitGame(kAutoControl, kNobodyControl); break;
+  }
+  level = game == kSceneTutorial ? 14 : startLevel;
+  BeginRound(false);
+  if (game == kSceneTutorial) InitTutorial();
 }

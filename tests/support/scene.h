@@ -29,3 +29,9 @@ void PlacePair(int player, int x, int y, int r, int a, int b, int half = 0);
 // player's bound keys. Two runs that call it at the same ticks press the same keys.
 // It only presses: let go of the keys first on each tick.
 void PressScriptedHand(int player, unsigned int t);
+
+// The kinds of game a scene plays, begun as the start menu begins them: computer
+// against computer at `level`, one player against the computer, two players on one
+// keyboard (from the difficulty choice on), the one-board game and the tutorial.
+enum SceneGame { kSceneComputers, kSceneOnePlayer, kSceneTwoPlayers, kSceneOneBoard, kSceneTutorial };
+void BeginSceneGame(SceneGame game, int level = 1);

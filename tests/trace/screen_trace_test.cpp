@@ -103,44 +103,22 @@ struct Scene {
   unsigned int ticks;
 };
 
-void SetUpComputers(int stage) {
-  InitGame(kAIControl, kAIControl);
-  level = stage;
-  BeginRound(false);
-}
-
 const Scene kScenes[] = {
-    {"computers-level-2", [] { SetUpComputers(2); }, 0, 2400},
-    {"computers-level-6", [] { SetUpComputers(6); }, 0, 2400},
-    {"computers-level-11", [] { SetUpComputers(11); }, 0, 2400},
+    {"computers-level-2", [] { BeginSceneGame(kSceneComputers, 2); }, 0, 2400},
+    {"computers-level-6", [] { BeginSceneGame(kSceneComputers, 6); }, 0, 2400},
+    {"computers-level-11", [] { BeginSceneGame(kSceneComputers, 11); }, 0, 2400},
     // The computer's board all but full: its round is lost at once, the player wins,
     // and the next stage begins.
     {"round-won", [] {
-       InitGame(kPlayerControl, kAIControl);
-       level = 4;
-       BeginRound(false);
+       BeginSceneGame(kSceneOnePlayer, 4);
        std::vector<std::string> rows;
        for (int r = 0; r < 11; r++) rows.push_back(r % 2 ? "231231" : "123123");
        LayBoard(1, rows);
      }, 1, 2400},
-    {"one-player", [] {
-       InitGame(kPlayerControl, kAIControl);
-       BeginRound(false);
-     }, 1, 2400},
-    {"two-players", [] {
-       InitGame(kPlayerControl, kPlayerControl);
-       BeginRound(false);
-     }, 2, 2400},
-    {"one-board", [] {
-       InitGame(kPlayerControl, kNobodyControl);
-       BeginRound(false);
-     }, 1, 2400},
-    {"tutorial", [] {
-       InitGame(kAutoControl, kNobodyControl);
-       level = 14;
-       BeginRound(false);
-       InitTutorial();
-     }, 0, 2400},
+    {"one-player", [] { BeginSceneGame(kSceneOnePlayer); }, 1, 2400},
+    {"two-players", [] { BeginSceneGame(kSceneTwoPlayers); }, 2, 2400},
+    {"one-board", [] { BeginSceneGame(kSceneOneBoard); }, 1, 2400},
+    {"tutorial", [] { BeginSceneGame(kSceneTutorial); }, 0, 2400},
 };
 
 int handsPlaying = 0;

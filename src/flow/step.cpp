@@ -1,0 +1,50 @@
+#include "flow/step.h"
+
+#include "audio/fmodsoundfx.h"
+#include "control/keyselect.h"
+#include "control/opponent.h"
+#include "control/tutorial.h"
+#include "flow/players.h"
+#include "foundation/gameticks.h"
+#include "foundation/run.h"
+
+uint64_t framesPlayed = 0;
+
+void PlayFrame(const uint8_t keys[2]) {
+  CountHeldKeys(keys);
+  HandlePlayers();
+  UpdateOpponent();
+  UpdateBalloon();
+  UpdateSound();
+}
+
+void Step(Match& m, const TickInput& input) {
+  // The modules play the match through their names for its fields, which are bound
+  // to `match`; another match is played there and copied back, and the live one put
+  // back in its place.
+  const bool elsewhere = &m != &match;
+  Match live;
+  if (elsewhere) {
+    live = match;
+    match = m;
+  }
+  const bool wasPinned = GameTickCountIsPinned();
+  const int pinnedBefore = GameTickCount();
+  PinGameTickCount(input.tick);
+  for (int frame = 0; frame < kFramesPerTickLimit; frame++) {
+    const uint64_t before = DigestMatchWithoutKeys(match);
+    PlayFrame(input.keys);
+    framesPlayed++;
+    // A game that ended, or went back to the menu, plays no more of it.
+    if (finished || showStartMenu || DigestMatchWithoutKeys(match) == before) break;
+  }
+  if (wasPinned) {
+    PinGameTickCount(pinnedBefore);
+  } else {
+    UnpinGameTickCount();
+  }
+  if (elsewhere) {
+    m = match;
+    match = live;
+  }
+}

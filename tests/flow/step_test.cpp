@@ -1,0 +1,130 @@
+// One tick of a match from its saved state: a match saved, played on, put back and
+// played on again with the same keys gives the same bytes at every tick, and a match
+// played again from its seed with the keys it was played with ends the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "board/score.h"
+#include "board/state.h"
+#include "control/tutorial.h"
+#include "flow/step.h"
+#include "foundation/gameticks.h"
+#include "foundation/match.h"
+#include "foundation/random.h"
+#include "foundation/run.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
+
+namespace {
+
+constexpr int32_t kFirstTick = 5000;
+
+struct StepScene {
+  const char* name;
+  SceneGame game;
+  int level;
+  int hands;  // key sets pressed at random
+};
+
+const StepScene kStepScenes[] = {
+    {"computer against computer", kSceneComputers, 9, 0},
+    {"one player against the computer", kSceneOnePlayer, 3, 1},
+    {"two players", kSceneTwoPlayers, 1, 2},
+    {"the one-board game", kSceneOneBoard, 1, 1},
+    {"the tutorial", kSceneTutorial, 1, 0},
+};
+
+// Keys held at random, each set for a few ticks at a time, from a stream of its own.
+struct RandomHands {
+  uint32_t seed;
+  uint8_t held[2] = {0, 0};
+  int hands;
+  TickInput Next(int32_t tick) {
+    TickInput input;
+    input.tick = tick;
+    for (int p = 0; p < 2; p++) {
+      seed = seed * 1103515245u + 12345u;
+      if (p < hands && ((seed >> 16) & 3) == 0) held[p] = static_cast<uint8_t>((seed >> 20) & 15);
+      input.keys[p] = p < hands ? held[p] : 0;
+    }
+    return input;
+  }
+};
+
+void BeginStepScene(const StepScene& scene) {
+  StartGameScene();
+  match = Match{};
+  internalRandomSeed = 999;
+  SetTickCount(kFirstTick);
+  PinGameTickCount(kFirstTick);
+  BeginSceneGame(scene.game, scene.level);
+  UnpinGameTickCount();
+  showStartMenu = false;
+  finished = false;
+}
+
+bool EndedOrLeft() { return finished || showStartMenu; }
+
+TEST(Step, ASavedMatchPlayedAgainGivesTheSameBytesAtEveryTick) {
+  constexpr int kTicks = 900, kAhead = 8;
+  for (const StepScene& scene : kStepScenes) {
+    SCOPED_TRACE(scene.name);
+    BeginStepScene(scene);
+    RandomHands hands{77, {0, 0}, scene.hands};
+    std::vector<TickInput> ahead(kAhead);
+    int compared = 0;
+    for (int t = 0; t < kTicks && !EndedOrLeft(); t++) {
+      RandomHands branch = hands;
+      for (TickInput& input : ahead) input = branch.Next(kFirstTick + t + (&input - ahead.data()));
+      // Every fourth tick the match is saved and played ahead twice from the copy.
+      if (t % 4 == 0) {
+        const Match saved = match;
+        Match first = saved, second = saved;
+        for (const TickInput& input : ahead) Step(first, input);
+        for (const TickInput& input : ahead) Step(second, input);
+        ASSERT_EQ(std::memcmp(&first, &second, sizeof(Match)), 0) << "played again from tick " << t;
+        ASSERT_EQ(std::memcmp(&match, &saved, sizeof(Match)), 0) << "a match played elsewhere changed this one";
+        compared++;
+      }
+      Step(match, hands.Next(kFirstTick + t));
+    }
+    EXPECT_GT(compared, 100) << "the game ended too soon to compare much";
+    if (scene.game == kSceneTutorial) {
+      EXPECT_GT(autoPattern - tutorialPattern, 5) << "the tutorial's script hardly moved";
+    } else {
+      int filled = 0;
+      for (int x = 0; x < kGridAcross; x++)
+        for (int y = 0; y < kGridDown; y++) filled += grid[0][x][y] != kEmpty;
+      EXPECT_GT(filled, 4) << "the left board took no pairs";
+    }
+  }
+}
+
+TEST(Step, AMatchPlayedAgainFromItsSeedWithItsKeysEndsTheSame) {
+  constexpr int kTicks = 1800;
+  for (const StepScene& scene : kStepScenes) {
+    SCOPED_TRACE(scene.name);
+    BeginStepScene(scene);
+    const Match start = match;
+    RandomHands hands{4242, {0, 0}, scene.hands};
+    std::vector<TickInput> played;
+    for (int t = 0; t < kTicks && !EndedOrLeft(); t++) {
+      played.push_back(hands.Next(kFirstTick + t));
+      Step(match, played.back());
+    }
+    const uint64_t end = DigestMatch(match);
+    const int endScore = score[0] + score[1];
+
+    BeginStepScene(scene);
+    ASSERT_EQ(DigestMatch(match), DigestMatch(start)) << "the same seed began another match";
+    for (const TickInput& input : played) Step(match, input);
+    EXPECT_EQ(DigestMatch(match), end);
+    EXPECT_EQ(score[0] + score[1], endScore);
+    if (scene.game != kSceneTutorial) EXPECT_GT(endScore, 0) << "nothing was scored to compare";
+  }
+}
+
+}  // namespace
