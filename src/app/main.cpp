@@ -209,6 +209,7 @@ void RunOneFrame() {
   uint8_t keys[2];
   ReadHeldKeys(keys);
   PlayFrame(keys);
+  HearStepEvents();
   DoFullRepaint = NoPaint;
   AfterThePlay();
 }
@@ -234,6 +235,7 @@ static void RunOneTick() {
 void PlayMatchTick(const TickInput& input) {
   DoFullRepaint = NeedRefresh;
   Step(match, input);
+  HearStepEvents();
   DoFullRepaint = NoPaint;
   if (needsRefresh) {
     RefreshAll();

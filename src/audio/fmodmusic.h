@@ -2,6 +2,8 @@
 // sped up while the left board is about to overflow.
 #pragma once
 
+#include "foundation/sounds.h"
+
 // Music is audible; toggled in the pause menu and kept in the preferences.
 extern bool musicOn;
 // Id of the last song successfully started (0..14), -1 before any.
@@ -9,17 +11,6 @@ extern int musicSelection;
 // The song has been sped up by FastMusic.
 extern bool musicFast;
 
-constexpr short kNoMusic = -1;  // the id that means silence
-
-// Song ids: 0..11 are the stage songs, picked by the opponent character.
-enum {
-  kFirstStageMusic = 0,
-  kLastStageMusic = 11,
-  kCreditsMusic = 12,
-  kMenuMusic = 13,
-  kEndingMusic = 14,
-  kNumSongs = 15
-};
 
 // Stops and frees the current song, then loads and starts song `which` (mod_128 ..
 // mod_142) looping at volume 192, or 0 when `musicOn` is false. Ids below 0 or above

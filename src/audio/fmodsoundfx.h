@@ -2,30 +2,12 @@
 // side of the board they belong to, optionally pitched up in sixteenths.
 #pragma once
 
+#include "foundation/sounds.h"
+
 // Effects are played; toggled in the pause menu and kept in the preferences.
 extern bool soundOn;
 extern bool stereoSidesSwapped;  // board 0 is heard on the right (its view is mirrored)
 
-// Sound effect ids (the second argument of the play calls).
-enum {
-  kShiftSound = 0,        // the falling pair moves a column
-  kRotateSound = 1,       // the pair turns
-  kPlaceSound = 2,        // the pair touches down; a character typed in name entry
-  kZapSound = 3,          // a link of a chain vaporizes; a name accepted
-  kGraySound = 4,         // a row of gray candies lands
-  kBlastSound = 5,        // a bomb goes off; a line of the round-end tally
-  kGrayDropSound = 6,     // a chain ends and grays start to drop
-  kDifficultySound = 7,   // a player takes a difficulty
-  kLoseSound = 8,         // the left player loses a round
-  kWinSound = 9,          // the left player wins a round
-  kBonusPieceSound = 10,  // a new pair holds a magic candy or a bomb
-  kDialogSound = 11,      // a dialog opens
-  kGameStartSound = 12,   // a game starts from the start menu
-  kClickSound = 13,       // a dialog item is chosen, a setting toggled, a character erased
-  kLevelUpSound = 14,     // the one-board game reaches the next stage
-  kNoticeSound = 15,      // a new best combo; the continue countdown ticks
-  kNumSounds = 17         // id 16 is loaded with the others and never played
-};
 
 // Opens the audio device and loads the seventeen effects, snd_128.wav .. snd_144.wav.
 // A missing effect is fatal ("InitSound: files are missing"), and so is one that is

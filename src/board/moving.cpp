@@ -1,9 +1,10 @@
 #include "board/moving.h"
 
-#include "audio/fmodsoundfx.h"
 #include "board/state.h"
 #include "board/tweak.h"
 #include "foundation/gameticks.h"
+#include "foundation/sounds.h"
+#include "foundation/stepevents.h"
 #include "video/graphics.h"
 
 void CalcSecondBlobOffset(int p, int* dx, int* dy) {
@@ -50,7 +51,7 @@ static void Shift(int p, int dx) {
   blobX[p] += dx;
   StartTweak(p, dx, 0, 0);
   DrawSpriteBlobs(p, 0);
-  PlayStereo(p, kShiftSound);
+  PostSoundEvent(p, kShiftSound, 0);
 }
 
 void GoLeft(int p) { Shift(p, -1); }
@@ -84,7 +85,7 @@ static void LiftPair(int p) {
     animTime[p] = blobTime[p] = now;
     role[p] = kLockdownBlobs;
     anim[p] = 0;
-    PlayStereoFrequency(p, kPlaceSound, p);
+    PostSoundEvent(p, kPlaceSound, p);
   }
 }
 
@@ -124,7 +125,7 @@ void DoRotate(int p) {
   }
 
   DrawSpriteBlobs(p, 0);
-  PlayStereo(p, kRotateSound);
+  PostSoundEvent(p, kRotateSound, 0);
 }
 
 void DoDrop(int p) {

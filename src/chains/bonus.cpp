@@ -4,11 +4,12 @@
 
 #include <cstdlib>
 
-#include "audio/fmodsoundfx.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
+#include "foundation/sounds.h"
+#include "foundation/stepevents.h"
 #include "video/SDLU.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
@@ -87,7 +88,7 @@ void PlaceGrenade(int p) {
     }
   }
 
-  PlayStereo(static_cast<short>(p), kBlastSound);
+  PostSoundEvent(p, kBlastSound, 0);
 
   if (n > 0) {
     score[p] += points * n;

@@ -3,13 +3,14 @@
 // resting grays.
 #include "chains/grays.h"
 
-#include "audio/fmodsoundfx.h"
 #include "board/moving.h"
 #include "board/state.h"
 #include "chains/graymonitor.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "foundation/sounds.h"
+#include "foundation/stepevents.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
@@ -174,7 +175,7 @@ void PlaceGrayRow(int player, int column) {
   }
   SDLU_ReleaseSurface(playerSurface[player]);
 
-  PlayStereoFrequency(static_cast<short>(player), kGraySound, static_cast<short>(player));
+  PostSoundEvent(player, kGraySound, player);
 }
 
 void Bounce(int player) {

@@ -6,14 +6,14 @@
 
 #include <cstdio>
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "board/tweak.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
+#include "foundation/sounds.h"
+#include "foundation/stepevents.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/font.h"
@@ -43,8 +43,8 @@ void EndRound(int player) {
     rowBounce[player][c] = 99;
   }
   if (player == 0) {
-    ChooseMusic(kNoMusic);
-    PlayMono(kLoseSound);
+    PostMusicEvent(kNoMusic);
+    PostSoundEvent(-1, kLoseSound, 0);
   }
 }
 
@@ -58,8 +58,8 @@ void BeginVictory(int player) {
   EraseSpriteBlobs(player);
   for (int c = 0; c < kGridAcross; c++) rowBounce[player][c] = 99;
   if (player == 0) {
-    ChooseMusic(kNoMusic);
-    PlayMono(kWinSound);
+    PostMusicEvent(kNoMusic);
+    PostSoundEvent(-1, kWinSound, 0);
   }
 }
 
@@ -165,7 +165,7 @@ void DrawTimerCount(int player) {
   DrawTallyNumber(RoundSeconds(), MPoint{96, 24}, 'S');
   SDLU_ReleaseSurface(playerSurface[player]);
   CleanSpriteArea(player, &kWholeBoard);
-  PlayStereo(static_cast<short>(player), kBlastSound);
+  PostSoundEvent(player, kBlastSound, 0);
 }
 
 void DrawTimerBonus(int player) {
@@ -191,5 +191,5 @@ void DrawTimerBonus(int player) {
   DrawTallyNumber(bonus, MPoint{168, 24}, 'P');
   SDLU_ReleaseSurface(playerSurface[player]);
   CleanSpriteArea(player, &kWholeBoard);
-  PlayStereo(static_cast<short>(player), kBlastSound);
+  PostSoundEvent(player, kBlastSound, 0);
 }

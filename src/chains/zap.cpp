@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/fmodsoundfx.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
 #include "foundation/gameticks.h"
+#include "foundation/sounds.h"
+#include "foundation/stepevents.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/font.h"
@@ -158,14 +159,14 @@ void ZapBlobs(int player) {
   if (groups > 0) {
     chain[player]++;
     role[player] = kKillBlobs;
-    PlayStereoFrequency(static_cast<short>(player), kZapSound, static_cast<short>(zapIteration[player]));
+    PostSoundEvent(player, kZapSound, zapIteration[player]);
     zapIteration[player]++;
   } else {
     if (control[player] == kPlayerControl) chainEndedHook(&potentialCombo[player]);
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))
-      PlayStereoFrequency(static_cast<short>(player), kGrayDropSound, static_cast<short>(player));
+      PostSoundEvent(player, kGrayDropSound, player);
   }
 }
 

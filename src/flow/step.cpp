@@ -1,5 +1,6 @@
 #include "flow/step.h"
 
+#include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/keyselect.h"
 #include "control/opponent.h"
@@ -7,6 +8,7 @@
 #include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "foundation/stepevents.h"
 
 uint64_t framesPlayed = 0;
 
@@ -24,6 +26,7 @@ void Step(Match& m, const TickInput& input) {
   // back in its place.
   const bool elsewhere = &m != &match;
   Match live;
+  const int eventsBefore = stepEventCount;
   if (elsewhere) {
     live = match;
     match = m;
@@ -46,5 +49,20 @@ void Step(Match& m, const TickInput& input) {
   if (elsewhere) {
     m = match;
     match = live;
+    stepEventCount = eventsBefore;
   }
+}
+
+void HearStepEvents() {
+  for (int i = 0; i < stepEventCount; i++) {
+    const StepEvent& e = stepEvents[i];
+    if (e.kind == kStepMusic) {
+      ChooseMusic(e.which);
+    } else if (e.player < 0) {
+      PlayMono(e.which);
+    } else {
+      PlayStereoFrequency(e.player, e.which, e.pitch);
+    }
+  }
+  ClearStepEvents();
 }

@@ -18,8 +18,13 @@ struct TickInput {
 // that never settles cannot hold the tick for ever.
 constexpr int kFramesPerTickLimit = 64;
 
-// Plays one tick of `m`. The rules still draw and sound as they go.
+// Plays one tick of `m`. What the tick wants heard is added to the step's events
+// (foundation/stepevents.h) for the caller to play or to drop; a tick of a match
+// other than the live one adds none. The rules still draw as they go.
 void Step(Match& m, const TickInput& input);
+
+// Plays the effects and songs the ticks asked for, in order, and empties the list.
+void HearStepEvents();
 
 // Frames played by every tick so far.
 extern uint64_t framesPlayed;

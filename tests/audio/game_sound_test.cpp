@@ -12,6 +12,8 @@
 #include "board/moving.h"
 #include "board/state.h"
 #include "foundation/gameticks.h"
+#include "flow/step.h"
+#include "foundation/stepevents.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 
@@ -48,6 +50,7 @@ class GameSound : public ::testing::Test {
   }
   void SetUp() override {
     soundOn = true;
+    ClearStepEvents();
     Listen();
     ClearBoards();
     for (int p = 0; p < 2; p++) {
@@ -65,6 +68,7 @@ TEST_F(GameSound, EachBoardsMovesAreHeardOnItsSide) {
   } cases[] = {{"shift left", GoLeft, 0}, {"shift right", GoRight, 1}, {"turn", DoRotate, 0}, {"turn", DoRotate, 1}};
   for (const Case& c : cases) {
     c.act(c.player);
+    HearStepEvents();  // as the end of the tick does
     Heard h = Listen();
     double mine = c.player == 0 ? h.left : h.right, other = c.player == 0 ? h.right : h.left;
     EXPECT_GT(mine, 1000.0) << c.move << " of player " << c.player;

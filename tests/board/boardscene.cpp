@@ -11,7 +11,9 @@
 #include "board/tweak.h"
 #include "flow/level.h"
 #include "flow/players.h"
+#include "flow/step.h"
 #include "foundation/gameticks.h"
+#include "foundation/stepevents.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/blitter.h"
@@ -52,7 +54,9 @@ int BoardScene::EffectsStartedBy(const std::function<void()>& action) {
   static Sint16 buffer[2 * 4096];
   for (int i = 0; i < 200 && MixerActiveVoices() > 0; i++) MixerRender(buffer, 4096);
   const int before = MixerActiveVoices();
+  ClearStepEvents();  // what earlier scenes asked to hear is not this action's
   action();
+  HearStepEvents();  // what the rules asked to hear, played as a tick's end plays it
   const int started = MixerActiveVoices() - before;
   MixerHoldDevice(false);
   return started;
