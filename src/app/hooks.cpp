@@ -3,6 +3,7 @@
 
 #include "app/onlinemenu.h"
 #include "audio/fmodmusic.h"
+#include "board/pieces.h"
 #include "board/settle.h"
 #include "board/state.h"
 #include "chains/bonus.h"
@@ -53,6 +54,9 @@ void OutsideTheTick(int player) {
   if (pinned) PinGameTickCount(GameTickCount());
 }
 
+// A local game's piece streams start from the moment its round begins.
+int32_t LocalPieceSeed() { return static_cast<int32_t>(SDLU_GetTicks()); }
+
 }  // namespace
 
 void InstallHooks() {
@@ -67,6 +71,7 @@ void InstallHooks() {
   // the computer and the bomb, the chains tell the portrait and the game flow.
   boardIsPlayedHook = BoardIsPlayed;
   magicColorHook = BestColor;
+  pieceSeedHook = LocalPieceSeed;
   grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
   graysLandedHook = OpponentPissed;

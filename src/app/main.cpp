@@ -45,6 +45,7 @@
 #include "foundation/match.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "foundation/stepevents.h"
 #include "platform/DisplayWatch.h"
 #include "platform/Splash.h"
 #include "video/SDLUDisplay.h"
@@ -184,6 +185,21 @@ void ReleaseMonitor() {}
 
 bool needsRefresh = false;
 void NeedRefresh() { needsRefresh = true; }
+
+void HearStepEvents() {
+  for (int i = 0; i < stepEventCount; i++) {
+    const StepEvent& e = stepEvents[i];
+    if (e.kind == kStepMusic) {
+      ChooseMusic(e.which);
+    } else if (e.player < 0) {
+      PlayMono(e.which);
+    } else {
+      PlayStereoFrequency(e.player, e.which, e.pitch);
+    }
+  }
+  ClearStepEvents();
+  UpdateSound();
+}
 
 static void AfterThePlay() {
   if (needsRefresh) {

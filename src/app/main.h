@@ -11,8 +11,11 @@ int QuarvelMain(int argc, char* argv[]);  // the whole program; the entry point 
 void RunMainLoop();                        // the loop, a tick at a time, until `finished`
 void RunOneFrame();                        // one frame of play (scenario tests drive it)
 struct TickInput;
-// One tick of the match with the given keys, and the full repaint it asked for.
+// One tick of the match with the given keys; then what it asked to be heard, and the
+// full repaint it asked for.
 void PlayMatchTick(const TickInput& input);
+// Plays the effects and songs the ticks asked for, in order, and empties their list.
+void HearStepEvents();
 // The pause path: the clock frozen, the pause dialog, the boards shown again.
 void PauseGame();
 

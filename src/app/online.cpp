@@ -59,6 +59,7 @@ static constexpr int kTicksPerTurnLimit = 30;  // catching up, a turn plays at m
 static uint32_t onlineTick = 0;       // the game clock during a match
 static unsigned int startTick = 0;    // MTickCount() when the match began
 static uint32_t roundsBegun = 0;
+static int32_t (*localPieceSeedHook)() = nullptr;  // the piece seeds of local games, put back after a match
 static uint32_t stalledSince = 0;     // ms when the next tick began to wait, 0 when not waiting
 static const char* noticeShown = nullptr;
 static char delayNotice[96];       // the round trip and the input delay, shown as the match begins
@@ -156,6 +157,7 @@ static void BeginOnlineMatch() {
   match = Match{};
   internalRandomSeed = netSeed ? netSeed : 1;
   gameClockHook = OnlineClock;
+  localPieceSeedHook = pieceSeedHook;
   pieceSeedHook = OnlinePieceSeed;
   SDLU_SetYieldHook(ServiceWhileModal);
   pauseOffersOnlyResumeAndEnd = true;
@@ -182,7 +184,7 @@ static void FinishOnlineMatch() {
   EndNetGame();
   onlineMatch = false;
   gameClockHook = nullptr;
-  pieceSeedHook = nullptr;
+  pieceSeedHook = localPieceSeedHook;
   SDLU_SetYieldHook(nullptr);
   pauseOffersOnlyResumeAndEnd = false;
   recordsKept = true;

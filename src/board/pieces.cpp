@@ -2,7 +2,6 @@
 
 #include "board/state.h"
 #include "foundation/random.h"
-#include "video/SDLUInput.h"
 
 int32_t (*pieceSeedHook)() = nullptr;
 
@@ -18,7 +17,7 @@ static int DrawFromStream(int p, int n) {
 
 void InitRandom(int colours) {
   numPieces = colours;
-  const int32_t seed = pieceSeedHook ? pieceSeedHook() : static_cast<int32_t>(SDLU_GetTicks());
+  const int32_t seed = pieceSeedHook ? pieceSeedHook() : 1;
   randomSeed[0] = randomSeed[1] = seed;
   for (int p = 0; p < 2; p++) {
     pieceCount[p] = 0;

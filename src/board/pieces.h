@@ -13,8 +13,8 @@ inline auto& grenadeTimer = match.grenadeTimer;  // pair count of each player's 
 inline auto& pieceMap = match.pieceMap;  // shuffled colours 1..7; the first numPieces are in play
 inline auto& numPieces = match.numPieces;  // colours in play, 3 to 7
 
-// While set, a round's streams start from this instead of the millisecond counter
-// (an online match starts both games' streams alike).
+// Where a round's streams start: the application's local games from the
+// millisecond counter, an online match alike for both games; 1 while none is set.
 extern int32_t (*pieceSeedHook)();
 
 void InitRandom(int colours);

@@ -1,7 +1,5 @@
 #include "flow/step.h"
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
 #include "control/keyselect.h"
 #include "control/opponent.h"
 #include "control/tutorial.h"
@@ -17,7 +15,6 @@ void PlayFrame(const uint8_t keys[2]) {
   HandlePlayers();
   UpdateOpponent();
   UpdateBalloon();
-  UpdateSound();
 }
 
 void Step(Match& m, const TickInput& input) {
@@ -51,18 +48,4 @@ void Step(Match& m, const TickInput& input) {
     match = live;
     stepEventCount = eventsBefore;
   }
-}
-
-void HearStepEvents() {
-  for (int i = 0; i < stepEventCount; i++) {
-    const StepEvent& e = stepEvents[i];
-    if (e.kind == kStepMusic) {
-      ChooseMusic(e.which);
-    } else if (e.player < 0) {
-      PlayMono(e.which);
-    } else {
-      PlayStereoFrequency(e.player, e.which, e.pitch);
-    }
-  }
-  ClearStepEvents();
 }

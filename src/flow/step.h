@@ -23,12 +23,10 @@ constexpr int kFramesPerTickLimit = 64;
 // other than the live one adds none. The rules still draw as they go.
 void Step(Match& m, const TickInput& input);
 
-// Plays the effects and songs the ticks asked for, in order, and empties the list.
-void HearStepEvents();
 
 // Frames played by every tick so far.
 extern uint64_t framesPlayed;
 
 // One frame of play with the keys held now: the hold counters, both boards, the
-// portrait, the balloon and the sound.
+// portrait and the balloon.
 void PlayFrame(const uint8_t keys[2]);

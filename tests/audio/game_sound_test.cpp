@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "app/main.h"
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
 #include "board/moving.h"
 #include "board/state.h"
 #include "foundation/gameticks.h"
-#include "flow/step.h"
 #include "foundation/stepevents.h"
 #include "support/scene.h"
 #include "support/testsupport.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/main.h"
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
 #include "board/next.h"
@@ -11,7 +12,6 @@
 #include "board/tweak.h"
 #include "flow/level.h"
 #include "flow/players.h"
-#include "flow/step.h"
 #include "foundation/gameticks.h"
 #include "foundation/stepevents.h"
 #include "support/scene.h"
