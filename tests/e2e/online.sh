@@ -71,6 +71,22 @@ echo "changed pixels: host's board on its screen $hostOwn, on the joiner's $join
 ((joinOther > 150)) || fail "the host's candy did not move on the joiner's screen"
 ((joinOwn * 3 < joinOther)) || fail "the joiner's own board changed as much as the host's"
 
+# A focus change in the middle of the match: the joiner's window gives the keys to
+# another window and takes them back. Its screen is painted again whole, and neither
+# may move the match: both games stay in step through the digests compared since.
+use join
+game=$(wait_window "Vossberg's Quarvel!" 5)
+xmessage -geometry +0+0 "another window" & other=$!
+elsewhere=$(wait_window xmessage 5)
+xdotool windowfocus --sync "$elsewhere"
+sleep 1
+xdotool windowfocus --sync "$game"
+kill "$other"
+sleep 3
+for n in host join; do
+  [[ ! -e "$E2E_TMP/$n/Configuration/Out of step.txt" ]] || fail "the $n went out of step after the focus change"
+done
+
 # Escape on the joiner opens its pause dialog and the host says why its clock stands
 # still; "End Game" there ends the match for both and the host goes back to the menu.
 notice=400x24+120+452
@@ -92,4 +108,5 @@ sleep 2
 screenshot "$QUARVEL_BUILD/e2e-online-host-ended.png"
 wait_menu 30
 echo "online: hosted and joined through the menus; a key on the host moved its candy on both screens;"
-echo "        a pause on one showed its notice on the other, and ending there sent the host back to the menu"
+echo "        a focus change on the joiner kept both in step; a pause on one showed its notice on the other,"
+echo "        and ending there sent the host back to the menu"
