@@ -50,6 +50,7 @@ bool onlineQuickEnd = false;
 uint64_t onlineFramesPlayed = 0;
 uint8_t (*onlineInputHook)(uint32_t tick) = nullptr;
 void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
+void (*onlineListeningHook)(uint16_t port) = nullptr;
 
 static constexpr uint32_t kWaitingNoticeMs = 500;
 static constexpr int kFramesPerTickLimit = 64;
@@ -437,7 +438,8 @@ bool HostOnlineGame(uint16_t port) {
   char address[64];
   FindLocalAddress(address, sizeof address);
   char where[96];
-  std::snprintf(where, sizeof where, "%s:%u", address, port);
+  std::snprintf(where, sizeof where, "%s:%u", address, ListeningPort());
+  if (onlineListeningHook) onlineListeningHook(ListeningPort());
   const char* lines[] = {"Give the other player this address:", where, "Waiting for the other player...",
                          "Escape gives up."};
   return WaitForMatch("Host a game", lines, 4);

@@ -12,11 +12,13 @@ extern bool onlineRealTime;  // the clock paces the ticks; off, they run as fast
 // Tests steer the local player with these instead of the keyboard, and watch every tick.
 extern uint8_t (*onlineInputHook)(uint32_t tick);
 extern void (*onlineTickHook)(uint32_t tick, uint64_t digest);
+// Told the port a host listens on once it is open (tests host on one the system picks).
+extern void (*onlineListeningHook)(uint16_t port);
 // Set before the match ends and its message shows (tests skip the wait with it).
 extern bool onlineQuickEnd;
 extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches
 
-// Hosts on `port`: shows the address to give the other player and waits for it
+// Hosts on `port` (0: one the system picks): shows the address to give the other player and waits for it
 // (Escape gives up). True when the match has begun.
 bool HostOnlineGame(uint16_t port);
 // Joins the game at host:port ("host" or "host:port"). True when the match has begun.

@@ -14,6 +14,7 @@
 static ENetHost* host = nullptr;
 static ENetPeer* peer = nullptr;
 static bool enetStarted = false;
+static uint16_t boundPort = 0;  // the port listened on, as the system gave it
 // Channel 0 carries the match in order; channel 1 the keep-alive, unsequenced, so that
 // it still gets through while a lost packet holds channel 0 up.
 constexpr size_t kChannels = 2;
@@ -77,9 +78,13 @@ bool ListenForPeer(uint16_t port) {
   address.port = port;
   host = enet_host_create(&address, 1, kChannels, 0, 0);
   if (!host) return false;
+  ENetAddress bound;
+  boundPort = enet_socket_get_address(host->socket, &bound) == 0 ? bound.port : port;
   LimitHost();
   return true;
 }
+
+uint16_t ListeningPort() { return host ? boundPort : 0; }
 
 bool ConnectToPeer(const char* name, uint16_t port) {
   CloseTransport();

@@ -19,8 +19,11 @@ struct NetEvent {
   size_t size = 0;
 };
 
-// Starts listening on every address at `port`; false when the port cannot be had.
+// Starts listening on every address at `port` (0: one the system picks); false when
+// the port cannot be had.
 bool ListenForPeer(uint16_t port);
+// The port listened on, 0 when not listening.
+uint16_t ListeningPort();
 // Starts connecting to host:port; false when the name does not resolve.
 bool ConnectToPeer(const char* host, uint16_t port);
 // One event, without waiting. Received packets are copied into the event.

@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
 # Two headless games in an online match on the loopback address, each steered by a
-# scripted player. Usage: match.sh NET_PEER KIND PORT
+# scripted player. Usage: match.sh NET_PEER KIND
+# The host listens on a port the system picks and tells it through a file.
 #   steps     20 rounds; at every tick both games' digests agree, the rounds end alike
 #   lossy     the same over a link that loses 20 % of datagrams and delays the rest
 #   killed    the host is killed mid-match: the joiner says so and goes back to the menu
 #   protocol  a joiner of another protocol number is refused on both sides
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
 set -uo pipefail
-peer="$(realpath "$1")" kind="$2" port="$3"
+peer="$(realpath "$1")" kind="$2"
 dir="$(mktemp -d /tmp/quarvel-net-XXXXXX)"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$dir"' EXIT
 cd "$dir"
 fail() { echo "FAIL: $*"; for f in host.out join.out; do echo "--- $f"; cat "$f" 2>/dev/null; done; exit 1; }
 
 # Both sides started; the joiner a moment after, as a player would.
+# The port the host listens on, once it is open (empty if the host ended first).
+host_port() { # pid
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [[ -s host.port ]] && { cat host.port; return; }
+    kill -0 "$1" 2>/dev/null || return
+    sleep 0.05
+  done
+}
+
 run() { # host-options join-options
-  "$peer" --host "$port" --log host $1 >host.out 2>host.err &
+  rm -f host.port
+  "$peer" --host 0 --port-file host.port --log host $1 >host.out 2>host.err &
   local host=$!
+  local port
+  port=$(host_port "$host")
+  [[ -n $port ]] || fail "the host did not say which port it listens on"
   sleep 0.3
   "$peer" --join "127.0.0.1:$port" --log join $2 >join.out 2>join.err &
   local join=$!

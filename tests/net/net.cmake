@@ -6,9 +6,11 @@ target_link_libraries(net_peer PRIVATE quarvel_test_support)
 target_compile_definitions(net_peer PRIVATE
   QUARVEL_TEST_DATA_DEFAULT="${QUARVEL_DATA_DIR}/" QUARVEL_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 add_dependencies(net_peer quarvel_data)
-set(net_port 47710)
+# Each host listens on a port the system picks, so that runs side by side never meet.
 foreach(kind steps lossy killed protocol outofstep)
-  add_test(NAME net_match_${kind} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> ${kind} ${net_port})
+  add_test(NAME net_match_${kind} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> ${kind})
   set_tests_properties(net_match_${kind} PROPERTIES TIMEOUT 600 LABELS net)
-  math(EXPR net_port "${net_port} + 1")
 endforeach()
+
+# The bad link between two games: delay, jitter, loss and reordering of each direction.
+add_executable(udp_relay ${CMAKE_CURRENT_LIST_DIR}/udp_relay.cpp)
