@@ -24,6 +24,8 @@ static uint32_t lastSent = 0;
 static uint32_t now = 0;  // the caller's time at its last call
 static int pongs = 0;
 static uint32_t roundTripSum = 0;
+static uint32_t lastInputsSent = 0;  // ms when the inputs last went out
+static uint32_t ackSent = 0;         // the acknowledgement they carried
 
 static void Over(NetOutcome outcome, const char* message) {
   if (netStage == kNetOver || netStage == kNetOff) return;
@@ -35,9 +37,10 @@ static void Over(NetOutcome outcome, const char* message) {
 static void Send(const NetPacket& packet, uint32_t nowMs) {
   uint8_t bytes[kNetMaxPacket];
   const size_t size = EncodeNetPacket(packet, bytes, sizeof bytes);
-  // Pings and pongs may be lost: they only show that the other side is there, and
-  // must not wait behind a lost packet of the match to show it.
-  const bool reliable = packet.kind != kNetPing && packet.kind != kNetPong;
+  // Inputs may be lost: every packet of them carries all the other side still lacks,
+  // so none waits behind a lost one. Pings and pongs only show that the other side is
+  // there, and must not wait behind a lost packet of the match to show it.
+  const bool reliable = packet.kind != kNetPing && packet.kind != kNetPong && packet.kind != kNetInput;
   if (size && SendToPeer(bytes, size, reliable)) lastSent = nowMs;
 }
 
@@ -100,6 +103,20 @@ static int DelayForRoundTrip(uint32_t ms) {
 static void StartPlaying(int delay) {
   StartLockstep(delay);
   netStage = kNetPlaying;
+  lastInputsSent = now;
+  ackSent = lockstepRemoteNext - 1;
+}
+
+// Every local input the other side has not acknowledged, and the acknowledgement of
+// the other side's inputs held here.
+static void SendInputs(uint32_t nowMs) {
+  NetPacket p;
+  p.kind = kNetInput;
+  p.count = static_cast<uint8_t>(UnacknowledgedInputs(&p.tick, p.inputs, kNetMaxInputs));
+  p.ack = lockstepRemoteNext - 1;
+  Send(p, nowMs);
+  lastInputsSent = nowMs;
+  ackSent = p.ack;
 }
 
 static void MismatchMessage(const NetPacket& hello) {
@@ -145,9 +162,12 @@ static void Handle(const NetPacket& p, uint32_t nowMs) {
       StartPlaying(p.delay);
       return;
     case kNetInput:
-      if (!playing) return Broken();
-      for (int i = 0; i < p.count; i++)
-        if (!PutRemoteInput(p.tick + static_cast<uint32_t>(i), p.inputs[i])) return Broken();
+      // The host's first inputs may overtake its start; they come again.
+      if (!playing) {
+        if (netStage == kNetHandshaking && !netIsHost) return;
+        return Broken();
+      }
+      if (!PutRemoteAck(p.ack) || PutRemoteInputs(p.tick, p.inputs, p.count) < 0) return Broken();
       return;
     case kNetDigest: {
       if (!playing) return Broken();
@@ -234,6 +254,10 @@ void ServiceNetGame(uint32_t nowMs) {
     CloseTransport();
     return;
   }
+  // Inputs not yet acknowledged go again, and so does an acknowledgement not yet sent.
+  if (netStage == kNetPlaying && nowMs - lastInputsSent >= kNetResendMs &&
+      (lockstepAcked + 1 < lockstepLocalNext || ackSent != lockstepRemoteNext - 1))
+    SendInputs(nowMs);
   if ((netStage == kNetPlaying || netStage == kNetHandshaking) && nowMs - lastSent >= kNetKeepAliveMs) {
     NetPacket ping;
     ping.kind = kNetPing;
@@ -246,14 +270,8 @@ uint32_t NetSilence(uint32_t nowMs) { return nowMs - lastHeard; }
 
 bool SendLocalInput(uint8_t bits) {
   if (netStage != kNetPlaying) return false;
-  const uint32_t tick = lockstepLocalNext;
   if (!PutLocalInput(bits & kNetInputBits)) return false;
-  NetPacket p;
-  p.kind = kNetInput;
-  p.tick = tick;
-  p.count = 1;
-  p.inputs[0] = bits & kNetInputBits;
-  Send(p, now);
+  SendInputs(now);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 constexpr uint32_t kNetSilenceLimitMs = 10000;  // no packet for this long ends the match
 constexpr uint32_t kNetKeepAliveMs = 250;       // a ping at least this often
+constexpr uint32_t kNetResendMs = 15;           // inputs not acknowledged go again this often
 constexpr int kNetPingsBeforeStart = 4;         // round trips measured to choose the delay
 constexpr int kNetDefaultDelay = 3;             // ticks
 

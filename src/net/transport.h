@@ -9,7 +9,7 @@
 #include <cstdint>
 
 constexpr uint16_t kNetDefaultPort = 47623;  // from the unassigned range
-constexpr size_t kNetReceiveLimit = 64;      // a longer packet from the peer is refused unread
+constexpr size_t kNetReceiveLimit = 128;     // a longer packet from the peer is refused unread
 
 enum NetEventKind { kNetNothing = 0, kNetConnected, kNetReceived, kNetDisconnected };
 

@@ -14,3 +14,14 @@ endforeach()
 
 # The bad link between two games: delay, jitter, loss and reordering of each direction.
 add_executable(udp_relay ${CMAKE_CURRENT_LIST_DIR}/udp_relay.cpp)
+add_dependencies(net_peer udp_relay)
+
+# Through the relay, flat out: three corners of the grid of round trips (ms) and losses
+# (% each way) that tests/net/grid.sh plays whole, by hand, on the clock.
+foreach(corner "0;0" "150;5" "250;10")
+  list(GET corner 0 rtt)
+  list(GET corner 1 loss)
+  add_test(NAME net_relay_${rtt}ms_${loss}pc
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> relay ${rtt} ${loss})
+  set_tests_properties(net_relay_${rtt}ms_${loss}pc PROPERTIES TIMEOUT 600 LABELS net)
+endforeach()
