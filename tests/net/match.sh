@@ -5,7 +5,8 @@
 #   steps     20 rounds; at every tick both games' digests agree, the rounds end alike
 #   lossy     the same over a link that loses 20 % of datagrams and delays the rest
 #   killed    the host is killed mid-match: the joiner says so and goes back to the menu
-#   protocol  a joiner of another protocol number is refused on both sides
+#   protocol  a joiner of another protocol number is told why it is refused; the host
+#             waits on and plays the next joiner, whose game matches
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
 #   relay RTT LOSS [SECONDS]
 #             through udp_relay (beside net_peer): RTT ms there and back, LOSS % lost each
@@ -88,13 +89,21 @@ case "$kind" in
     echo "killed host: $(tail -n1 join.out)"
     ;;
   protocol)
-    run "--rounds 1" "--rounds 1 --protocol 99"
-    for side in host join; do
-      [[ $(eval echo \$${side}Status) -ne 0 ]] || fail "the $side played with a game of another protocol"
-      grep -q "outcome 2: The other player's game does not match this one" $side.out ||
-        fail "the $side did not say why it refused"
-    done
-    echo "refused: $(cat host.out) / $(cat join.out)"
+    "$peer" --host 0 --port-file host.port --log host --rounds 1 >host.out 2>host.err &
+    host=$!
+    port=$(port_in host.port "$host")
+    [[ -n $port ]] || fail "the host did not say which port it listens on"
+    "$peer" --join "127.0.0.1:$port" --log other --rounds 1 --protocol 99 >other.out 2>other.err
+    otherStatus=$?
+    ((otherStatus != 0)) || fail "a game of another protocol played"
+    grep -q "outcome 2: The other player's game does not match this one" other.out ||
+      fail "the joiner of another protocol was not told why: $(cat other.out)"
+    kill -0 "$host" 2>/dev/null || fail "the host stopped waiting after a wrong Hello"
+    "$peer" --join "127.0.0.1:$port" --log join --rounds 1 >join.out 2>join.err
+    joinStatus=$?
+    wait "$host"; hostStatus=$?
+    in_step 1
+    echo "refused: $(cat other.out)"
     ;;
   outofstep)
     run "--rounds 99 --corrupt-at 500 --player 8" "--rounds 99 --player 9"
