@@ -141,7 +141,7 @@ uint64_t MatchDigest() {
 // A notice stands at the foot of the screen between the boards, as wide as this and
 // as tall as its lines need, each line broken between words.
 static const MRect kNoticeArea = {452, 120, 476, 520};
-static constexpr int kNoticeLineHeight = 15, kNoticeMargin = 6, kNoticeLines = 8, kNoticeLineLength = 160;
+static constexpr int kNoticeLineHeight = 15, kNoticeMargin = 6;
 static MRect noticeRect = kNoticeArea;  // where the notice on screen stands
 
 static void HideNotice() {
@@ -153,8 +153,9 @@ static void HideNotice() {
 
 static int CharacterWidth(VuzodovuRove* font, unsigned char c) { return font->width[c]; }
 
-// Breaks `text` into lines no wider than `width`: between words where it can, inside
-// a word too long for a line of its own. Returns the number of lines.
+int NoticeLineWidth() { return kNoticeArea.right - kNoticeArea.left - 2 * kNoticeMargin; }
+
+// Between words where it can, inside a word too long for a line of its own.
 static int BreakIntoLines(VuzodovuRove* font, const char* text, int width, char lines[][kNoticeLineLength]) {
   int count = 0;
   const char* c = text;
@@ -180,12 +181,16 @@ static int BreakIntoLines(VuzodovuRove* font, const char* text, int width, char 
   return count;
 }
 
+int BreakNoticeIntoLines(const char* text, char lines[][kNoticeLineLength]) {
+  VuzodovuRove* font = GetFont(picTinyFont);
+  return font ? BreakIntoLines(font, text, NoticeLineWidth(), lines) : 0;
+}
+
 static void ShowNotice(const char* text) {
   if (noticeShown == text) return;
   VuzodovuRove* font = GetFont(picTinyFont);
-  const int width = kNoticeArea.right - kNoticeArea.left;
   static char lines[kNoticeLines][kNoticeLineLength];
-  const int count = font ? BreakIntoLines(font, text, width - 2 * kNoticeMargin, lines) : 0;
+  const int count = BreakNoticeIntoLines(text, lines);
   const int height = count > 1 ? count * kNoticeLineHeight + 9 : kNoticeArea.bottom - kNoticeArea.top;
   // What the notice before covered is put back first.
   HideNotice();

@@ -33,6 +33,13 @@ uint64_t MatchDigest();
 // The board a side steers: the host the left one (0), the joiner the right one (1).
 int LocalBoard();
 
+// The notices at the foot of the screen during a match: a text is broken into the
+// lines that fit the notice box (at most kNoticeLines, each NoticeLineWidth() pixels
+// of the small font at most). Returns the number of lines.
+constexpr int kNoticeLines = 8, kNoticeLineLength = 160;
+int BreakNoticeIntoLines(const char* text, char lines[][kNoticeLineLength]);
+int NoticeLineWidth();
+
 // Reads --host [PORT] and --join HOST[:PORT]; returns 1 to host, 2 to join, 0 for
 // neither, -1 for a malformed command line (with a message on standard error).
 int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address, int addressSize);

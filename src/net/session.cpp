@@ -353,6 +353,17 @@ static void ChooseOrRefuse(const NetEvent& event, uint32_t nowMs) {
   }
 }
 
+// This side gives the other up while it still answers: it is told the match ended.
+static void GiveUp(const char* message, uint32_t nowMs) {
+  NetPacket bye;
+  bye.kind = kNetBye;
+  bye.reason = kNetByeEnded;
+  Send(bye, nowMs);
+  FlushTransport(100);
+  Over(kNetLost, message);
+  CloseTransport();
+}
+
 void ServiceNetGame(uint32_t nowMs) {
   now = nowMs;
   if (netStage == kNetOff || netStage == kNetOver) return;
@@ -407,17 +418,11 @@ void ServiceNetGame(uint32_t nowMs) {
     return;
   }
   if (netStage == kNetPlaying) {
-    if (netPeerPaused && nowMs - peerPauseSince > kNetPeerPauseLimitMs) {
-      Over(kNetLost, "The other player's pause went on for more than a minute, and the match had to end.");
-      CloseTransport();
-      return;
-    }
+    if (netPeerPaused && nowMs - peerPauseSince > kNetPeerPauseLimitMs)
+      return GiveUp("The other player's pause went on for more than a minute, and the match had to end.", nowMs);
     // A game that answers pings but sends no keys is gone as well.
-    if (!netPeerPaused && !localPaused && nowMs - remoteProgressAt > kNetSilenceLimitMs) {
-      Over(kNetLost, "The other player's keys stopped coming, and the match had to end.");
-      CloseTransport();
-      return;
-    }
+    if (!netPeerPaused && !localPaused && nowMs - remoteProgressAt > kNetSilenceLimitMs)
+      return GiveUp("The other player's keys stopped coming, and the match had to end.", nowMs);
   }
   // Inputs not yet acknowledged go again, and so does an acknowledgement not yet sent.
   if (netStage == kNetPlaying && nowMs - lastInputsSent >= kNetResendMs &&

@@ -255,6 +255,8 @@ TEST_F(HostileTest, TheOtherPlayersPauseEndsTheMatchAfterAMinute) {
   EXPECT_EQ(netStage, kNetOver);
   EXPECT_EQ(netOutcome, kNetLost);
   EXPECT_NE(std::strstr(netMessage, "minute"), nullptr) << netMessage;
+  EXPECT_TRUE(PassUntil([&] { return player.disconnected; }, 1000, {&player}))
+      << "the player who paused is still held";
 }
 
 }  // namespace
