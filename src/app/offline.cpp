@@ -8,6 +8,7 @@ bool onlineMatch = false;
 bool onlineRealTime = true;
 uint8_t (*onlineInputHook)(uint32_t tick) = nullptr;
 void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
+void (*onlineListeningHook)(uint16_t port) = nullptr;
 bool onlineQuickEnd = false;
 uint64_t onlineFramesPlayed = 0;
 

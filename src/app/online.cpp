@@ -52,6 +52,7 @@ bool onlineQuickEnd = false;
 uint64_t onlineFramesPlayed = 0;
 uint8_t (*onlineInputHook)(uint32_t tick) = nullptr;
 void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
+void (*onlineListeningHook)(uint16_t port) = nullptr;
 
 static constexpr uint32_t kWaitingNoticeMs = 500;
 static constexpr int kTicksPerTurnLimit = 30;  // catching up, a turn plays at most this many
@@ -64,6 +65,8 @@ static uint32_t stalledSince = 0;     // ms when the next tick began to wait, 0 
 static const char* noticeShown = nullptr;
 static char delayNotice[96];       // the round trip and the input delay, shown as the match begins
 static uint32_t delayNoticeUntil = 0;
+static const char kWaitingNotice[] = "Waiting for the other player. Escape leaves the match.";
+static const char kPeerPausedNotice[] = "The other player paused the game. Escape leaves the match.";
 
 static uint32_t NetNow() {
   struct timespec now;
@@ -96,33 +99,82 @@ uint64_t MatchDigest() { return BoardStateDigest(); }
 
 // ---- Notices -----------------------------------------------------------------------
 
-static const MRect kNoticeRect = {452, 120, 476, 520};
-
-static void ShowNotice(const char* text) {
-  if (noticeShown == text) return;
-  noticeShown = text;
-  SDL_Rect area;
-  SDLU_MRectToSDLRect(&kNoticeRect, &area);
-  SDL_Rect whole = {0, 0, area.w, area.h};
-  SDL_Surface* box = SDLU_InitSurface(&whole, 16);
-  if (!box) return;
-  SDL_FillRect(box, nullptr, SDL_MapRGB(box->format, 24, 16, 48));
-  VuzodovuRove* font = GetFont(picTinyFont);
-  if (font) {
-    SDLU_AcquireSurface(box);
-    MPoint at = {6, static_cast<short>((area.w - GetTextWidth(font, text)) / 2)};
-    for (const char* c = text; *c; c++) SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &at, 31, 31, 31, 0);
-    SDLU_ReleaseSurface(box);
-  }
-  SDLU_BlitFrontSurface(box, &whole, &area);
-  SDL_FreeSurface(box);
-}
+// A notice stands at the foot of the screen between the boards, as wide as this and
+// as tall as its lines need, each line broken between words.
+static const MRect kNoticeArea = {452, 120, 476, 520};
+static constexpr int kNoticeLineHeight = 15, kNoticeMargin = 6;
+static MRect noticeRect = kNoticeArea;  // where the notice on screen stands
 
 static void HideNotice() {
   if (!noticeShown) return;
   noticeShown = nullptr;
-  MRect r = kNoticeRect;
+  MRect r = noticeRect;
   MaskRect(&r);
+}
+
+static int CharacterWidth(VuzodovuRove* font, unsigned char c) { return font->width[c]; }
+
+int NoticeLineWidth() { return kNoticeArea.right - kNoticeArea.left - 2 * kNoticeMargin; }
+
+// Between words where it can, inside a word too long for a line of its own.
+static int BreakIntoLines(VuzodovuRove* font, const char* text, int width, char lines[][kNoticeLineLength]) {
+  int count = 0;
+  const char* c = text;
+  while (*c && count < kNoticeLines) {
+    while (*c == ' ') c++;
+    if (!*c) break;
+    int used = 0, length = 0, lastBreak = -1;
+    while (c[length] && length < kNoticeLineLength - 1) {
+      const int w = CharacterWidth(font, static_cast<unsigned char>(c[length]));
+      if (used + w > width && length > 0) break;
+      if (c[length] == ' ') lastBreak = length;
+      used += w;
+      length++;
+    }
+    int take = length;
+    if (c[length] && c[length] != ' ' && lastBreak > 0) take = lastBreak;
+    std::memcpy(lines[count], c, static_cast<size_t>(take));
+    lines[count][take] = '\0';
+    c += take;
+    while (take > 0 && lines[count][take - 1] == ' ') lines[count][--take] = '\0';
+    count++;
+  }
+  return count;
+}
+
+int BreakNoticeIntoLines(const char* text, char lines[][kNoticeLineLength]) {
+  VuzodovuRove* font = GetFont(picTinyFont);
+  return font ? BreakIntoLines(font, text, NoticeLineWidth(), lines) : 0;
+}
+
+static void ShowNotice(const char* text) {
+  if (noticeShown == text) return;
+  VuzodovuRove* font = GetFont(picTinyFont);
+  static char lines[kNoticeLines][kNoticeLineLength];
+  const int count = BreakNoticeIntoLines(text, lines);
+  const int height = count > 1 ? count * kNoticeLineHeight + 9 : kNoticeArea.bottom - kNoticeArea.top;
+  // What the notice before covered is put back first.
+  HideNotice();
+  noticeShown = text;
+  noticeRect = kNoticeArea;
+  noticeRect.top = static_cast<short>(kNoticeArea.bottom - height);
+  SDL_Rect area;
+  SDLU_MRectToSDLRect(&noticeRect, &area);
+  SDL_Rect whole = {0, 0, area.w, area.h};
+  SDL_Surface* box = SDLU_InitSurface(&whole, 16);
+  if (!box) return;
+  SDL_FillRect(box, nullptr, SDL_MapRGB(box->format, 24, 16, 48));
+  if (font) {
+    SDLU_AcquireSurface(box);
+    for (int i = 0; i < count; i++) {
+      MPoint at = {static_cast<short>(kNoticeMargin + i * kNoticeLineHeight),
+                   static_cast<short>((area.w - GetTextWidth(font, lines[i])) / 2)};
+      for (const char* c = lines[i]; *c; c++) SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &at, 31, 31, 31, 0);
+    }
+    SDLU_ReleaseSurface(box);
+  }
+  SDLU_BlitFrontSurface(box, &whole, &area);
+  SDL_FreeSurface(box);
 }
 
 // A message for the player, shown until a key or a click or a few seconds pass.
@@ -173,8 +225,9 @@ static void BeginOnlineMatch() {
   BeginRound(true);
   showStartMenu = false;
   startTick = MTickCount();
-  std::snprintf(delayNotice, sizeof delayNotice, "Input delay %d ticks for a round trip of %u ms", lockstepDelay,
-                netRoundTrip);
+  // In words a player reads at a glance: how good the link is, and its round trip.
+  const char* how = netRoundTrip <= 80 ? "good" : (netRoundTrip <= 160 ? "slow" : "very slow");
+  std::snprintf(delayNotice, sizeof delayNotice, "The connection is %s: %u ms there and back", how, netRoundTrip);
   ShowNotice(delayNotice);
   delayNoticeUntil = NetNow() + 4000;
 }
@@ -292,6 +345,13 @@ void RunOnlineTurn() {
     return;
   }
   if (!onlineInputHook && EscapeIsHeld()) {
+    // While the other player pauses, or the game stands waiting for its keys, Escape
+    // leaves the match at once, as the notice says.
+    if (noticeShown == kPeerPausedNotice || noticeShown == kWaitingNotice) {
+      WaitForRelease();
+      FinishOnlineMatch();
+      return;
+    }
     PauseOnlineMatch();
     if (showStartMenu || finished) {
       // "End Game" in the dialog ends the match for both.
@@ -330,8 +390,8 @@ void RunOnlineTurn() {
     if (noticeShown != delayNotice || static_cast<int32_t>(now - delayNoticeUntil) >= 0) HideNotice();
   } else {
     if (stalledSince == 0) stalledSince = now ? now : 1;
-    if (netPeerPaused) ShowNotice("The other player paused the game");
-    else if (now - stalledSince >= kWaitingNoticeMs) ShowNotice("Waiting for the other player...");
+    if (netPeerPaused) ShowNotice(kPeerPausedNotice);
+    else if (now - stalledSince >= kWaitingNoticeMs) ShowNotice(kWaitingNotice);
   }
   SDLU_PumpEvents();
   // Nothing due: the network is looked at again a millisecond later.
@@ -387,7 +447,8 @@ bool HostOnlineGame(uint16_t port) {
   char address[64];
   FindLocalAddress(address, sizeof address);
   char where[96];
-  std::snprintf(where, sizeof where, "%s:%u", address, port);
+  std::snprintf(where, sizeof where, "%s:%u", address, ListeningPort());
+  if (onlineListeningHook) onlineListeningHook(ListeningPort());
   const char* lines[] = {"Give the other player this address:", where, "Waiting for the other player...",
                          "Escape gives up."};
   return WaitForMatch("Host a game", lines, 4);

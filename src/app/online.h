@@ -12,11 +12,13 @@ extern bool onlineRealTime;  // the clock paces the ticks; off, they run as fast
 // Tests steer the local player with these instead of the keyboard, and watch every tick.
 extern uint8_t (*onlineInputHook)(uint32_t tick);
 extern void (*onlineTickHook)(uint32_t tick, uint64_t digest);
+// Told the port a host listens on once it is open (tests host on one the system picks).
+extern void (*onlineListeningHook)(uint16_t port);
 // Set before the match ends and its message shows (tests skip the wait with it).
 extern bool onlineQuickEnd;
 extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches
 
-// Hosts on `port`: shows the address to give the other player and waits for it
+// Hosts on `port` (0: one the system picks): shows the address to give the other player and waits for it
 // (Escape gives up). True when the match has begun.
 bool HostOnlineGame(uint16_t port);
 // Joins the game at host:port ("host" or "host:port"). True when the match has begun.
@@ -30,6 +32,13 @@ void LeaveOnlineGame();
 uint64_t MatchDigest();
 // The board a side steers: the host the left one (0), the joiner the right one (1).
 int LocalBoard();
+
+// The notices at the foot of the screen during a match: a text is broken into the
+// lines that fit the notice box (at most kNoticeLines, each NoticeLineWidth() pixels
+// of the small font at most). Returns the number of lines.
+constexpr int kNoticeLines = 8, kNoticeLineLength = 160;
+int BreakNoticeIntoLines(const char* text, char lines[][kNoticeLineLength]);
+int NoticeLineWidth();
 
 // Reads --host [PORT] and --join HOST[:PORT]; returns 1 to host, 2 to join, 0 for
 // neither, -1 for a malformed command line (with a message on standard error).

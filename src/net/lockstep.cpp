@@ -6,6 +6,7 @@ int lockstepDelay = 3;
 uint32_t lockstepPlayed = 0;
 uint32_t lockstepLocalNext = 1;
 uint32_t lockstepRemoteNext = 1;
+uint32_t lockstepAcked = 0;
 
 static uint8_t localInputs[kLockstepWindow];
 static uint8_t remoteInputs[kLockstepWindow];
@@ -37,22 +38,50 @@ void StartLockstep(int delay) {
   digestsCompared = 0;
   // Ticks 1..delay are played with nobody's key down.
   lockstepLocalNext = lockstepRemoteNext = static_cast<uint32_t>(delay) + 1;
+  lockstepAcked = static_cast<uint32_t>(delay);  // nobody sends the empty ticks
 }
 
 bool PutLocalInput(uint8_t bits) {
   if (lockstepLocalNext > lockstepPlayed + static_cast<uint32_t>(lockstepDelay) + 1) return false;
+  if (lockstepLocalNext - lockstepAcked >= kLockstepWindow) return false;
   localInputs[Slot(lockstepLocalNext)] = bits;
   lockstepLocalNext++;
   return true;
 }
 
-bool PutRemoteInput(uint32_t tick, uint8_t bits) {
-  if (tick != lockstepRemoteNext) return false;
-  // An honest peer is never further ahead than its delay; the window is a generous bound.
-  if (tick > lockstepPlayed + kLockstepWindow / 2) return false;
-  remoteInputs[Slot(tick)] = bits;
-  lockstepRemoteNext++;
+int PutRemoteInputs(uint32_t first, const uint8_t* bits, int count) {
+  if (count < 0 || first <= static_cast<uint32_t>(lockstepDelay)) return -1;
+  int taken = 0;
+  for (int i = 0; i < count; i++) {
+    const uint32_t tick = first + static_cast<uint32_t>(i);
+    if (tick < lockstepRemoteNext) {
+      // Sent again: it must say what it said before, as far as the window remembers.
+      if (lockstepRemoteNext - tick < kLockstepWindow && remoteInputs[Slot(tick)] != bits[i]) return -1;
+      continue;
+    }
+    if (tick > lockstepRemoteNext) break;  // after a gap: the lost ones come again first
+    // An honest peer is never further ahead than its delay; the window is a generous bound.
+    if (tick > lockstepPlayed + kLockstepWindow / 2) return -1;
+    remoteInputs[Slot(tick)] = bits[i];
+    lockstepRemoteNext++;
+    taken++;
+  }
+  return taken;
+}
+
+bool PutRemoteInput(uint32_t tick, uint8_t bits) { return PutRemoteInputs(tick, &bits, 1) == 1; }
+
+bool PutRemoteAck(uint32_t tick) {
+  if (tick >= lockstepLocalNext) return false;
+  if (tick > lockstepAcked) lockstepAcked = tick;
   return true;
+}
+
+int UnacknowledgedInputs(uint32_t* first, uint8_t* bits, int most) {
+  *first = lockstepAcked + 1;
+  int count = 0;
+  for (uint32_t t = lockstepAcked + 1; t < lockstepLocalNext && count < most; t++) bits[count++] = localInputs[Slot(t)];
+  return count;
 }
 
 bool NextTickIsReady() {

@@ -1,7 +1,9 @@
 // The lockstep queue of an online match: both players' key states by tick, and the
 // digests both sides take of the game. Tick t is played only when both inputs for
 // t are known; the local input is given for t + delay while t is played, so the
-// first `delay` ticks have empty inputs on both sides.
+// first `delay` ticks have empty inputs on both sides. The inputs travel on a link
+// that may lose them: each side sends again every input the other has not
+// acknowledged, and acknowledges the inputs it holds.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,27 @@ extern int lockstepDelay;            // the input delay D, in ticks
 extern uint32_t lockstepPlayed;      // the last tick played (0 before the first)
 extern uint32_t lockstepLocalNext;   // the next tick the local input is given for
 extern uint32_t lockstepRemoteNext;  // the next tick the remote input must be for
+extern uint32_t lockstepAcked;       // the last local tick the other side holds
 
 void StartLockstep(int delay);
 // The local input of tick lockstepLocalNext; false when that tick is further ahead
-// of the played one than the delay allows.
+// of the played one than the delay allows, or when the other side has left so many
+// unacknowledged that the window could not keep them.
 bool PutLocalInput(uint8_t bits);
-// A remote input: false unless it is for lockstepRemoteNext and within the window
-// (a peer that sends anything else breaks the protocol).
+// Remote inputs of `count` ticks from `first`, sent again and again until
+// acknowledged: the ticks already held are checked against what came before, a
+// tick beyond a gap waits to come again. Returns how many ticks were new, or -1
+// when the peer broke the protocol (a tick of the delay, an input that changed, a
+// tick further ahead than the window allows).
+int PutRemoteInputs(uint32_t first, const uint8_t* bits, int count);
+// One remote input (tests): true when it was new.
 bool PutRemoteInput(uint32_t tick, uint8_t bits);
+// The other side holds the local inputs up to `tick`; false when that tick was never
+// sent. An older acknowledgement than one already had changes nothing.
+bool PutRemoteAck(uint32_t tick);
+// The local inputs the other side has not acknowledged, oldest first: the first
+// tick and how many, at most `most`.
+int UnacknowledgedInputs(uint32_t* first, uint8_t* bits, int most);
 // True when both inputs of the next tick to play are known.
 bool NextTickIsReady();
 // Marks the next tick played and returns it (call only when it is ready).

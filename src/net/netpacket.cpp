@@ -57,7 +57,7 @@ size_t PacketLength(uint8_t kind, uint8_t count) {
     case kNetRefuse:
     case kNetBye: return 2;
     case kNetStart: return 1 + 4 + 1;
-    case kNetInput: return 1 + 4 + 1 + count;
+    case kNetInput: return 1 + 4 + 4 + 1 + count;
     case kNetDigest: return 1 + 4 + 8;
     case kNetPause:
     case kNetResume: return 1;
@@ -89,7 +89,7 @@ bool FieldsAreValid(const NetPacket& p) {
     case kNetBye: return p.reason == kNetByeEnded || p.reason == kNetByeOutOfStep;
     case kNetStart: return p.delay >= 1 && p.delay <= kNetMaxDelay;
     case kNetInput:
-      if (p.count < 1 || p.count > kNetMaxInputs || !TickInRange(p.tick, p.count)) return false;
+      if (p.count > kNetMaxInputs || !TickInRange(p.tick, p.count ? p.count : 1) || p.ack > kNetMaxTick) return false;
       for (int i = 0; i < p.count; i++)
         if (p.inputs[i] & ~kNetInputBits) return false;
       return true;
@@ -120,6 +120,7 @@ size_t EncodeNetPacket(const NetPacket& p, uint8_t* out, size_t size) {
       w.Byte(p.delay);
       break;
     case kNetInput:
+      w.U32(p.ack);
       w.U32(p.tick);
       w.Byte(p.count);
       for (int i = 0; i < p.count; i++) w.Byte(p.inputs[i]);
@@ -141,8 +142,8 @@ bool DecodeNetPacket(const uint8_t* data, size_t size, NetPacket* p) {
   Reader r{data, size};
   p->kind = r.Byte();
   // The length must be the kind's own before any field is read.
-  const uint8_t count = (p->kind == kNetInput && size >= 6) ? data[5] : 0;
-  if (p->kind == kNetInput && (count < 1 || count > kNetMaxInputs)) return false;
+  const uint8_t count = (p->kind == kNetInput && size >= 10) ? data[9] : 0;
+  if (p->kind == kNetInput && (size < 10 || count > kNetMaxInputs)) return false;
   const size_t length = PacketLength(p->kind, count);
   if (length == 0 || length != size) return false;
   switch (p->kind) {
@@ -158,6 +159,7 @@ bool DecodeNetPacket(const uint8_t* data, size_t size, NetPacket* p) {
       p->delay = r.Byte();
       break;
     case kNetInput:
+      p->ack = r.U32();
       p->tick = r.U32();
       p->count = r.Byte();
       for (int i = 0; i < p->count; i++) p->inputs[i] = r.Byte();

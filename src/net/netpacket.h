@@ -7,19 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kNetProtocol = 1;       // raised whenever a packet's layout or meaning changes
+constexpr int kNetProtocol = 2;       // raised whenever a packet's layout or meaning changes
 constexpr int kNetVersionSize = 16;   // the game's version string, NUL padded
-constexpr int kNetMaxInputs = 8;      // ticks of input one packet may carry
+constexpr int kNetMaxInputs = 64;     // ticks of input one packet may carry
 constexpr int kNetMaxDelay = 30;      // the largest input delay, in ticks
 constexpr uint32_t kNetMaxTick = 1u << 30;  // about 200 days of play at 60 ticks a second
-constexpr size_t kNetMaxPacket = 32;  // no well-formed packet is longer
+constexpr size_t kNetMaxPacket = 80;  // no well-formed packet is longer
 constexpr uint8_t kNetInputBits = 0x0F;  // left, right, drop, rotate
 
 enum NetKind : uint8_t {
   kNetHello = 1,   // protocol number and version, sent by both sides on connecting
   kNetRefuse = 2,  // the other side does not match, or is busy
   kNetStart = 3,   // host to joiner: the random seed and the input delay
-  kNetInput = 4,   // key states of consecutive ticks
+  kNetInput = 4,   // key states of consecutive ticks not yet acknowledged, and the acknowledgement of the other's
   kNetDigest = 5,  // a digest of the game at one tick
   kNetPause = 6,   // the sender opened its pause dialog
   kNetResume = 7,  // ... and closed it again
@@ -39,7 +39,8 @@ struct NetPacket {
   uint32_t seed = 0;                  // Start
   uint8_t delay = 0;                  // Start: 1..kNetMaxDelay
   uint32_t tick = 0;                  // Input: first tick; Digest: its tick; Ping / Pong: time stamp
-  uint8_t count = 0;                  // Input: 1..kNetMaxInputs
+  uint32_t ack = 0;                   // Input: the last tick of the other side's inputs held
+  uint8_t count = 0;                  // Input: 0..kNetMaxInputs (0: an acknowledgement alone)
   uint8_t inputs[kNetMaxInputs] = {};  // Input: one key state per tick
   uint64_t digest = 0;                // Digest
 };

@@ -3,6 +3,13 @@
 // and input delay), the inputs and digests of the lockstep, pausing, the keep-alive
 // and the watchdog that ends a match whose peer fell silent. Times are the caller's
 // milliseconds.
+//
+// The host takes the first connection that says a Hello of the same version and
+// protocol within kNetHelloLimitMs; one that says another is told so and let go, one
+// that says nothing is let go, and the host waits on either way. While it has its
+// player, every other connection is told it is busy. Once playing, a peer whose keys
+// stop coming for kNetSilenceLimitMs is lost (its own pause aside), and its pause
+// ends the match after kNetPeerPauseLimitMs.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +19,11 @@
 
 constexpr uint32_t kNetSilenceLimitMs = 10000;  // no packet for this long ends the match
 constexpr uint32_t kNetKeepAliveMs = 250;       // a ping at least this often
+constexpr uint32_t kNetResendMs = 15;           // inputs not acknowledged go again this often
+constexpr uint32_t kNetHelloLimitMs = 3000;     // a connection to the host says its Hello within this
+constexpr uint32_t kNetHandshakeLimitMs = 10000;  // ... and has its round trips measured within this
+constexpr uint32_t kNetLongestRoundTripMs = 2000; // a longer round trip is no measure of a game's link
+constexpr uint32_t kNetPeerPauseLimitMs = 60000;  // the other player's pause ends the match after this
 constexpr int kNetPingsBeforeStart = 4;         // round trips measured to choose the delay
 constexpr int kNetDefaultDelay = 3;             // ticks
 
@@ -35,7 +47,7 @@ extern NetOutcome netOutcome;
 extern bool netIsHost;
 extern bool netPeerPaused;     // the other player has its pause dialog open
 extern uint32_t netSeed;       // the match's random seed, the host's choice
-extern uint32_t netRoundTrip;  // ms, measured before the start (the joiner takes ENet's)
+extern uint32_t netRoundTrip;  // ms, measured by the host's clock before the start (the joiner takes ENet's)
 extern int netProtocol;        // the protocol number this game speaks (tests speak others)
 extern int netDelayFloor;      // the host's least input delay (kNetDefaultDelay; tests running flat out ask more)
 extern char netMessage[200];   // what to tell the player when the match is over
@@ -54,6 +66,8 @@ uint32_t NetSilence(uint32_t nowMs);
 bool SendLocalInput(uint8_t bits);
 // The local digest of a played tick; a difference ends the match.
 void SendLocalDigest(uint32_t tick, uint64_t digest);
+// This side's pause dialog opens or closes: the other side is told, and this side does
+// not count the other's keys as missing meanwhile.
 void SendPauseState(bool paused);
 // Ends the match from this side (the other player is told), or closes a match
 // that is over; either way the stage goes back to off.

@@ -12,27 +12,36 @@
 #include <initializer_list>
 
 static ENetHost* host = nullptr;
-static ENetPeer* peer = nullptr;
+static int chosen = -1;  // the slot of the match's peer, -1 while there is none
 static bool enetStarted = false;
-// Channel 0 carries the match in order; channel 1 the keep-alive, unsequenced, so that
-// it still gets through while a lost packet holds channel 0 up.
+static uint16_t boundPort = 0;  // the port listened on, as the system gave it
+// Channel 0 carries the match in order; channel 1 what may be lost, unsequenced, so
+// that it still gets through while a lost packet holds channel 0 up.
 constexpr size_t kChannels = 2;
+
+// Per slot: whether its connection is one the caller still hears, and when a slot
+// being dropped after its last packets must go at the latest.
+static bool slotLive[kNetSlots];
+static bool slotLeaving[kNetSlots];
+static uint32_t slotLeaveBy[kNetSlots];
+constexpr uint32_t kLeaveMs = 1000;
 
 static int shimLoss = 0;
 static int shimDelay = 0;
 static uint32_t shimRandom = 1;
 
-// Packets the shim holds back, in order of arrival.
-struct HeldPacket {
+// Events the shim holds back, in order of arrival.
+struct HeldEvent {
+  int kind;
+  int slot;
   uint32_t due;
   size_t size;
   uint8_t data[kNetReceiveLimit];
 };
-constexpr int kHeldPackets = 8192;  // far more than a match has in flight
-static HeldPacket held[kHeldPackets];
+constexpr int kHeldEvents = 8192;  // far more than a match has in flight
+static HeldEvent held[kHeldEvents];
 static int heldFirst = 0, heldCount = 0;
 static uint32_t lastDue = 0;
-static bool disconnectPending = false;
 
 static uint32_t ShimDraw(uint32_t n) {
   shimRandom = shimRandom * 1664525u + 1013904223u;
@@ -59,15 +68,23 @@ static bool StartENet() {
   return true;
 }
 
-// Bounds on what the peer can make ENet hold for us.
+// Bounds on what a peer can make ENet hold for us.
 static void LimitHost() {
   host->maximumPacketSize = kNetReceiveLimit;
   host->maximumWaitingData = 64 * 1024;
   host->intercept = shimLoss ? LoseSome : nullptr;
   heldFirst = heldCount = 0;
   lastDue = 0;
-  disconnectPending = false;
+  chosen = -1;
+  for (int i = 0; i < kNetSlots; i++) slotLive[i] = slotLeaving[i] = false;
 }
+
+static ENetPeer* SlotPeer(int slot) {
+  if (!host || slot < 0 || static_cast<size_t>(slot) >= host->peerCount) return nullptr;
+  return &host->peers[slot];
+}
+
+static ENetPeer* ChosenPeer() { return SlotPeer(chosen); }
 
 bool ListenForPeer(uint16_t port) {
   CloseTransport();
@@ -75,11 +92,21 @@ bool ListenForPeer(uint16_t port) {
   ENetAddress address;
   address.host = ENET_HOST_ANY;
   address.port = port;
-  host = enet_host_create(&address, 1, kChannels, 0, 0);
+  host = enet_host_create(&address, kNetSlots, kChannels, 0, 0);
   if (!host) return false;
+  ENetAddress bound;
+  boundPort = enet_socket_get_address(host->socket, &bound) == 0 ? bound.port : port;
   LimitHost();
   return true;
 }
+
+uint16_t ListeningPort() { return host ? boundPort : 0; }
+
+// The game's own watchdog (10 s without any packet, keep-alives included) says when
+// the other side is gone. ENet's give-up comes long after: over a lossy link a packet
+// retried with ENet's doubling waits can take many seconds to get through while the
+// keep-alives show the other side is still there.
+static void TrustPeer(ENetPeer* peer) { enet_peer_timeout(peer, 0, 60000, 120000); }
 
 bool ConnectToPeer(const char* name, uint16_t port) {
   CloseTransport();
@@ -90,12 +117,50 @@ bool ConnectToPeer(const char* name, uint16_t port) {
   host = enet_host_create(nullptr, 1, kChannels, 0, 0);
   if (!host) return false;
   LimitHost();
-  peer = enet_host_connect(host, &address, kChannels, 0);
+  ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
   if (!peer) {
     CloseTransport();
     return false;
   }
+  chosen = static_cast<int>(peer - host->peers);
+  TrustPeer(peer);
   return true;
+}
+
+void ChoosePeer(int slot) {
+  ENetPeer* peer = SlotPeer(slot);
+  if (!peer || !slotLive[slot]) return;
+  chosen = slot;
+  TrustPeer(peer);
+}
+
+// Forgets what is held of a slot, so that a later connection in it starts clean.
+static void PurgeSlot(int slot) {
+  int kept = 0;
+  for (int i = 0; i < heldCount; i++) {
+    const HeldEvent& e = held[(heldFirst + i) % kHeldEvents];
+    if (e.slot == slot) continue;
+    if (kept != i) held[(heldFirst + kept) % kHeldEvents] = e;
+    kept++;
+  }
+  heldCount = kept;
+}
+
+void DropSlot(int slot, bool afterSending, uint32_t nowMs) {
+  ENetPeer* peer = SlotPeer(slot);
+  if (!peer) return;
+  if (slot == chosen) chosen = -1;
+  slotLive[slot] = false;
+  PurgeSlot(slot);
+  if (afterSending) {
+    enet_peer_disconnect_later(peer, 0);
+    slotLeaving[slot] = true;
+    slotLeaveBy[slot] = nowMs + kLeaveMs;
+  } else {
+    enet_peer_disconnect_now(peer, 0);
+    slotLeaving[slot] = false;
+  }
+  enet_host_flush(host);
 }
 
 // ENet doubles the wait before each new try of a lost packet, without a bound: over a
@@ -106,6 +171,7 @@ bool ConnectToPeer(const char* name, uint16_t port) {
 constexpr enet_uint32 kLongestRetryMs = 400;
 
 static void BoundRetries() {
+  ENetPeer* peer = ChosenPeer();
   if (!peer) return;
   for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
     for (ENetListIterator i = enet_list_begin(list); i != enet_list_end(list); i = enet_list_next(i)) {
@@ -121,77 +187,76 @@ static void BoundRetries() {
   }
 }
 
-static void Hold(uint32_t nowMs, const uint8_t* data, size_t size) {
-  if (heldCount == kHeldPackets) return;  // the shim's own bound; the lockstep notices the gap
-  HeldPacket& h = held[(heldFirst + heldCount) % kHeldPackets];
-  uint32_t due = nowMs + (shimDelay ? ShimDraw(static_cast<uint32_t>(shimDelay) + 1) : 0);
+static void Hold(int kind, int slot, uint32_t nowMs, const uint8_t* data, size_t size) {
+  if (heldCount == kHeldEvents) return;  // the shim's own bound; the lockstep notices the gap
+  HeldEvent& h = held[(heldFirst + heldCount) % kHeldEvents];
+  uint32_t due = nowMs + (kind == kNetReceived && shimDelay ? ShimDraw(static_cast<uint32_t>(shimDelay) + 1) : 0);
   if (heldCount > 0 && static_cast<int32_t>(due - lastDue) < 0) due = lastDue;
   lastDue = due;
+  h.kind = kind;
+  h.slot = slot;
   h.due = due;
   h.size = size;
-  std::memcpy(h.data, data, size);
+  if (size) std::memcpy(h.data, data, size);
   heldCount++;
+}
+
+// One event of ENet's into the queue, in order of arrival.
+static void Intake(ENetEvent& e, uint32_t nowMs) {
+  const int slot = e.peer ? static_cast<int>(e.peer - host->peers) : -1;
+  if (slot < 0 || slot >= kNetSlots) {
+    if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    return;
+  }
+  if (e.type == ENET_EVENT_TYPE_CONNECT) {
+    slotLive[slot] = true;
+    slotLeaving[slot] = false;
+    Hold(kNetConnected, slot, nowMs, nullptr, 0);
+  } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+    slotLeaving[slot] = false;
+    if (slotLive[slot]) Hold(kNetDisconnected, slot, nowMs, nullptr, 0);
+    slotLive[slot] = false;
+    if (slot == chosen) chosen = -1;
+  } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+    if (slotLive[slot]) {
+      // Too long to be ours: handed on as an empty packet, which no reader accepts.
+      const size_t size = e.packet->dataLength > kNetReceiveLimit ? 0 : e.packet->dataLength;
+      Hold(kNetReceived, slot, nowMs, e.packet->data, size);
+    }
+    enet_packet_destroy(e.packet);
+  }
 }
 
 bool PollTransport(uint32_t nowMs, NetEvent* event) {
   event->kind = kNetNothing;
   event->size = 0;
+  event->slot = -1;
   if (!host) return false;
   ENetEvent e;
-  // Take everything that arrived; received packets wait in the shim's queue.
-  while (enet_host_service(host, &e, 0) > 0) {
-    if (e.type == ENET_EVENT_TYPE_CONNECT) {
-      if (peer && peer != e.peer) {
-        enet_peer_disconnect_now(e.peer, 0);  // one peer only
-        continue;
-      }
-      peer = e.peer;
-      // The game's own watchdog (10 s without any packet, keep-alives included) says
-      // when the other side is gone. ENet's give-up comes long after: over a lossy link
-      // a packet retried with ENet's doubling waits can take many seconds to get
-      // through while the keep-alives show the other side is still there.
-      enet_peer_timeout(peer, 0, 60000, 120000);
-      event->kind = kNetConnected;
-      return true;
-    }
-    if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-      if (e.peer == peer) {
-        peer = nullptr;
-        disconnectPending = true;
-      }
-      continue;
-    }
-    if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-      if (e.peer == peer) {
-        if (e.packet->dataLength > kNetReceiveLimit) {
-          // Too long to be ours: handed on as an empty packet, which no reader accepts.
-          Hold(nowMs, e.packet->data, 0);
-        } else {
-          Hold(nowMs, e.packet->data, e.packet->dataLength);
-        }
-      }
-      enet_packet_destroy(e.packet);
-    }
-  }
+  // Take everything that arrived; it waits in the shim's queue.
+  while (enet_host_service(host, &e, 0) > 0) Intake(e, nowMs);
   BoundRetries();
-  if (heldCount > 0 && static_cast<int32_t>(nowMs - held[heldFirst].due) >= 0) {
-    HeldPacket& h = held[heldFirst];
-    event->kind = kNetReceived;
-    event->size = h.size;
-    std::memcpy(event->data, h.data, h.size);
-    heldFirst = (heldFirst + 1) % kHeldPackets;
-    heldCount--;
-    return true;
+  // A connection being dropped that will not take its last packets goes at once.
+  for (int i = 0; i < kNetSlots; i++) {
+    if (slotLeaving[i] && static_cast<int32_t>(nowMs - slotLeaveBy[i]) >= 0) {
+      if (ENetPeer* peer = SlotPeer(i)) enet_peer_reset(peer);
+      slotLeaving[i] = false;
+    }
   }
-  if (heldCount == 0 && disconnectPending) {
-    disconnectPending = false;
-    event->kind = kNetDisconnected;
+  if (heldCount > 0 && static_cast<int32_t>(nowMs - held[heldFirst].due) >= 0) {
+    const HeldEvent& h = held[heldFirst];
+    event->kind = h.kind;
+    event->slot = h.slot;
+    event->size = h.size;
+    if (h.size) std::memcpy(event->data, h.data, h.size);
+    heldFirst = (heldFirst + 1) % kHeldEvents;
+    heldCount--;
     return true;
   }
   return false;
 }
 
-bool SendToPeer(const uint8_t* data, size_t size, bool reliable) {
+static bool SendOn(ENetPeer* peer, const uint8_t* data, size_t size, bool reliable) {
   if (!host || !peer || peer->state != ENET_PEER_STATE_CONNECTED) return false;
   ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
   if (!packet) return false;
@@ -203,34 +268,46 @@ bool SendToPeer(const uint8_t* data, size_t size, bool reliable) {
   return true;
 }
 
+bool SendToPeer(const uint8_t* data, size_t size, bool reliable) { return SendOn(ChosenPeer(), data, size, reliable); }
+
+bool SendToSlot(int slot, const uint8_t* data, size_t size) {
+  ENetPeer* peer = SlotPeer(slot);
+  return peer && slotLive[slot] && SendOn(peer, data, size, true);
+}
+
 void FlushTransport(uint32_t ms) {
   if (!host) return;
   enet_host_flush(host);
   ENetEvent e;
-  // Serviced in short steps so that acknowledgements of what we sent come in.
-  for (uint32_t waited = 0; waited < ms && peer; waited += 10) {
-    if (enet_host_service(host, &e, 10) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+  // Serviced in short steps so that acknowledgements of what we sent come in; what
+  // arrives meanwhile waits in the queue.
+  for (uint32_t waited = 0; waited < ms && ChosenPeer(); waited += 10) {
+    if (enet_host_service(host, &e, 10) > 0) Intake(e, lastDue);
     BoundRetries();
+    ENetPeer* peer = ChosenPeer();
     if (peer && enet_list_empty(&peer->sentReliableCommands) && enet_list_empty(&peer->outgoingCommands)) break;
   }
 }
 
 void CloseTransport() {
   if (!host) return;
-  if (peer) {
-    enet_peer_disconnect_now(peer, 0);
-    peer = nullptr;
-  }
+  if (ENetPeer* peer = ChosenPeer()) enet_peer_disconnect_now(peer, 0);
+  for (int i = 0; i < kNetSlots; i++)
+    if (ENetPeer* other = SlotPeer(i))
+      if (other->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(other, 0);
+  chosen = -1;
   enet_host_flush(host);
   enet_host_destroy(host);
   host = nullptr;
   heldFirst = heldCount = 0;
-  disconnectPending = false;
 }
 
 bool TransportIsOpen() { return host != nullptr; }
 
-uint32_t TransportRoundTrip() { return peer ? peer->roundTripTime : 0; }
+uint32_t TransportRoundTrip() {
+  const ENetPeer* peer = ChosenPeer();
+  return peer ? peer->roundTripTime : 0;
+}
 
 void FindLocalAddress(char* out, size_t size) {
   std::snprintf(out, size, "127.0.0.1");

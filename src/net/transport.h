@@ -1,7 +1,8 @@
 // The network transport of an online match: one ENet connection between two games,
-// a reliable and ordered channel of small packets, and one for the keep-alive that
-// may lose them. The host listens on its port
-// alone and takes one peer; the joiner connects to it. A test shim loses received
+// a reliable and ordered channel of small packets, and one for those that may be
+// lost. The host listens on its port and takes a few connections at once, each in
+// a slot: the caller chooses the one the match is played with and drops the
+// others; the joiner connects to it, in slot 0. A test shim loses received
 // datagrams and delays received packets at random.
 #pragma once
 
@@ -9,31 +10,44 @@
 #include <cstdint>
 
 constexpr uint16_t kNetDefaultPort = 47623;  // from the unassigned range
-constexpr size_t kNetReceiveLimit = 64;      // a longer packet from the peer is refused unread
+constexpr size_t kNetReceiveLimit = 128;     // a longer packet from the peer is refused unread
+constexpr int kNetSlots = 4;  // the host's connections at once: its player, and a few to turn away
 
 enum NetEventKind { kNetNothing = 0, kNetConnected, kNetReceived, kNetDisconnected };
 
 struct NetEvent {
   int kind = kNetNothing;
+  int slot = -1;  // the connection it comes from
   uint8_t data[kNetReceiveLimit];
   size_t size = 0;
 };
 
-// Starts listening on every address at `port`; false when the port cannot be had.
+// Starts listening on every address at `port` (0: one the system picks); false when
+// the port cannot be had.
 bool ListenForPeer(uint16_t port);
+// The port listened on, 0 when not listening.
+uint16_t ListeningPort();
 // Starts connecting to host:port; false when the name does not resolve.
 bool ConnectToPeer(const char* host, uint16_t port);
-// One event, without waiting. Received packets are copied into the event.
+// One event of any slot, without waiting, in order of arrival. Received packets are
+// copied into the event. A slot dropped says nothing more.
 bool PollTransport(uint32_t nowMs, NetEvent* event);
-// Sends one packet: reliable ones in order on one channel, the others (which may be
-// lost, and overtake) on another; false when there is no peer.
+// The match is played with the connection in this slot.
+void ChoosePeer(int slot);
+// Ends the connection in a slot: at once, or once what was sent to it has gone (for
+// at most a second).
+void DropSlot(int slot, bool afterSending, uint32_t nowMs);
+// Sends one packet to the chosen peer: reliable ones in order on one channel, the
+// others (which may be lost, and overtake) on another; false when there is no peer.
 bool SendToPeer(const uint8_t* data, size_t size, bool reliable = true);
+// Sends one reliable packet to the connection in a slot.
+bool SendToSlot(int slot, const uint8_t* data, size_t size);
 // Pushes out what is queued, for up to `ms` milliseconds (before closing).
 void FlushTransport(uint32_t ms);
 // Ends the connection and stops listening.
 void CloseTransport();
 bool TransportIsOpen();
-uint32_t TransportRoundTrip();  // ENet's mean round trip, in milliseconds
+uint32_t TransportRoundTrip();  // ENet's mean round trip to the chosen peer, in milliseconds
 
 // The address of this machine that others reach it by (the first IPv4 address that
 // is not loopback), or "127.0.0.1".

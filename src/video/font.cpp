@@ -34,7 +34,7 @@ const unsigned char kZapChars[] = "0123456789*PS";
 const unsigned char kZapOutlineChars[] = "0123456789*";
 const unsigned char kVictoryChars[] = "AB";
 const unsigned char kStarChars[] = "*";
-const unsigned char kTinyChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.! ";
+const unsigned char kTinyChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.! ':-()?/+";
 const unsigned char kDashedLineChars[] = ".";
 const unsigned char kBatsuChars[] = "X";
 

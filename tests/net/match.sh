@@ -1,22 +1,50 @@
 #!/usr/bin/env bash
 # Two headless games in an online match on the loopback address, each steered by a
-# scripted player. Usage: match.sh NET_PEER KIND PORT
+# scripted player. Usage: match.sh NET_PEER KIND
+# The host listens on a port the system picks and tells it through a file.
 #   steps     20 rounds; at every tick both games' digests agree, the rounds end alike
 #   lossy     the same over a link that loses 20 % of datagrams and delays the rest
 #   killed    the host is killed mid-match: the joiner says so and goes back to the menu
-#   protocol  a joiner of another protocol number is refused on both sides
+#   protocol  a joiner of another protocol number is told why it is refused; the host
+#             waits on and plays the next joiner, whose game matches
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
+#   relay RTT LOSS [SECONDS]
+#             through udp_relay (beside net_peer): RTT ms there and back, LOSS % lost each
+#             way, a little jitter and reordering; 1200 ticks flat out, every tick's digest
+#             alike on both sides. With SECONDS, paced by the clock for that long, and a
+#             last line of figures (tests/net/grid.sh makes its table from them)
 set -uo pipefail
-peer="$(realpath "$1")" kind="$2" port="$3"
+peer="$(realpath "$1")" kind="$2"
 dir="$(mktemp -d /tmp/quarvel-net-XXXXXX)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$dir"' EXIT
 cd "$dir"
 fail() { echo "FAIL: $*"; for f in host.out join.out; do echo "--- $f"; cat "$f" 2>/dev/null; done; exit 1; }
 
 # Both sides started; the joiner a moment after, as a player would.
-run() { # host-options join-options
-  "$peer" --host "$port" --log host $1 >host.out 2>host.err &
+# The port in FILE, once it is written (empty if PID ended first).
+port_in() { # file pid
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [[ -s $1 ]] && { cat "$1"; return; }
+    kill -0 "$2" 2>/dev/null || return
+    sleep 0.05
+  done
+}
+
+# The joiner goes to the host directly, or through a relay given its options.
+run() { # host-options join-options [relay-options]
+  rm -f host.port relay.port
+  "$peer" --host 0 --port-file host.port --log host $1 >host.out 2>host.err &
   local host=$!
+  local port
+  port=$(port_in host.port "$host")
+  [[ -n $port ]] || fail "the host did not say which port it listens on"
+  if [[ -n ${3:-} ]]; then
+    "$(dirname "$peer")/udp_relay" --to "$port" --port-file relay.port $3 >relay.out 2>relay.err &
+    relay=$!
+    port=$(port_in relay.port "$relay")
+    [[ -n $port ]] || fail "the relay did not say which port it listens on"
+  fi
   sleep 0.3
   "$peer" --join "127.0.0.1:$port" --log join $2 >join.out 2>join.err &
   local join=$!
@@ -25,7 +53,7 @@ run() { # host-options join-options
 }
 
 # The rounds alike on both sides, and every tick both played with the same digest.
-in_step() { # rounds
+in_step() { # rounds [ticks]
   [[ $hostStatus -eq 0 && $joinStatus -eq 0 ]] || fail "a side failed ($hostStatus, $joinStatus)"
   local rounds
   rounds=$(wc -l <host.rounds)
@@ -34,9 +62,9 @@ in_step() { # rounds
   local n m
   n=$(wc -l <host.ticks); m=$(wc -l <join.ticks)
   ((m < n)) && n=$m
-  local last
-  last=$(tail -n1 host.rounds | sed 's/.* tick \([0-9]*\) .*/\1/')
-  ((n >= last)) || fail "only $n ticks logged by both, the last round ended at $last"
+  local last=${2:-0}
+  ((rounds > 0)) && last=$(tail -n1 host.rounds | sed 's/.* tick \([0-9]*\) .*/\1/')
+  ((n >= last)) || fail "only $n ticks logged by both, wanted $last"
   cmp -s <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) ||
     fail "the digests differ from tick $(cmp <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) | sed 's/.*line //')"
   grep -q "digests compared [1-9]" host.out || fail "no digest compared over the network"
@@ -61,13 +89,21 @@ case "$kind" in
     echo "killed host: $(tail -n1 join.out)"
     ;;
   protocol)
-    run "--rounds 1" "--rounds 1 --protocol 99"
-    for side in host join; do
-      [[ $(eval echo \$${side}Status) -ne 0 ]] || fail "the $side played with a game of another protocol"
-      grep -q "outcome 2: The other player's game does not match this one" $side.out ||
-        fail "the $side did not say why it refused"
-    done
-    echo "refused: $(cat host.out) / $(cat join.out)"
+    "$peer" --host 0 --port-file host.port --log host --rounds 1 >host.out 2>host.err &
+    host=$!
+    port=$(port_in host.port "$host")
+    [[ -n $port ]] || fail "the host did not say which port it listens on"
+    "$peer" --join "127.0.0.1:$port" --log other --rounds 1 --protocol 99 >other.out 2>other.err
+    otherStatus=$?
+    ((otherStatus != 0)) || fail "a game of another protocol played"
+    grep -q "outcome 2: The other player's game does not match this one" other.out ||
+      fail "the joiner of another protocol was not told why: $(cat other.out)"
+    kill -0 "$host" 2>/dev/null || fail "the host stopped waiting after a wrong Hello"
+    "$peer" --join "127.0.0.1:$port" --log join --rounds 1 >join.out 2>join.err
+    joinStatus=$?
+    wait "$host"; hostStatus=$?
+    in_step 1
+    echo "refused: $(cat other.out)"
     ;;
   outofstep)
     run "--rounds 99 --corrupt-at 500 --player 8" "--rounds 99 --player 9"
@@ -76,6 +112,29 @@ case "$kind" in
       grep -q "report of .* bytes: Quarvel .*seed" $side.out || fail "the $side wrote no report of the last inputs"
     done
     echo "out of step: $(grep report host.out) / $(grep report join.out)"
+    ;;
+  relay)
+    rtt=${3:?relay RTT LOSS [SECONDS]} loss=${4:?relay RTT LOSS [SECONDS]} seconds=${5:-}
+    oneWay=$((rtt / 2))
+    jitter=$((oneWay / 10 + (rtt > 0 ? 1 : 0)))
+    link="--delay $oneWay --jitter $jitter --loss $loss --reorder $((rtt > 0 ? 1 : 0)) --seed $((rtt * 100 + loss))"
+    if [[ -n $seconds ]]; then
+      run "--realtime $seconds --player 21" "--realtime $seconds --player 22" "$link"
+      in_step 0 600
+    else
+      run "--ticks 1200 --rounds 999 --player 21" "--ticks 1200 --rounds 999 --player 22" "$link"
+      in_step 0 1200
+    fi
+    kill -TERM "$relay"; wait "$relay"
+    cat relay.out
+    if [[ -n $seconds ]]; then
+      figures() { sed -n 's/^still \([0-9]*\) ms freezes \([0-9]*\) longest \([0-9]*\) ms over \([0-9]*\) ms$/\1 \2 \3 \4/p' "$1"; }
+      read -r hs hf hl hd <<<"$(figures host.out)"
+      read -r js jf jl jd <<<"$(figures join.out)"
+      digests=$(sed -n 's/.*digests compared \([0-9]*\).*/\1/p' host.out)
+      ticks=$(wc -l <host.ticks)
+      echo "figures rtt $rtt loss $loss host $hs $hf $hl $hd join $js $jf $jl $jd digests $digests ticks $ticks"
+    fi
     ;;
   *) echo "unknown kind $kind"; exit 2 ;;
 esac

@@ -1,4 +1,6 @@
 quarvel_test(net_test ${CMAKE_CURRENT_LIST_DIR}/packet_test.cpp)
+quarvel_test(net_hostile_test ${CMAKE_CURRENT_LIST_DIR}/hostile_test.cpp)
+quarvel_test(net_notice_test ${CMAKE_CURRENT_LIST_DIR}/notice_test.cpp)
 
 # Two games on the loopback address, each a headless net_peer steered by a script.
 add_executable(net_peer ${CMAKE_CURRENT_LIST_DIR}/net_peer.cpp ${CMAKE_SOURCE_DIR}/tests/support/testenv.cpp)
@@ -6,9 +8,22 @@ target_link_libraries(net_peer PRIVATE quarvel_test_support)
 target_compile_definitions(net_peer PRIVATE
   QUARVEL_TEST_DATA_DEFAULT="${QUARVEL_DATA_DIR}/" QUARVEL_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 add_dependencies(net_peer quarvel_data)
-set(net_port 47710)
+# Each host listens on a port the system picks, so that runs side by side never meet.
 foreach(kind steps lossy killed protocol outofstep)
-  add_test(NAME net_match_${kind} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> ${kind} ${net_port})
+  add_test(NAME net_match_${kind} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> ${kind})
   set_tests_properties(net_match_${kind} PROPERTIES TIMEOUT 600 LABELS net)
-  math(EXPR net_port "${net_port} + 1")
+endforeach()
+
+# The bad link between two games: delay, jitter, loss and reordering of each direction.
+add_executable(udp_relay ${CMAKE_CURRENT_LIST_DIR}/udp_relay.cpp)
+add_dependencies(net_peer udp_relay)
+
+# Through the relay, flat out: three corners of the grid of round trips (ms) and losses
+# (% each way) that tests/net/grid.sh plays whole, by hand, on the clock.
+foreach(corner "0;0" "150;5" "250;10")
+  list(GET corner 0 rtt)
+  list(GET corner 1 loss)
+  add_test(NAME net_relay_${rtt}ms_${loss}pc
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> relay ${rtt} ${loss})
+  set_tests_properties(net_relay_${rtt}ms_${loss}pc PROPERTIES TIMEOUT 600 LABELS net)
 endforeach()

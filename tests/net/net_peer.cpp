@@ -3,7 +3,13 @@
 //
 //   net_peer (--host PORT | --join HOST:PORT) --log FILE [--rounds N] [--loss PERCENT]
 //            [--delay MS] [--protocol N] [--die-at TICK] [--corrupt-at TICK] [--realtime SECONDS]
-//            [--player SEED]
+//            [--player SEED] [--port-file FILE] [--ticks N]
+//
+// A host given port 0 listens on one the system picks and writes it into the port
+// file. --ticks ends the match after that many ticks instead of after the rounds.
+// Paced by the clock (--realtime), a side also counts how long its game stood
+// still: every gap of more than 50 ms between two ticks played, and the freezes
+// among them of 100 ms or more.
 //
 // FILE.ticks gets "tick digest" for every tick played, FILE.rounds one line per
 // round end (tick, losing board, both scores). The last line on standard output
@@ -41,6 +47,13 @@ uint32_t dieAt = 0;
 uint32_t corruptAt = 0;
 uint32_t lastTick = 0;
 uint32_t lastTickMs = 0;
+uint32_t ticksWanted = 0;
+const char* portFile = nullptr;
+uint32_t stillMs = 0;   // the sum of the gaps of more than kStillGapMs between ticks
+uint32_t freezes = 0;   // gaps of kFreezeMs or more
+uint32_t longestGapMs = 0;
+constexpr uint32_t kStillGapMs = 50;
+constexpr uint32_t kFreezeMs = 100;
 bool losing[2] = {false, false};
 uint32_t playerRandom = 1;
 
@@ -69,8 +82,15 @@ uint8_t ScriptedPlayer(uint32_t) {
 uint32_t Now();
 
 void WatchTick(uint32_t tick, uint64_t digest) {
+  const uint32_t nowMs = Now();
+  if (lastTickMs) {
+    const uint32_t gap = nowMs - lastTickMs;
+    if (gap > kStillGapMs) stillMs += gap;
+    if (gap >= kFreezeMs) freezes++;
+    if (gap > longestGapMs) longestGapMs = gap;
+  }
   lastTick = tick;
-  lastTickMs = Now();
+  lastTickMs = nowMs;
   std::fprintf(ticksLog, "%u %016llx\n", tick, static_cast<unsigned long long>(digest));
   for (int p = 0; p < 2; p++) {
     const bool now = role[p] == kLosing;
@@ -93,6 +113,17 @@ uint32_t Now() {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
+}
+
+// The port the host listens on, written whole before the name appears.
+void TellPort(uint16_t port) {
+  if (!portFile) return;
+  const std::string temporary = std::string(portFile) + ".part";
+  if (FILE* f = std::fopen(temporary.c_str(), "w")) {
+    std::fprintf(f, "%u\n", port);
+    std::fclose(f);
+    std::rename(temporary.c_str(), portFile);
+  }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -127,6 +158,8 @@ int main(int argc, char* argv[]) {
     else if (a == "--die-at") dieAt = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--realtime") realtime = std::atoi(v);
     else if (a == "--player") playerRandom = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--port-file") portFile = v;
+    else if (a == "--ticks") ticksWanted = static_cast<uint32_t>(std::atoi(v));
     else {
       std::fprintf(stderr, "net_peer: unknown option %s\n", a.c_str());
       return 2;
@@ -158,6 +191,7 @@ int main(int argc, char* argv[]) {
   if (realtime) SDLU_UseVirtualClock(false);
   else netDelayFloor = 12;
   onlineTickHook = WatchTick;
+  onlineListeningHook = TellPort;
 
   const bool begun = host ? HostOnlineGame(static_cast<uint16_t>(std::atoi(host))) : JoinOnlineGame(join);
   if (!begun) {
@@ -171,7 +205,7 @@ int main(int argc, char* argv[]) {
   while (onlineMatch && !finished) {
     if (realtime) {
       if (Now() - start >= static_cast<uint32_t>(realtime) * 1000) break;
-    } else if (roundsSeen >= roundsWanted) {
+    } else if (ticksWanted ? lastTick >= ticksWanted : roundsSeen >= roundsWanted) {
       break;
     }
     RunOnlineTurn();
@@ -186,6 +220,7 @@ int main(int argc, char* argv[]) {
     if (realtime) {
       const unsigned int elapsed = MTickCount() - startTicks;
       std::printf("stood still %u of %u ticks\n", elapsed > lockstepPlayed ? elapsed - lockstepPlayed : 0, elapsed);
+      std::printf("still %u ms freezes %u longest %u ms over %u ms\n", stillMs, freezes, longestGapMs, ended - start);
     }
     const uint32_t linger = Now();
     while (Now() - linger < 2000) {

@@ -22,10 +22,11 @@ NetPacket Hello(uint16_t protocol, const char* version) {
   return p;
 }
 
-NetPacket Input(uint32_t tick, std::vector<uint8_t> bits) {
+NetPacket Input(uint32_t tick, std::vector<uint8_t> bits, uint32_t ack = 0) {
   NetPacket p;
   p.kind = kNetInput;
   p.tick = tick;
+  p.ack = ack;
   p.count = static_cast<uint8_t>(bits.size());
   for (size_t i = 0; i < bits.size() && i < kNetMaxInputs; i++) p.inputs[i] = bits[i];
   return p;
@@ -48,7 +49,7 @@ std::vector<uint8_t> Bytes(const NetPacket& p) {
 bool Same(const NetPacket& a, const NetPacket& b) {
   if (a.kind != b.kind || a.protocol != b.protocol || std::strcmp(a.version, b.version) != 0 ||
       a.reason != b.reason || a.seed != b.seed || a.delay != b.delay || a.tick != b.tick ||
-      a.count != b.count || a.digest != b.digest)
+      a.count != b.count || a.ack != b.ack || a.digest != b.digest)
     return false;
   return std::memcmp(a.inputs, b.inputs, a.count) == 0;
 }
@@ -62,7 +63,8 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   const NetPacket cases[] = {
       Hello(1, "1.0.0"), Hello(65535, "0123456789abcdef"), Hello(7, ""),
       Of(kNetRefuse, 0, kNetRefusedVersion), Of(kNetRefuse, 0, kNetRefusedBusy),
-      start, Input(1, {0x0F}), Input(kNetMaxTick - 7, {1, 2, 4, 8, 0, 3, 5, 15}),
+      start, Input(1, {0x0F}), Input(kNetMaxTick - 7, {1, 2, 4, 8, 0, 3, 5, 15}, kNetMaxTick),
+      Input(9, {}, 8), Input(100, std::vector<uint8_t>(kNetMaxInputs, 6), 140),
       digest, Of(kNetPause), Of(kNetResume), Of(kNetPing, 0xFFFFFFFF), Of(kNetPong, 12),
       Of(kNetBye, 0, kNetByeEnded), Of(kNetBye, 0, kNetByeOutOfStep)};
   for (const NetPacket& p : cases) {
@@ -90,13 +92,14 @@ TEST(NetPacket, ReadingRefusesWhatNoGameSends) {
       {"unknown kind 0", {0}},
       {"unknown kind 11", {11, 0}},
       {"kind 255", {255}},
-      {"input of no ticks", {kNetInput, 5, 0, 0, 0, 0}},
-      {"input of nine ticks", {kNetInput, 5, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"input count beyond its bytes", {kNetInput, 5, 0, 0, 0, 3, 1, 2}},
-      {"input with a fifth key", {kNetInput, 5, 0, 0, 0, 1, 0x10}},
-      {"input for tick 0", {kNetInput, 0, 0, 0, 0, 1, 1}},
-      {"input running past the last tick", {kNetInput, 0, 0, 0, 0x40, 2, 1, 1}},
-      {"input far past the last tick", {kNetInput, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}},
+      {"input cut before its count", {kNetInput, 0, 0, 0, 0, 5, 0, 0}},
+      {"acknowledgement alone for tick 0", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"input count beyond its bytes", {kNetInput, 0, 0, 0, 0, 5, 0, 0, 0, 3, 1, 2}},
+      {"input with a fifth key", {kNetInput, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0x10}},
+      {"input for tick 0", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+      {"input running past the last tick", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0x40, 2, 1, 1}},
+      {"input far past the last tick", {kNetInput, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}},
+      {"acknowledgement past the last tick", {kNetInput, 1, 0, 0, 0x40, 5, 0, 0, 0, 0}},
       {"digest for tick 0", {kNetDigest, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
       {"delay 0", {kNetStart, 1, 2, 3, 4, 0}},
       {"delay past the largest", {kNetStart, 1, 2, 3, 4, kNetMaxDelay + 1}},
@@ -104,6 +107,11 @@ TEST(NetPacket, ReadingRefusesWhatNoGameSends) {
       {"farewell of an unknown reason", {kNetBye, 3}},
       {"longer than any packet", std::vector<uint8_t>(kNetMaxPacket + 1, kNetPause)},
   };
+  std::vector<uint8_t> tooMany(10 + kNetMaxInputs + 1, 0);
+  tooMany[0] = kNetInput;
+  tooMany[5] = 5;
+  tooMany[9] = kNetMaxInputs + 1;
+  cases.push_back({"input of more ticks than a packet carries", tooMany});
   std::vector<uint8_t> hello = Bytes(Hello(1, "abc"));
   std::vector<uint8_t> controlChar = hello;
   controlChar[4] = '\n';
@@ -122,8 +130,10 @@ TEST(NetPacket, ReadingRefusesWhatNoGameSends) {
 TEST(NetPacket, WritingRefusesPacketsThatCouldNotBeRead) {
   NetPacket badDelay = Of(kNetStart);
   badDelay.delay = 0;
-  const NetPacket cases[] = {Of(0), Of(99), Input(0, {1}), Input(3, {0x20}), Input(3, {}), badDelay,
-                             Of(kNetBye, 0, 0)};
+  NetPacket tooMany = Input(3, {1});
+  tooMany.count = kNetMaxInputs + 1;
+  const NetPacket cases[] = {Of(0), Of(99), Input(0, {1}), Input(3, {0x20}), Input(0, {}), tooMany,
+                             Input(3, {1}, kNetMaxTick + 1), badDelay, Of(kNetBye, 0, 0)};
   for (const NetPacket& p : cases) EXPECT_TRUE(Bytes(p).empty()) << "kind " << int(p.kind);
   // Nor does a packet go past the end of a buffer too small for it.
   uint8_t small[4] = {0xAA, 0xAA, 0xAA, 0xAA};
@@ -159,18 +169,67 @@ TEST(Lockstep, LocalInputRunsNoFurtherAheadThanTheDelay) {
   EXPECT_FALSE(PutLocalInput(1));
 }
 
-TEST(Lockstep, RemoteInputMustComeInOrderAndWithinTheWindow) {
+TEST(Lockstep, RemoteInputsSentAgainAreTakenOnceAndMustNotChange) {
   StartLockstep(3);
-  EXPECT_FALSE(PutRemoteInput(3, 1)) << "a tick of the delay";
-  EXPECT_FALSE(PutRemoteInput(5, 1)) << "a gap";
-  EXPECT_TRUE(PutRemoteInput(4, 1));
-  EXPECT_FALSE(PutRemoteInput(4, 1)) << "the same tick again";
-  uint32_t tick = 5;
+  const uint8_t first[] = {1, 2, 3};
+  EXPECT_EQ(PutRemoteInputs(3, first, 1), -1) << "a tick of the delay";
+  EXPECT_EQ(PutRemoteInputs(5, first, 3), 0) << "beyond a gap: waits to come again";
+  EXPECT_EQ(lockstepRemoteNext, 4u);
+  EXPECT_EQ(PutRemoteInputs(4, first, 2), 2);
+  // The same ticks again with one more: only the new one counts.
+  EXPECT_EQ(PutRemoteInputs(4, first, 3), 1);
+  EXPECT_EQ(lockstepRemoteNext, 7u);
+  const uint8_t changed[] = {1, 9};
+  EXPECT_EQ(PutRemoteInputs(4, changed, 2), -1) << "a tick sent again with other keys";
+  EXPECT_EQ(RemoteInputOf(5), 2);
+  uint32_t tick = 7;
   while (PutRemoteInput(tick, 2)) tick++;
   EXPECT_EQ(tick, static_cast<uint32_t>(kLockstepWindow / 2 + 1)) << "a peer may not run far ahead";
+  const uint8_t two = 2;
+  EXPECT_EQ(PutRemoteInputs(tick, &two, 1), -1);
   // Old inputs stay readable within the window; outside it they read as nothing.
   EXPECT_EQ(RemoteInputOf(4), 1);
   EXPECT_EQ(RemoteInputOf(tick + 10), 0);
+}
+
+TEST(Lockstep, LocalInputsGoAgainUntilAcknowledged) {
+  StartLockstep(2);
+  uint8_t bits[kNetMaxInputs];
+  uint32_t first = 0;
+  EXPECT_EQ(UnacknowledgedInputs(&first, bits, kNetMaxInputs), 0) << "the empty ticks are never sent";
+  EXPECT_EQ(first, 3u);
+  ASSERT_TRUE(PutLocalInput(5));
+  PlayNextTick();
+  ASSERT_TRUE(PutLocalInput(6));
+  ASSERT_EQ(UnacknowledgedInputs(&first, bits, kNetMaxInputs), 2);
+  EXPECT_EQ(first, 3u);
+  EXPECT_EQ(bits[0], 5);
+  EXPECT_EQ(bits[1], 6);
+  EXPECT_FALSE(PutRemoteAck(5)) << "tick 5 was never sent";
+  EXPECT_TRUE(PutRemoteAck(3));
+  ASSERT_EQ(UnacknowledgedInputs(&first, bits, kNetMaxInputs), 1);
+  EXPECT_EQ(first, 4u);
+  EXPECT_EQ(bits[0], 6);
+  EXPECT_TRUE(PutRemoteAck(2)) << "an older acknowledgement, overtaken";
+  EXPECT_EQ(lockstepAcked, 3u);
+  EXPECT_EQ(UnacknowledgedInputs(&first, bits, 1), 1);
+}
+
+TEST(Lockstep, APeerThatNeverAcknowledgesHoldsTheLocalInputsBack) {
+  StartLockstep(3);
+  const uint8_t none = 0;
+  int given = 0;
+  // The other side's inputs keep coming, its acknowledgements never do.
+  for (int t = 0; t < 2 * kLockstepWindow; t++) {
+    if (PutLocalInput(1)) given++;
+    PutRemoteInputs(lockstepRemoteNext, &none, 1);
+    if (NextTickIsReady()) PlayNextTick();
+  }
+  EXPECT_LT(given, kLockstepWindow) << "unacknowledged inputs beyond what the window keeps";
+  uint8_t bits[kLockstepWindow];
+  uint32_t first = 0;
+  EXPECT_EQ(UnacknowledgedInputs(&first, bits, kLockstepWindow), given);
+  for (int i = 0; i < given; i++) ASSERT_EQ(bits[i], 1) << i;
 }
 
 TEST(Lockstep, DigestsOfATickAreComparedWhicheverArrivesFirst) {

@@ -74,7 +74,7 @@ std::vector<FontEntry> FontLists() {
       {255, "0123456789*"},
       {256, "AB"},
       {257, "*"},
-      {258, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.! "},
+      {258, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.! ':-()?/+"},
       {259, "."},
       {260, "X"},
   };

@@ -173,7 +173,7 @@ void MakeFonts() {
   }
   {
     const int H = 14;
-    WriteFont(258, TypeGlyphs("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.! ", kFaceSans, 11, H, 11), H);
+    WriteFont(258, TypeGlyphs("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.! ':-()?/+", kFaceSans, 11, H, 11), H);
   }
   {
     const int H = 6;
