@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "app/hooks.h"
 #include "board/pieces.h"
 #include "board/state.h"
 #include "foundation/random.h"
@@ -134,6 +135,7 @@ TEST_F(PiecesTest, ColoursInPlayAreTheFirstOfTheShuffledMap) {
 }
 
 TEST_F(PiecesTest, ShuffleSwapsEachPlaceWithOneDrawnFromTheWholeMap) {
+  InstallHooks();  // as the game starts: a local round's streams start from its clock
   internalRandomSeed = 77;
   InitRandom(5);
   const uint32_t afterInit = internalRandomSeed;
