@@ -33,22 +33,6 @@ bool IsFolder(const char* path) {
   return stat(path, &s) == 0 && S_ISDIR(s.st_mode);
 }
 
-// Creates every missing folder of a path that ends in '/'. The folders above the game's
-// own are private to the user, as the desktop's configuration home should be.
-void CreateFolders(char* path) {
-  for (char* slash = std::strchr(path + 1, '/'); slash; slash = std::strchr(slash + 1, '/')) {
-    *slash = '\0';
-    const bool last = slash[1] == '\0';
-    struct stat existing;
-    if (mkdir(path, last ? 0755 : 0700) != 0) {
-      const int why = errno;  // what mkdir said, not what the look afterwards says
-      if (!(stat(path, &existing) == 0 && S_ISDIR(existing.st_mode)))
-        std::fprintf(stderr, "Quarvel: cannot create the folder %s: %s\n", path, std::strerror(why));
-    }
-    *slash = '/';
-  }
-}
-
 // The user's configuration home without its trailing '/'. A relative XDG_CONFIG_HOME
 // is no configuration home and is ignored, as the desktop's rules say.
 void FindConfigurationHome(char* home) {
@@ -135,7 +119,8 @@ void ChooseConfigurationFolder(const char* executableFolder, bool installed, cha
     FindConfigurationHome(home);
     Compose(prefix, "%s%s", home, "/quarvel/");
   }
-  CreateFolders(prefix);
+  std::string why;
+  if (!CreateFolders(prefix, &why)) std::fprintf(stderr, "Quarvel: %s\n", why.c_str());
 }
 
 bool LoadDisplayMode() {
