@@ -394,6 +394,8 @@ int QuarvelMain(int argc, char* argv[]) {
   fileReplacedHook = KeepConfigurationInPage;
 #endif
   LoadPrefs();
+  // What the player earns or sets is saved as soon as it changes, from every screen.
+  SetRecordKeeper(KeepPrefsSaved);
   // A game whose display is gone ends at once, its preferences saved; so does one
   // told to end by a signal, and a fatal error saves them before its box shows.
   WatchForLostDisplay(SaveAndGoQuiet);

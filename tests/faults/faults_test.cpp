@@ -1,6 +1,7 @@
 // Surviving faults around the game: the program killed while it saves, a
 // configuration folder it cannot write, hostile files in its place, and sounds
 // at the edge of the mixer.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -155,6 +156,22 @@ std::string StandardErrorOf(Run run) {
   return said;
 }
 
+// The names of the kept unreadable preferences files in a folder, oldest first.
+std::vector<std::string> KeptFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.compare(0, 16, "Preferences.ini.") == 0 && name.size() > 20 &&
+          name.compare(name.size() - 4, 4, ".bak") == 0)
+        names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 int LinesOf(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
 
 // The game's records set to something a first run does not have.
@@ -214,8 +231,8 @@ TEST(HostileConfiguration, AnythingButARegularFileIsAbsentAndReported) {
 }
 
 // A preferences file that is there but yields nothing is not quietly replaced with
-// the defaults: the game says so, and the first save keeps the old file whole as
-// Preferences.ini.bak. The rules of reading stay as they are.
+// the defaults: the game says so, and the first save keeps the old file whole under
+// a dated name beside it. The rules of reading stay as they are.
 TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
   SetRecords(777000, "Ada");
   const std::string good = [] {
@@ -253,8 +270,10 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
 
     SetRecords(5, "new");
     SavePrefs();
-    chmod((path + ".bak").c_str(), 0644);
-    EXPECT_EQ(ReadFile(path + ".bak"), c.text) << c.name << ": the old file was not kept";
+    const std::vector<std::string> kept = KeptFiles(folder);
+    ASSERT_EQ(kept.size(), 1u) << c.name;
+    chmod((folder + kept[0]).c_str(), 0644);
+    EXPECT_EQ(ReadFile(folder + kept[0]), c.text) << c.name << ": the old file was not kept";
     const std::string now = ReadFile(path);
     EXPECT_TRUE(AllEntriesValid(now)) << c.name;
     SetRecords(0, "");
@@ -295,8 +314,9 @@ TEST(PlantedLinks, SavesNeverWriteThroughThem) {
 }
 
 // A save that fails (here a folder stands where its fresh file goes) says so once,
-// naming the file and the reason, and is not tried again until something changed.
-TEST(FailingSave, IsSaidOnceAndTriedAgainOnlyAfterAChange) {
+// naming the file and the reason, however often it is tried; once the way is clear
+// the change made while it failed is saved, though nothing changed since.
+TEST(FailingSave, IsSaidOnceAndTheChangeIsSavedOnceTheWayIsClear) {
   const std::string folder = MakeFolder("/tmp/quarvel-failing-XXXXXX");
   std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
   const std::string path = folder + "Preferences.ini";
@@ -316,16 +336,13 @@ TEST(FailingSave, IsSaidOnceAndTriedAgainOnlyAfterAChange) {
   EXPECT_NE(said.find(std::strerror(EEXIST)), std::string::npos) << said;
   EXPECT_EQ(ReadFile(path), old);
 
-  // The way is clear again, but nothing changed: no attempt, so the file stays.
+  // The way is clear again: the change made while the saves failed is written.
   ASSERT_EQ(std::system(("rm -rf '" + blocker + "'").c_str()), 0);
-  SavePrefs();
-  EXPECT_EQ(ReadFile(path), old);
-  // A change is saved.
-  SetRecords(3, "third");
   SavePrefs();
   SetRecords(0, "");
   LoadPrefs();
-  EXPECT_EQ(scores[0].score, 3);
+  EXPECT_EQ(scores[0].score, 2);
+  EXPECT_STREQ(scores[0].name, "second");
   std::system(("rm -rf '" + folder + "'").c_str());
 }
 
