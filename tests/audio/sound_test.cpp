@@ -392,9 +392,8 @@ TEST_F(Sound, SongsLoopWithoutAGap) {
 TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // the audio thread must not be forked
   ChooseMusic(kMenuMusic);
-  char saved[kPathBufferSize];
-  std::memcpy(saved, QuarvelResources, sizeof saved);
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", ScratchFolder().c_str());
+  const std::string saved = QuarvelResources;
+  QuarvelResources = ScratchFolder();
   ChooseMusic(4);
   EXPECT_FALSE(MixerHasMusic());
   EXPECT_EQ(musicSelection, kMenuMusic);  // the last song that did start
@@ -408,7 +407,7 @@ TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
   EXPECT_EQ(musicSelection, kMenuMusic);
   std::remove(QuickResourceName("mod", 128 + 5, ""));
   EXPECT_EXIT(InitSound(), ::testing::ExitedWithCode(1), "InitSound: files are missing");
-  std::memcpy(QuarvelResources, saved, sizeof saved);
+  QuarvelResources = saved;
 }
 
 TEST_F(Sound, WithoutADeviceTheGameRunsSilentAndKeepsTheSwitches) {

@@ -62,7 +62,7 @@ std::string MakeFolder(const char* pattern) {
 // damaged, empty or missing preferences file behind.
 TEST(KilledWhileSaving, TwoHundredKillsLeaveAWholeFile) {
   const std::string folder = MakeFolder("/tmp/quarvel-kill-XXXXXX");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  PreferenceResource = folder;
   const std::string path = PreferenceData("Preferences", 0, ".ini");
   SavePrefs();
   ASSERT_TRUE(AllEntriesValid(ReadFile(path)));
@@ -101,7 +101,7 @@ TEST(KilledWhileSaving, TwoHundredKillsLeaveAWholeFile) {
 // nothing else: the old file stays as it was and the game goes on.
 TEST(ReadOnlyConfiguration, ChangesAreLostWithoutHarm) {
   const std::string folder = MakeFolder("/tmp/quarvel-readonly-XXXXXX");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  PreferenceResource = folder;
   const std::string path = PreferenceData("Preferences", 0, ".ini");
   SavePrefs();
   const std::string old = ReadFile(path);
@@ -127,7 +127,7 @@ TEST(ReadOnlyConfiguration, ChangesAreLostWithoutHarm) {
   const std::string file = folder + "plain";
   if (rootCanWrite) {
     std::ofstream(file) << "x";
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s/", file.c_str());
+    PreferenceResource = file + "/";
     scores[0].score = 1;
     SavePrefs();
     LoadPrefs();  // nothing to read there either: the run goes on with what it has
@@ -198,7 +198,7 @@ TEST(HostileConfiguration, AnythingButARegularFileIsAbsentAndReported) {
       if (k.kind == kLinkToZero) ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
       if (k.kind == kLinkToRandom) ASSERT_EQ(symlink("/dev/urandom", path.c_str()), 0);
       if (k.kind == kFolder) ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-      std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+      PreferenceResource = folder;
       const std::string err = folder + "err.txt";
       std::fflush(nullptr);
       const pid_t child = fork();
@@ -237,7 +237,7 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
   SetRecords(777000, "Ada");
   const std::string good = [] {
     const std::string folder = MakeFolder("/tmp/quarvel-good-XXXXXX");
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    PreferenceResource = folder;
     SavePrefs();
     return ReadFile(folder + "Preferences.ini");
   }();
@@ -257,7 +257,7 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
   for (const auto& c : cases) {
     if (c.mode == 0000 && root) continue;
     const std::string folder = MakeFolder("/tmp/quarvel-unread-XXXXXX");
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    PreferenceResource = folder;
     const std::string path = folder + "Preferences.ini";
     { std::ofstream(path, std::ios::binary) << c.text; }
     chmod(path.c_str(), c.mode);
@@ -288,7 +288,7 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
 TEST(PlantedLinks, SavesNeverWriteThroughThem) {
   for (const char* file : {"Preferences.ini", "Display.ini"}) {
     const std::string folder = MakeFolder("/tmp/quarvel-link-XXXXXX");
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    PreferenceResource = folder;
     const std::string victim = folder + "letter.txt";
     { std::ofstream(victim) << "the player's own file\n"; }
     const std::string path = folder + file;
@@ -318,7 +318,7 @@ TEST(PlantedLinks, SavesNeverWriteThroughThem) {
 // the change made while it failed is saved, though nothing changed since.
 TEST(FailingSave, IsSaidOnceAndTheChangeIsSavedOnceTheWayIsClear) {
   const std::string folder = MakeFolder("/tmp/quarvel-failing-XXXXXX");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  PreferenceResource = folder;
   const std::string path = folder + "Preferences.ini";
   SetRecords(1, "first");
   SavePrefs();
@@ -365,9 +365,9 @@ TEST(ConfigurationFolder, AFolderThatCannotBeMadeNamesTheReason) {
   }
   errno = why;
   const std::string reason = std::strerror(errno);
-  char prefix[kPathBufferSize];
+  std::string prefix;
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder((folder + "/").c_str(), false, prefix); });
+  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder((folder + "/").c_str(), false, &prefix); });
   unsetenv("XDG_CONFIG_HOME");
   rmdir(readOnly.c_str());
   EXPECT_NE(said.find(folder + ": " + reason), std::string::npos) << said;

@@ -53,7 +53,7 @@ class Prefs : public ::testing::Test {
     char pattern[] = "/tmp/quarvel-prefs-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
-    snprintf(PreferenceResource, sizeof(PreferenceResource), "%s/", dir.c_str());
+    PreferenceResource = dir + "/";
     path = dir + "/Preferences.ini";
   }
   void TearDown() override {

@@ -50,7 +50,7 @@ std::string MakeFolder() {
 }
 
 void UseFolder(const std::string& folder) {
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  PreferenceResource = folder;
 }
 
 // The name-entry dialog is answered with Return now and then.

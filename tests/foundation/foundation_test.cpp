@@ -114,24 +114,26 @@ TEST_F(ClockTest, NestedFreezesStopTheClockOnceAndRestartItAtTheLastUnfreeze) {
 }
 
 TEST(FileNames, ResourceAndPreferenceNamesFollowTheirFormats) {
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "/games/quarvel/Quarvel-Data/");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "/games/quarvel/Configuration/");
+  QuarvelResources = "/games/quarvel/Quarvel-Data/";
+  PreferenceResource = "/games/quarvel/Configuration/";
   EXPECT_STREQ(QuickResourceName("PICT", 300, ".png"), "/games/quarvel/Quarvel-Data/PICT_300.png");
   EXPECT_STREQ(QuickResourceName("PICT", 0, ".png"), "/games/quarvel/Quarvel-Data/PICT.png");
   EXPECT_STREQ(QuickResourceName("mod", 141, ""), "/games/quarvel/Quarvel-Data/mod_141");
   EXPECT_STREQ(PreferenceData("Preferences", 0, ".ini"), "/games/quarvel/Configuration/Preferences.ini");
 
   // Without a known folder the bare names are used.
-  QuarvelResources[0] = '\0';
+  QuarvelResources.clear();
   EXPECT_STREQ(QuickResourceName("snd", 130, ".wav"), "snd_130.wav");
 }
 
-TEST(FileNames, ANameThatDoesNotFitIsAFatalErrorNotAnOverflow) {
-  std::string longName(600, 'x');
-  QuarvelResources[0] = '\0';
-  EXPECT_EXIT(QuickResourceName(longName.c_str(), 1, ".png"), ::testing::ExitedWithCode(1),
-              "Sorry, a critical error has occurred. Please report the following error message:\n    The path");
-  EXPECT_EXIT(PreferenceData(longName.c_str(), 0, ".ini"), ::testing::ExitedWithCode(1), "longer than 511");
+TEST(FileNames, NamesOfAnyLengthComeBackWhole) {
+  const std::string longName(600, 'x');
+  const std::string deep = "/" + std::string(4000, 'd') + "/";
+  QuarvelResources.clear();
+  EXPECT_EQ(std::string(QuickResourceName(longName.c_str(), 1, ".png")), longName + "_1.png");
+  PreferenceResource = deep;
+  EXPECT_EQ(std::string(PreferenceData(longName.c_str(), 0, ".ini")), deep + longName + ".ini");
+  PreferenceResource.clear();
 }
 
 TEST(FileNames, FileExistsOpensForReading) {

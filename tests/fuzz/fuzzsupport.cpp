@@ -84,7 +84,7 @@ void FuzzStartGame() {
   mkdir(folder.c_str(), 0755);
   mkdir(pristine.c_str(), 0755);
   CopyAll();
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", folder.c_str());
+  QuarvelResources = folder;
   std::string message;
   if (!SurvivesOrFails([] { LoadGameResources(); }, &message)) {
     std::fprintf(stderr, "the generated data does not load: %s\n", message.c_str());
