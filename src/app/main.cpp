@@ -37,6 +37,7 @@
 #include "flow/players.h"
 #include "flow/prefs.h"
 #include "flow/refresh.h"
+#include "flow/savenotice.h"
 #include "foundation/desktop.h"
 #include "foundation/ending.h"
 #include "foundation/error.h"
@@ -351,6 +352,7 @@ void RunMainLoop() {
 #else
     RunOneFrame();
 #endif
+    UpdateSaveNotice();
     framesThisTick++;
     if (mainLoopFrameHook) mainLoopFrameHook();
     if (!sleepWhenIdle || MTickCount() != tick) continue;
@@ -412,6 +414,7 @@ int QuarvelMain(int argc, char* argv[]) {
   RunMainLoop();
 
   SavePrefs();
+  SayUnsavedRecords();  // before the window closes
   ReleaseMonitor();
   ShutDownSound();
   return 0;

@@ -356,7 +356,45 @@ bool KeepUnreadFile(const std::string& path, std::string* kept) {
   return false;
 }
 
-void SaveFailed(const std::string& path, const std::string& why) {
+// What the player is told, in words of the game: the reason in a few words and the
+// folder, the home folder written as "~".
+std::string NoticeFor(const std::string& path, int error) {
+  const char* reason;
+  switch (error) {
+    case ENOSPC: reason = "the disk is full"; break;
+    case EDQUOT: reason = "the disk quota is used up"; break;
+    case EROFS: reason = "the disk is read-only"; break;
+    case EACCES:
+    case EPERM: reason = "the folder may not be written"; break;
+    case ENOTDIR: reason = "a file stands where the folder should be"; break;
+    case ENOENT: reason = "the folder cannot be made"; break;
+    case EIO: reason = "the disk failed"; break;
+    case EEXIST:
+    case EISDIR:
+    case ENOTEMPTY: reason = "something stands in the way of the file"; break;
+    default: reason = std::strerror(error); break;
+  }
+  const size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/' && home[1] != '\0') {
+    std::string prefix = home;
+    if (prefix.back() == '/') prefix.pop_back();
+    if (folder.compare(0, prefix.size(), prefix) == 0 && (folder.size() == prefix.size() || folder[prefix.size()] == '/'))
+      folder = "~" + folder.substr(prefix.size());
+  }
+  return std::string("Your scores could not be saved: ") + reason + " (" + folder + ")";
+}
+
+std::string failureNotice;
+int failureCount = 0;  // runs of failures, each after a save that went through
+
+void SaveFailed(const std::string& path, const std::string& why, int error) {
+  if (!failing) {
+    failureCount++;
+    failureNotice = NoticeFor(path, error);
+  }
   failing = true;
   failedAtTick = MTickCount();
   if (failureSaid == why) return;  // said once, not at every try
@@ -365,6 +403,7 @@ void SaveFailed(const std::string& path, const std::string& why) {
 }
 
 }  // namespace
+
 const unsigned char* FindPrefsLine(const unsigned char* text, long length, long key, long size) {
   const unsigned char k0 = (unsigned char)((key >> 24) & 0xFF), k1 = (unsigned char)((key >> 16) & 0xFF),
                       k2 = (unsigned char)((key >> 8) & 0xFF), k3 = (unsigned char)(key & 0xFF);
@@ -463,8 +502,9 @@ void SavePrefs() {
     // The file this run could not read stays beside the new one, under a name of its own.
     std::string kept;
     if (!KeepUnreadFile(path, &kept)) {
-      SaveFailed(path, std::string("cannot keep the old file as ") + kept + ": " + std::strerror(errno) +
-                           "; the preferences are not saved over it");
+      const int error = errno;
+      SaveFailed(path, std::string("cannot keep the old file as ") + kept + ": " + std::strerror(error) +
+                           "; the preferences are not saved over it", error);
       return;
     }
     keepBeforeSaving.clear();
@@ -472,8 +512,9 @@ void SavePrefs() {
   }
 
   std::string why;
-  if (!ReplaceFile(path.c_str(), text, &why)) {
-    SaveFailed(path, why);
+  int error = 0;
+  if (!ReplaceFile(path.c_str(), text, &why, &error)) {
+    SaveFailed(path, why, error);
     return;
   }
   if (failing) std::fprintf(stderr, "Quarvel: the preferences are saved to %s again\n", path.c_str());
@@ -490,3 +531,8 @@ void KeepPrefsSaved() {
 }
 
 bool PrefsSaveFailing() { return failing; }
+
+const char* PrefsFailureNotice(int* failure) {
+  if (failure) *failure = failureCount;
+  return failing ? failureNotice.c_str() : nullptr;
+}

@@ -13,4 +13,8 @@ void SavePrefs();
 void KeepPrefsSaved();
 // The last save failed, and something is still unsaved.
 bool PrefsSaveFailing();
+// While saves fail, what the player is told ("Your scores could not be saved: the disk
+// is full (~/.config/quarvel)"), else null; `failure` counts the runs of failures, so
+// that each is said once.
+const char* PrefsFailureNotice(int* failure);
 const unsigned char* FindPrefsLine(const unsigned char* text, long length, long key, long size);

@@ -162,6 +162,7 @@ bool CreateFolders(const std::string& folder, std::string* why) {
     struct stat existing;
     if (stat(part.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) continue;
     if (why) *why = std::string("cannot create the folder ") + part + ": " + std::strerror(error);
+    errno = error;
     made = false;
     break;
   }
@@ -214,7 +215,7 @@ void FlushFolder(const std::string& folder) {
 
 }  // namespace
 
-bool ReplaceFile(const char* path, const std::string& text, std::string* why) {
+bool ReplaceFile(const char* path, const std::string& text, std::string* why, int* errorNumber) {
   const std::string target = FollowLinks(path);
   const std::string fresh = target + ".new";
   // The new file takes the old one's permissions and, where the system lets it, its
@@ -231,11 +232,13 @@ bool ReplaceFile(const char* path, const std::string& text, std::string* why) {
     std::string folderWhy;
     if (CreateFolders(FolderOf(target), &folderWhy)) fd = open(fresh.c_str(), flags, hadFile ? 0600 : 0666);
     if (fd < 0 && !folderWhy.empty()) {
+      if (errorNumber) *errorNumber = errno;
       *why = folderWhy;
       return false;
     }
   }
   if (fd < 0) {
+    if (errorNumber) *errorNumber = errno;
     *why = std::string("cannot create ") + fresh + ": " + std::strerror(errno);
     return false;
   }
@@ -252,6 +255,7 @@ bool ReplaceFile(const char* path, const std::string& text, std::string* why) {
   if (!error && rename(fresh.c_str(), target.c_str()) != 0) error = errno;
   if (error) {
     unlink(fresh.c_str());
+    if (errorNumber) *errorNumber = error;
     *why = std::strerror(error);
     return false;
   }

@@ -35,8 +35,9 @@ void ReportUnreadFile(const char* path, FileReading how, int error);
 // Every file the game writes goes through here. A `path` that is a link is written
 // where the link points, and the link stays; the file keeps its permissions (and,
 // where the system allows it, its owner). A folder of the path that is missing is
-// made again. On failure nothing of `path` changes and `why` says what went wrong.
-bool ReplaceFile(const char* path, const std::string& text, std::string* why);
+// made again. On failure nothing of `path` changes, `why` says what went wrong and
+// `errorNumber`, when given, holds the system's error code.
+bool ReplaceFile(const char* path, const std::string& text, std::string* why, int* errorNumber = nullptr);
 // Creates every missing folder of `folder`: the last one open to read (0755), the
 // ones above it private (0700). False, with `why`, when one cannot be made.
 bool CreateFolders(const std::string& folder, std::string* why);

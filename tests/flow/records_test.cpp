@@ -27,11 +27,17 @@
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
 #include "flow/prefs.h"
+#include "flow/refresh.h"
+#include "flow/savenotice.h"
 #include "foundation/desktop.h"
 #include "foundation/ending.h"
 #include "foundation/files.h"
+#include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "support/testsupport.h"
+#include "video/SDLU.h"
+#include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/SDLUSeams.h"
 
 namespace {
@@ -497,6 +503,77 @@ TEST_F(Records, UnreadableFilesAreKeptUnderNamesOfTheirOwnWithTheirTables) {
   std::string names;
   for (size_t i = 0; i < kept.size(); i++) names += kept[i] + ": " + texts[i].substr(0, 12) + "\n";
   EXPECT_NE(std::find(texts.begin(), texts.end(), "damaged 7\n"), texts.end()) << "the newest was not kept:\n" << names;
+}
+
+// What the player sees at a point of the screen, once the screen has been shown.
+SDL_Color Seen(int x, int y) {
+  AdvanceTicks(1);
+  SDLU_PumpEvents();
+  SDL_Color c = {0, 0, 0, 0};
+  SDLU_GetPixel(SDLU_GetDisplaySurface(), x, y, &c);
+  return c;
+}
+bool NoticeBand(SDL_Color c) { return c.r >= 40 && c.r <= 56 && c.g <= 14 && c.b >= 10 && c.b <= 24; }
+
+// Records that cannot be saved are said on the screen: in play a notice at the foot
+// of the screen for a few seconds, once for each run of failures, naming the reason
+// and the folder; at quit, on its own, until a key or a few seconds.
+TEST_F(Records, AFailingSaveIsSaidOnTheScreenOnceInPlayAndAtQuit) {
+  const std::string plain = folder + "plain";
+  { std::ofstream(plain) << "not a folder"; }
+  PreferenceResource = plain + "/";  // the configuration folder is a file
+  LoadPrefs();
+  RefreshAll();
+  UpdateSaveNotice();
+  EXPECT_FALSE(NoticeBand(Seen(24, 437))) << "a notice before anything failed";
+
+  soundOn = false;
+  KeepPrefsSaved();
+  ASSERT_TRUE(PrefsSaveFailing());
+  int failure = 0;
+  const char* text = PrefsFailureNotice(&failure);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text), "Your scores could not be saved: a file stands where the folder should be (" + plain + ")");
+  UpdateSaveNotice();
+  EXPECT_TRUE(NoticeBand(Seen(24, 437))) << "no notice in play";
+  if (const char* shots = std::getenv("QUARVEL_RECORDS_SHOTS")) SaveScreenshot(std::string(shots) + "/notice.bmp");
+  // It goes after a few seconds, and the same run of failures is not said again.
+  for (int second = 0; second < 7; second++) {
+    AdvanceTicks(60);
+    KeepPrefsSaved();
+    UpdateSaveNotice();
+  }
+  EXPECT_FALSE(NoticeBand(Seen(24, 437))) << "the notice stayed";
+  for (int second = 0; second < 10; second++) {
+    AdvanceTicks(60);
+    KeepPrefsSaved();
+    UpdateSaveNotice();
+    ASSERT_FALSE(NoticeBand(Seen(24, 437))) << "said again after " << second << " more seconds";
+  }
+  // At quit it is said once more, and the game goes on to its end by itself.
+  const unsigned before = MTickCount();
+  SayUnsavedRecords();
+  EXPECT_TRUE(NoticeBand(Seen(24, 437)));
+  EXPECT_GE(MTickCount() - before, 4u * 60) << "the last word was not left on the screen";
+  // Once the folder is there again, nothing more is said.
+  ASSERT_EQ(unlink(plain.c_str()), 0);
+  KeepPrefsSaved();
+  AdvanceTicks(4 * 60);
+  KeepPrefsSaved();
+  EXPECT_FALSE(PrefsSaveFailing());
+  EXPECT_EQ(PrefsFailureNotice(nullptr), nullptr);
+  // The home folder is written as "~".
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", folder.substr(0, folder.size() - 1).c_str(), 1);
+  { std::ofstream(folder + "elsewhere") << "not a folder"; }
+  PreferenceResource = folder + "elsewhere/";
+  soundOn = true;
+  KeepPrefsSaved();
+  ASSERT_NE(PrefsFailureNotice(nullptr), nullptr);
+  EXPECT_EQ(std::string(PrefsFailureNotice(nullptr)),
+            "Your scores could not be saved: a file stands where the folder should be (~/elsewhere)");
+  setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace
