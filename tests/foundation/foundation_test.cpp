@@ -113,6 +113,40 @@ TEST_F(ClockTest, NestedFreezesStopTheClockOnceAndRestartItAtTheLastUnfreeze) {
   EXPECT_EQ(freezeLevel, 0);
 }
 
+// A gap of more than half a second between two readings of the clock stands the
+// game clock still over it; a shorter one counts, and a frozen clock stays frozen.
+TEST_F(ClockTest, AGapOfMoreThanHalfASecondStandsTheGameClockStill) {
+  SetTickCount(2000);
+  InitGameTickCount();
+  const int start = GameTickCount();
+  const struct {
+    Uint32 gap;
+    int counted;  // ticks the game clock moves over it
+  } gaps[] = {{400, 24}, {500, 30}, {501, 0}, {60000, 0}, {8 * 3600 * 1000, 0}};
+  int expected = start;
+  for (const auto& g : gaps) {
+    SCOPED_TRACE(g.gap);
+    const unsigned before = MTickCount();
+    SDLU_AdvanceVirtualClock(g.gap);
+    const int counted = g.counted == 0 ? 0 : (int)(MTickCount() - before);
+    EXPECT_EQ(counted, g.counted);
+    expected += counted;
+    EXPECT_EQ(GameTickCount(), expected);
+    AdvanceTicks(3);
+    expected += 3;
+    EXPECT_EQ(GameTickCount(), expected);
+  }
+  // Paused, the clock stands still whatever the gap, and runs on from there after.
+  FreezeGameTickCount();
+  const int frozen = GameTickCount();
+  SDLU_AdvanceVirtualClock(90000);
+  EXPECT_EQ(GameTickCount(), frozen);
+  UnfreezeGameTickCount();
+  EXPECT_EQ(GameTickCount(), frozen);
+  AdvanceTicks(2);
+  EXPECT_EQ(GameTickCount(), frozen + 2);
+}
+
 TEST(FileNames, ResourceAndPreferenceNamesFollowTheirFormats) {
   QuarvelResources = "/games/quarvel/Quarvel-Data/";
   PreferenceResource = "/games/quarvel/Configuration/";
