@@ -58,8 +58,8 @@ std::string MakeFolder(const char* pattern) {
   return std::string(name.data()) + "/";
 }
 
-// Killed at any moment while it saves over and over, the game never leaves a
-// damaged, empty or missing preferences file behind.
+// Killed at any moment while it saves its records as they change, the game never
+// leaves a damaged, empty or missing preferences file behind.
 TEST(KilledWhileSaving, TwoHundredKillsLeaveAWholeFile) {
   const std::string folder = MakeFolder("/tmp/quarvel-kill-XXXXXX");
   PreferenceResource = folder;
@@ -73,11 +73,12 @@ TEST(KilledWhileSaving, TwoHundredKillsLeaveAWholeFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Every save differs from the one before, so each one really writes.
+      // Every save differs from the one before, so each one really writes; the
+      // records are saved as the game saves them while it plays, as they change.
       for (int i = 1;; i++) {
         scores[0].score = kill * 1000000 + i;
         std::snprintf(best.name, sizeof best.name, "kill %d save %d", kill, i);
-        SavePrefs();
+        KeepPrefsSaved();
       }
     }
     usleep(random() % 30000);
