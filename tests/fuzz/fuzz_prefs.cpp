@@ -111,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadPrefs();
   Settings again = Current();
   FuzzCheck(std::memcmp(&loaded, &again, sizeof loaded) == 0, "save then load gives back what was loaded");
+  RemoveKeptPreferences();
   return 0;
 }

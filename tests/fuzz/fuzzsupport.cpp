@@ -134,3 +134,16 @@ std::vector<uint8_t> MakePNG(int w, int h, int channels, const uint8_t* pixels, 
   png_destroy_write_struct(&png, &info);
   return out;
 }
+
+void RemoveKeptPreferences() {
+  DIR* dir = opendir(PreferenceResource.empty() ? "." : PreferenceResource.c_str());
+  if (!dir) return;
+  std::vector<std::string> kept;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, 16, "Preferences.ini.") == 0 && name.size() > 20 && name.compare(name.size() - 4, 4, ".bak") == 0)
+      kept.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : kept) unlink((PreferenceResource + name).c_str());
+}
