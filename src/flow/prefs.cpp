@@ -33,6 +33,7 @@
 #include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
+#include "foundation/desktop.h"
 #include "foundation/fileio.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
@@ -458,6 +459,7 @@ void LoadPrefs() {
 }
 
 void SavePrefs() {
+  KeepDisplayModeSaved(true);
   const std::string path = PreferenceData("Preferences", 0, ".ini");
   // What the file holds now, merged with what this game holds.
   const Records now = CurrentRecords();
@@ -525,6 +527,7 @@ void SavePrefs() {
 }
 
 void KeepPrefsSaved() {
+  KeepDisplayModeSaved(false);
   if (!RecordsChanged()) return;
   if (failing && MTickCount() - failedAtTick < kRetryTicks) return;
   SavePrefs();

@@ -14,6 +14,7 @@
 #include "foundation/error.h"
 #include "foundation/fileio.h"
 #include "foundation/files.h"
+#include "foundation/gameticks.h"
 #include "foundation/version.h"
 
 namespace {
@@ -134,9 +135,31 @@ bool LoadDisplayMode() {
   return fullScreen;
 }
 
+// A window mode that could not be saved, tried again now and then until it is.
+namespace {
+int unsavedMode = -1;  // -1 nothing unsaved, else the mode
+unsigned modeFailedAt = 0;
+std::string modeFailureSaid;
+constexpr unsigned kModeRetryTicks = 3 * 60;
+}  // namespace
+
 void SaveDisplayMode(bool fullScreen) {
   const char* path = PreferenceData("Display", 0, ".ini");
   std::string why;
-  if (!ReplaceFile(path, fullScreen ? "fullscreen: yes\n" : "fullscreen: no\n", &why))
-    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
+  if (ReplaceFile(path, fullScreen ? "fullscreen: yes\n" : "fullscreen: no\n", &why)) {
+    unsavedMode = -1;
+    modeFailureSaid.clear();
+    return;
+  }
+  unsavedMode = fullScreen ? 1 : 0;
+  modeFailedAt = MTickCount();
+  if (why == modeFailureSaid) return;  // said once, not at every try
+  modeFailureSaid = why;
+  std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
+}
+
+void KeepDisplayModeSaved(bool now) {
+  if (unsavedMode < 0) return;
+  if (!now && MTickCount() - modeFailedAt < kModeRetryTicks) return;
+  SaveDisplayMode(unsavedMode == 1);
 }

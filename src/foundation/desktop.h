@@ -30,3 +30,5 @@ void ChooseConfigurationFolder(const char* executableFolder, bool installed, std
 // `Display.ini` beside the preferences holds one line, "fullscreen: yes" or "fullscreen: no".
 bool LoadDisplayMode();  // true (full screen) when the file is missing or unreadable
 void SaveDisplayMode(bool fullScreen);
+// A mode whose save failed is saved again: every few seconds, or at once when `now`.
+void KeepDisplayModeSaved(bool now);

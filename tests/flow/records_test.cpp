@@ -332,6 +332,31 @@ TEST_F(Records, AFailedSaveIsTriedAgainEveryFewSecondsUntilItIsWritten) {
   EXPECT_TRUE(InTable("Retry Rita", 39000));
 }
 
+// The window mode whose save failed is saved once the way is clear: a few seconds
+// later while the game runs, or as it ends.
+TEST_F(Records, AWindowModeThatCouldNotBeSavedIsSavedLater) {
+  LoadPrefs();
+  SaveDisplayMode(true);
+  const std::string blocker = folder + "Display.ini.new";
+  ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((blocker + "/x").c_str(), 0755), 0);
+  SaveDisplayMode(false);
+  EXPECT_TRUE(LoadDisplayMode()) << "saved through the blocker";
+  ASSERT_EQ(std::system(("rm -rf '" + blocker + "'").c_str()), 0);
+  KeepPrefsSaved();
+  EXPECT_TRUE(LoadDisplayMode()) << "tried again at once";
+  AdvanceTicks(3 * 60);
+  KeepPrefsSaved();
+  EXPECT_FALSE(LoadDisplayMode());
+  // As the game ends, at once.
+  ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((blocker + "/x").c_str(), 0755), 0);
+  SaveDisplayMode(true);
+  ASSERT_EQ(std::system(("rm -rf '" + blocker + "'").c_str()), 0);
+  SavePrefs();
+  EXPECT_TRUE(LoadDisplayMode());
+}
+
 // A configuration folder deleted while the game runs is made again by the next save.
 TEST_F(Records, AFolderDeletedWhileTheGameRunsIsMadeAgain) {
   LoadPrefs();
