@@ -247,7 +247,9 @@ bool ReplaceFile(const char* path, const std::string& text, std::string* why, in
     if (old.st_uid != geteuid() || old.st_gid != getegid()) {
       if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;  // not ours to give: it stays the saver's
     }
-    if (fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+    // Its owner can always read and write it again: a file the game could not read
+    // is not written back unreadable.
+    if (fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) error = errno;
   }
   if (!error && !WriteAll(fd, text.data(), text.size())) error = errno;
   if (!error && fsync(fd) != 0) error = errno;

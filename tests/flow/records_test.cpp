@@ -463,6 +463,12 @@ TEST_F(Records, ALinkedFileIsWrittenAtItsTargetAndKeepsItsMode) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A file its owner may not write comes back one the owner can read and write.
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  soundOn = true;
+  SavePrefs();
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 std::vector<std::string> KeptFiles(const std::string& folder) {
