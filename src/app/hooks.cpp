@@ -63,7 +63,7 @@ void InstallHooks() {
   // The ground and the platform.
   SetMillisecondClock(SDLU_GetTicks);
   errorBoxHook = ShowMessageBox;
-  exitKeyHook = SavePrefs;
+  exitKeyHook = KeepPrefsSaved;
   SDLU_SetQuitHook(Quit);
   SDLU_SetFocusHook(ChangeFocus);
 

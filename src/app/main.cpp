@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/hooks.h"
 #include "app/online.h"
@@ -35,6 +37,7 @@
 #include "flow/players.h"
 #include "flow/prefs.h"
 #include "flow/refresh.h"
+#include "flow/savenotice.h"
 #include "flow/step.h"
 #include "foundation/desktop.h"
 #include "foundation/ending.h"
@@ -63,22 +66,22 @@ namespace {
 constexpr Uint32 kSplashMilliseconds = 6133;
 
 // The folder that holds the executable, with a trailing '/', or "" when unknown.
-void FindExecutableFolder(char* folder, size_t size) {
-  folder[0] = '\0';
+std::string FindExecutableFolder() {
 #ifdef __EMSCRIPTEN__
   // In the browser the page's file system holds the data and the configuration at its root.
-  std::snprintf(folder, size, "/");
-  return;
+  return "/";
 #endif
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return;
-  path[length] = '\0';
-  char* slash = std::strrchr(path, '/');
-  if (!slash) return;
-  slash[1] = '\0';
-  if (std::strlen(path) + 1 > size) Error("The game's folder path is too long.");
-  std::snprintf(folder, size, "%s", path);
+  std::vector<char> path(256);
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) return "";
+    if ((size_t)length < path.size()) {
+      const std::string exe(path.data(), (size_t)length);
+      const size_t slash = exe.rfind('/');
+      return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
+    }
+    path.resize(path.size() * 2);  // a path of any length
+  }
 }
 
 void EndOnSignal(int signal) {
@@ -143,10 +146,9 @@ static void RefuseAnInvisibleDisplay() {
 }
 
 void Initialize() {
-  char folder[kPathBufferSize];
-  FindExecutableFolder(folder, sizeof folder);
-  const bool installed = ChooseDataFolder(folder, QuarvelResources);
-  ChooseConfigurationFolder(folder, installed, PreferenceResource);
+  const std::string folder = FindExecutableFolder();
+  const bool installed = ChooseDataFolder(folder.c_str(), &QuarvelResources);
+  ChooseConfigurationFolder(folder.c_str(), installed, &PreferenceResource);
 
   PreferSoftwarePresentationWithoutGPU();
   if (SDL_Init(SDL_INIT_VIDEO) < 0) Error("SDL_Init failed");
@@ -333,6 +335,7 @@ void RunMainLoop() {
 #else
     RunOneTick();
 #endif
+    UpdateSaveNotice();
     if (mainLoopFrameHook) mainLoopFrameHook();
     // A game that went back to the menu opens it at once, within the same tick.
     if (showStartMenu) lastTick = tick - 1;
@@ -353,9 +356,7 @@ int QuarvelMain(int argc, char* argv[]) {
     const int answered = AnswerCommandLine(argc, argv, stdout, stderr);
     if (answered >= 0) return answered;
   }
-  char folder[kPathBufferSize];
-  FindExecutableFolder(folder, sizeof folder);
-  ChooseDataFolder(folder, QuarvelResources);
+  ChooseDataFolder(FindExecutableFolder().c_str(), &QuarvelResources);
 
   {
     // The splash shows before anything else, painted once, for its fixed time.
@@ -376,6 +377,8 @@ int QuarvelMain(int argc, char* argv[]) {
   fileReplacedHook = KeepConfigurationInPage;
 #endif
   LoadPrefs();
+  // What the player earns or sets is saved as soon as it changes, from every screen.
+  SetRecordKeeper(KeepPrefsSaved);
   // A game whose display is gone ends at once, its preferences saved; so does one
   // told to end by a signal, and a fatal error saves them before its box shows.
   WatchForLostDisplay(SaveAndGoQuiet);
@@ -393,6 +396,7 @@ int QuarvelMain(int argc, char* argv[]) {
   RunMainLoop();
 
   SavePrefs();
+  SayUnsavedRecords();  // before the window closes
   ReleaseMonitor();
   ShutDownSound();
   return 0;

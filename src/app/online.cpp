@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/main.h"
 #include "app/onlinemenu.h"
@@ -27,6 +28,7 @@
 #include "flow/pause.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
+#include "foundation/fileio.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
@@ -251,18 +253,24 @@ static void FinishOnlineMatch() {
 // The last ticks' inputs of both players, so that the match can be replayed.
 static void WriteOutOfStepReport() {
   const char* path = PreferenceData("Out of step", 0, ".txt");
-  FILE* f = std::fopen(path, "w");
-  if (!f) return;
-  std::fprintf(f, "Quarvel %s, protocol %d, %s, seed %u, input delay %d\n", kQuarvelVersion, netProtocol,
-               netIsHost ? "host (left board)" : "joiner (right board)", netSeed, lockstepDelay);
-  std::fprintf(f, "digests differed at tick %u; last tick played %u\n", netOutOfStepTick, lockstepPlayed);
-  std::fprintf(f, "tick left right (keys: 1 left, 2 right, 4 drop, 8 rotate)\n");
+  std::string report;
+  char line[200];
+  std::snprintf(line, sizeof line, "Quarvel %s, protocol %d, %s, seed %u, input delay %d\n", kQuarvelVersion,
+                netProtocol, netIsHost ? "host (left board)" : "joiner (right board)", netSeed, lockstepDelay);
+  report += line;
+  std::snprintf(line, sizeof line, "digests differed at tick %u; last tick played %u\n", netOutOfStepTick,
+                lockstepPlayed);
+  report += line;
+  report += "tick left right (keys: 1 left, 2 right, 4 drop, 8 rotate)\n";
   const uint32_t first = lockstepPlayed > kLockstepWindow - 1 ? lockstepPlayed - (kLockstepWindow - 1) : 1;
   for (uint32_t t = first; t <= lockstepPlayed; t++) {
     const unsigned local = LocalInputOf(t), remote = RemoteInputOf(t);
-    std::fprintf(f, "%u %u %u\n", t, netIsHost ? local : remote, netIsHost ? remote : local);
+    std::snprintf(line, sizeof line, "%u %u %u\n", t, netIsHost ? local : remote, netIsHost ? remote : local);
+    report += line;
   }
-  std::fclose(f);
+  // Through the game's one safe writer: never through a link planted there.
+  std::string why;
+  if (!ReplaceFile(path, report, &why)) std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
 }
 
 static void EndOnlineMatchWithMessage() {

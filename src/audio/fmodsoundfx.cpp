@@ -3,6 +3,7 @@
 #include "audio/fmodsoundfx.h"
 
 #include <cstdio>
+#include <string>
 
 #include "audio/mixer.h"
 #include "foundation/ending.h"
@@ -24,9 +25,9 @@ void InitSound() {
     sound[index] = MixerLoadSample(path);
     if (sound[index]) continue;
     if (!FileExists(path)) Error("InitSound: files are missing");
-    static char message[kPathBufferSize + 64];
-    std::snprintf(message, sizeof message, "InitSound: the effect %s is unreadable", path);
-    Error(message);
+    static std::string message;
+    message = std::string("InitSound: the effect ") + path + " is unreadable";
+    Error(message.c_str());
   }
 }
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "foundation/fileio.h"
@@ -174,6 +176,67 @@ void AudioCallback(void*, Uint8* stream, int len) {
 
 void QuietLog(const char*, void*) {}
 
+// A damaged effect or song the game can go on with is named once on standard error.
+void SayOnce(const char* kind, const char* path, const char* why) {
+  static std::set<std::string> said;
+  if (!said.insert(path).second) return;
+  std::fprintf(stderr, "Quarvel: the %s %s %s\n", kind, path, why);
+}
+
+uint32_t Little32(const unsigned char* p) {
+  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// A wave file whose sound data is not all there: SDL plays what there is of it.
+bool WaveCutShort(const std::vector<unsigned char>& b) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return false;
+  uint64_t at = 12;
+  while (at + 8 <= b.size()) {
+    const uint64_t size = Little32(b.data() + at + 4);
+    if (std::memcmp(b.data() + at, "data", 4) == 0) return at + 8 + size > b.size();
+    at += 8 + size + (size & 1);
+  }
+  return true;  // no sound data at all before the file ends
+}
+
+uint32_t Little16(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
+
+// An extended module whose patterns, instruments or samples run past the end of the
+// file: the player plays what there is of it, with parts missing.
+bool ModuleCutShort(const std::vector<unsigned char>& b) {
+  static const char kXm[] = "Extended Module: ";
+  const uint64_t size = b.size();
+  if (size < 80 || std::memcmp(b.data(), kXm, sizeof kXm - 1) != 0) return false;
+  auto fits = [&](uint64_t at, uint64_t n) { return at + n <= size; };
+  const uint32_t patterns = Little16(b.data() + 70), instruments = Little16(b.data() + 72);
+  uint64_t at = 60 + (uint64_t)Little32(b.data() + 60);
+  for (uint32_t i = 0; i < patterns; i++) {
+    if (!fits(at, 9)) return true;
+    at += (uint64_t)Little32(b.data() + at) + Little16(b.data() + at + 7);
+  }
+  for (uint32_t i = 0; i < instruments; i++) {
+    if (!fits(at, 29)) return true;
+    const uint64_t header = Little32(b.data() + at);
+    const uint32_t samples = Little16(b.data() + at + 27);
+    if (samples == 0) {
+      at += header;
+      continue;
+    }
+    if (!fits(at, 33)) return true;
+    const uint64_t sampleHeader = Little32(b.data() + at + 29);
+    at += header;
+    uint64_t data = 0;
+    for (uint32_t k = 0; k < samples; k++) {
+      if (!fits(at, 4)) return true;
+      data += Little32(b.data() + at);
+      at += sampleHeader;
+    }
+    at += data;
+  }
+  return at > size;
+}
+
 }  // namespace
 
 bool MixerOpen() {
@@ -226,6 +289,7 @@ MixerSample* MixerLoadSample(const char* path) {
     return nullptr;
   }
   if (file.cutShort) return nullptr;
+  if (WaveCutShort(file.bytes)) SayOnce("effect", path, "is cut short; what is there of it plays");
   SDL_RWops* source = SDL_RWFromConstMem(file.bytes.data(), (int)file.bytes.size());
   if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &data, &length)) return nullptr;
   if (spec.freq <= 0 || spec.freq > 8 * kMixRate || spec.channels < 1 || length == 0) {
@@ -373,10 +437,17 @@ bool MixerLoadMusic(const char* path) {
     return false;
   }
   const std::vector<unsigned char>& bytes = file.bytes;
-  if (bytes.empty() || file.cutShort) return false;
+  if (bytes.empty() || file.cutShort) {
+    SayOnce("song", path, bytes.empty() ? "is empty; the game goes on without it" : "is too long; the game goes on without it");
+    return false;
+  }
   openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), QuietLog, nullptr,
                                                          nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (!m) return false;
+  if (!m) {
+    SayOnce("song", path, "is not a song the game can play; the game goes on without it");
+    return false;
+  }
+  if (ModuleCutShort(bytes)) SayOnce("song", path, "is cut short; what is there of it plays");
   openmpt_module_set_repeat_count(m, -1);
   Lock();
   music = m;

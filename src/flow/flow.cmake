@@ -5,6 +5,7 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/step.cpp
   ${CMAKE_CURRENT_LIST_DIR}/refresh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savenotice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hiscore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp

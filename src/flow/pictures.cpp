@@ -20,6 +20,7 @@
 #include "flow/level.h"
 #include "flow/players.h"
 #include "flow/prefs.h"
+#include "flow/savenotice.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "video/SDLU.h"
@@ -380,6 +381,7 @@ static void RunSevenPages(const char* const captions[7][2], bool farewell) {
           if (exitKey) {
             // Quitting is what the player asked for: keep the settings, leave cleanly.
             SavePrefs();
+            SayUnsavedRecords();
             ShutDownSound();
             std::exit(0);
           }

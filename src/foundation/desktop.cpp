@@ -14,6 +14,7 @@
 #include "foundation/error.h"
 #include "foundation/fileio.h"
 #include "foundation/files.h"
+#include "foundation/gameticks.h"
 #include "foundation/version.h"
 
 namespace {
@@ -23,38 +24,18 @@ const char kUsage[] = "Usage: quarvel [--version | --help | --host [PORT] | --jo
 // The file holds one short line; a longer one is not ours, and no more is read.
 constexpr size_t kDisplayFileLimit = 4096;
 
-void Compose(char* prefix, const char* format, const char* a, const char* b) {
-  const int written = std::snprintf(prefix, kPathBufferSize, format, a, b);
-  if (written < 0 || written >= kPathBufferSize) Error("The path of the game's data or configuration folder is too long.");
-}
-
 bool IsFolder(const char* path) {
   struct stat s;
   return stat(path, &s) == 0 && S_ISDIR(s.st_mode);
 }
 
-// Creates every missing folder of a path that ends in '/'. The folders above the game's
-// own are private to the user, as the desktop's configuration home should be.
-void CreateFolders(char* path) {
-  for (char* slash = std::strchr(path + 1, '/'); slash; slash = std::strchr(slash + 1, '/')) {
-    *slash = '\0';
-    const bool last = slash[1] == '\0';
-    struct stat existing;
-    if (mkdir(path, last ? 0755 : 0700) != 0) {
-      const int why = errno;  // what mkdir said, not what the look afterwards says
-      if (!(stat(path, &existing) == 0 && S_ISDIR(existing.st_mode)))
-        std::fprintf(stderr, "Quarvel: cannot create the folder %s: %s\n", path, std::strerror(why));
-    }
-    *slash = '/';
-  }
-}
-
 // The user's configuration home without its trailing '/'. A relative XDG_CONFIG_HOME
 // is no configuration home and is ignored, as the desktop's rules say.
-void FindConfigurationHome(char* home) {
+std::string FindConfigurationHome() {
+  std::string home;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') {
-    Compose(home, "%s%s", xdg, "");
+    home = xdg;
   } else {
     const char* user = std::getenv("HOME");
     if (!user || user[0] != '/') {
@@ -62,10 +43,10 @@ void FindConfigurationHome(char* home) {
       user = entry ? entry->pw_dir : nullptr;
     }
     if (!user || user[0] != '/') Error("There is no home folder to keep the game's configuration in.");
-    Compose(home, "%s%s", user, "/.config");
+    home = std::string(user) + "/.config";
   }
-  const size_t length = std::strlen(home);
-  if (length > 1 && home[length - 1] == '/') home[length - 1] = '\0';
+  if (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home;
 }
 
 }  // namespace
@@ -98,44 +79,36 @@ int AnswerCommandLine(int argc, const char* const argv[], FILE* out, FILE* err) 
   return 2;
 }
 
-bool ChooseDataFolder(const char* executableFolder, char* prefix) {
+bool ChooseDataFolder(const char* executableFolder, std::string* prefix) {
   if (executableFolder[0] == '\0') {
-    prefix[0] = '\0';
+    prefix->clear();
     return false;
   }
   // The parent of "/usr/games/" is "/usr/"; the root folder is its own parent.
-  char parent[kPathBufferSize];
-  Compose(parent, "%s%s", executableFolder, "");
-  const size_t length = std::strlen(parent);
-  if (length > 1) {
-    parent[length - 1] = '\0';
-    char* slash = std::strrchr(parent, '/');
-    if (slash)
-      slash[1] = '\0';
-    else
-      parent[0] = '\0';
+  std::string parent = executableFolder;
+  if (parent.size() > 1) {
+    parent.pop_back();
+    const size_t slash = parent.rfind('/');
+    parent = slash == std::string::npos ? "" : parent.substr(0, slash + 1);
   }
-  char installed[kPathBufferSize];
-  Compose(installed, "%s%s", parent, "share/games/quarvel/");
-  Compose(prefix, "%s%s", executableFolder, "Quarvel-Data/");
-  if (IsFolder(prefix) || !IsFolder(installed)) return false;
-  Compose(prefix, "%s%s", installed, "");
+  const std::string installed = parent + "share/games/quarvel/";
+  *prefix = std::string(executableFolder) + "Quarvel-Data/";
+  if (IsFolder(prefix->c_str()) || !IsFolder(installed.c_str())) return false;
+  *prefix = installed;
   return true;
 }
 
-void ChooseConfigurationFolder(const char* executableFolder, bool installed, char* prefix) {
+void ChooseConfigurationFolder(const char* executableFolder, bool installed, std::string* prefix) {
   if (executableFolder[0] == '\0') {
-    prefix[0] = '\0';
+    prefix->clear();
     return;
   }
-  if (!installed && access(executableFolder, W_OK) == 0) {
-    Compose(prefix, "%s%s", executableFolder, "Configuration/");
-  } else {
-    char home[kPathBufferSize];
-    FindConfigurationHome(home);
-    Compose(prefix, "%s%s", home, "/quarvel/");
-  }
-  CreateFolders(prefix);
+  if (!installed && access(executableFolder, W_OK) == 0)
+    *prefix = std::string(executableFolder) + "Configuration/";
+  else
+    *prefix = FindConfigurationHome() + "/quarvel/";
+  std::string why;
+  if (!CreateFolders(*prefix, &why)) std::fprintf(stderr, "Quarvel: %s\n", why.c_str());
 }
 
 bool LoadDisplayMode() {
@@ -162,9 +135,31 @@ bool LoadDisplayMode() {
   return fullScreen;
 }
 
+// A window mode that could not be saved, tried again now and then until it is.
+namespace {
+int unsavedMode = -1;  // -1 nothing unsaved, else the mode
+unsigned modeFailedAt = 0;
+std::string modeFailureSaid;
+constexpr unsigned kModeRetryTicks = 3 * 60;
+}  // namespace
+
 void SaveDisplayMode(bool fullScreen) {
   const char* path = PreferenceData("Display", 0, ".ini");
   std::string why;
-  if (!ReplaceFile(path, fullScreen ? "fullscreen: yes\n" : "fullscreen: no\n", &why))
-    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
+  if (ReplaceFile(path, fullScreen ? "fullscreen: yes\n" : "fullscreen: no\n", &why)) {
+    unsavedMode = -1;
+    modeFailureSaid.clear();
+    return;
+  }
+  unsavedMode = fullScreen ? 1 : 0;
+  modeFailedAt = MTickCount();
+  if (why == modeFailureSaid) return;  // said once, not at every try
+  modeFailureSaid = why;
+  std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
+}
+
+void KeepDisplayModeSaved(bool now) {
+  if (unsavedMode < 0) return;
+  if (!now && MTickCount() - modeFailedAt < kModeRetryTicks) return;
+  SaveDisplayMode(unsavedMode == 1);
 }

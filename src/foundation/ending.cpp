@@ -10,6 +10,7 @@ constexpr unsigned kGraceSeconds = 3;
 
 void (*endHook)(int) = nullptr;
 void (*fatalErrorHook)() = nullptr;
+void (*recordKeeper)() = nullptr;
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t endAtOnce = 0;
 
@@ -35,10 +36,16 @@ void CatchEndSignals(void (*end)(int signal)) {
   endHook = end;
   Catch(SIGTERM, OnEndSignal);
   Catch(SIGINT, OnEndSignal);
+  // A closed terminal or a dropped remote login, and the quit key of a terminal.
+  Catch(SIGHUP, OnEndSignal);
+  Catch(SIGQUIT, OnEndSignal);
   Catch(SIGALRM, OnGraceOver);
 }
 
+void SetRecordKeeper(void (*keep)()) { recordKeeper = keep; }
+
 void ActOnEndSignal() {
+  if (recordKeeper && !pendingSignal) recordKeeper();
   const int signal = pendingSignal;
   if (!signal || !endHook) return;
   void (*end)(int) = endHook;

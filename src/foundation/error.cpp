@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "foundation/ending.h"
 
@@ -18,12 +19,13 @@ void Error(const char* message) {
   EndAtOnceOnSignal();
   RunFatalErrorHook();
 
-  char text[1024];
-  std::snprintf(text, sizeof text,
-                "Sorry, a critical error has occurred. Please report the following error message:\n    %s", message);
-  std::fprintf(stderr, "%s\n", text);
+  // A message may name a file of any length.
+  static std::string text;
+  text = "Sorry, a critical error has occurred. Please report the following error message:\n    ";
+  text += message;
+  std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
-  if (errorBoxHook) errorBoxHook("Quarvel", text);
+  if (errorBoxHook) errorBoxHook("Quarvel", text.c_str());
   if (errorLastWords) errorLastWords();
   // A fatal error is never reported as success.
   std::exit(1);

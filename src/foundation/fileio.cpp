@@ -148,26 +148,120 @@ void ReportUnreadFile(const char* path, FileReading how, int error) {
 
 void (*fileReplacedHook)(const char* path) = nullptr;
 
-bool ReplaceFile(const char* path, const std::string& text, std::string* why) {
-  const std::string fresh = std::string(path) + ".new";
+bool CreateFolders(const std::string& folder, std::string* why) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  bool made = true;
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    const bool last = slash + 1 == path.size();
+    // The folders above the game's own are private to the user, as the desktop's
+    // configuration home should be.
+    if (mkdir(part.c_str(), last ? 0755 : 0700) == 0) continue;
+    const int error = errno;  // what mkdir said, not what the look afterwards says
+    struct stat existing;
+    if (stat(part.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) continue;
+    if (why) *why = std::string("cannot create the folder ") + part + ": " + std::strerror(error);
+    errno = error;
+    made = false;
+    break;
+  }
+  return made;
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file a name stands for: a link the player made (a file kept in a folder of
+// dotfiles, say) is followed to where it points, however many links deep, so the
+// save lands there and the link stays a link. A link someone else put in a folder
+// not theirs is not followed: the save replaces it with a file of its own. A loop of
+// links, or one too deep, is written as the name.
+std::string FollowLinks(const char* path) {
+  std::string at = path;
+  for (int depth = 0; depth < 40; depth++) {
+    struct stat st, folder;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    const bool ownersLink = st.st_uid == geteuid() ||
+                            (stat(FolderOf(at).c_str(), &folder) == 0 && folder.st_uid == st.st_uid);
+    if (!ownersLink) return at;
+    std::vector<char> target(st.st_size > 0 ? (size_t)st.st_size + 1 : 256);
+    ssize_t n;
+    for (;;) {
+      n = readlink(at.c_str(), target.data(), target.size());
+      if (n < 0) return at;
+      if ((size_t)n < target.size()) break;
+      target.resize(target.size() * 2);  // the link changed under us
+    }
+    const std::string to(target.data(), (size_t)n);
+    at = (!to.empty() && to[0] == '/') ? to : FolderOf(at) + "/" + to;
+  }
+  return path;
+}
+
+// The rename is on the disk only once the folder that holds the name is.
+void FlushFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // some file systems cannot flush a folder; the file itself is flushed
+  close(fd);
+}
+
+}  // namespace
+
+bool ReplaceFile(const char* path, const std::string& text, std::string* why, int* errorNumber) {
+  const std::string target = FollowLinks(path);
+  const std::string fresh = target + ".new";
+  // The new file takes the old one's permissions and, where the system lets it, its
+  // owner: a file the player made private stays private.
+  struct stat old;
+  const bool hadFile = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   // A file left by a save cut short, or a link planted there, goes first; the
   // fresh file is then created anew, and a link put back in the meantime fails it.
   unlink(fresh.c_str());
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(fresh.c_str(), flags, hadFile ? 0600 : 0666);
+  if (fd < 0 && errno == ENOENT) {
+    // The folder went while the game ran: it is made again.
+    std::string folderWhy;
+    if (CreateFolders(FolderOf(target), &folderWhy)) fd = open(fresh.c_str(), flags, hadFile ? 0600 : 0666);
+    if (fd < 0 && !folderWhy.empty()) {
+      if (errorNumber) *errorNumber = errno;
+      *why = folderWhy;
+      return false;
+    }
+  }
   if (fd < 0) {
+    if (errorNumber) *errorNumber = errno;
     *why = std::string("cannot create ") + fresh + ": " + std::strerror(errno);
     return false;
   }
   int error = 0;
-  if (!WriteAll(fd, text.data(), text.size())) error = errno;
+  if (hadFile) {
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+      if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;  // not ours to give: it stays the saver's
+    }
+    // Its owner can always read and write it again: a file the game could not read
+    // is not written back unreadable.
+    if (fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) error = errno;
+  }
+  if (!error && !WriteAll(fd, text.data(), text.size())) error = errno;
   if (!error && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
-  if (!error && rename(fresh.c_str(), path) != 0) error = errno;
+  if (!error && rename(fresh.c_str(), target.c_str()) != 0) error = errno;
   if (error) {
     unlink(fresh.c_str());
+    if (errorNumber) *errorNumber = error;
     *why = std::strerror(error);
     return false;
   }
+  FlushFolder(FolderOf(target));
   if (fileReplacedHook) fileReplacedHook(path);
   return true;
 }

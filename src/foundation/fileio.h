@@ -31,9 +31,17 @@ void ReportUnreadFile(const char* path, FileReading how, int error);
 
 // Writes `text` to `path` through a fresh file beside it (`path`.new, created anew,
 // never through a link), flushed to the disk and renamed over `path`, so that a
-// save cut short leaves the old file whole. On failure nothing of `path` changes
-// and `why` says what went wrong.
-bool ReplaceFile(const char* path, const std::string& text, std::string* why);
+// save cut short leaves the old file whole; the folder is flushed after the rename.
+// Every file the game writes goes through here. A `path` that is a link is written
+// where the link points, and the link stays, unless someone else put the link in a
+// folder not theirs. The file keeps its permissions (its owner may always read and
+// write it again) and, where the system allows it, its owner. A folder of the path
+// that is missing is made again. On failure nothing of `path` changes, `why` says what went wrong and
+// `errorNumber`, when given, holds the system's error code.
+bool ReplaceFile(const char* path, const std::string& text, std::string* why, int* errorNumber = nullptr);
+// Creates every missing folder of `folder`: the last one open to read (0755), the
+// ones above it private (0700). False, with `why`, when one cannot be made.
+bool CreateFolders(const std::string& folder, std::string* why);
 // Called after every file ReplaceFile saved whole (null by default): the browser
 // keeps the configuration folder in a store of its own, written through from here.
 extern void (*fileReplacedHook)(const char* path);

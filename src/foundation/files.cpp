@@ -3,39 +3,32 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
-#include "foundation/error.h"
 #include "foundation/fileio.h"
 
-char QuarvelResources[kPathBufferSize];
-char PreferenceResource[kPathBufferSize];
+std::string QuarvelResources;
+std::string PreferenceResource;
 
 namespace {
 
-const char* BuildName(char* buffer, const char* prefix, const char* name, int number, const char* extension) {
-  const int written = number != 0
-                          ? std::snprintf(buffer, kPathBufferSize, "%s%s_%d%s", prefix, name, number, extension)
-                          : std::snprintf(buffer, kPathBufferSize, "%s%s%s", prefix, name, extension);
-  if (written < 0 || written >= kPathBufferSize) {
-    char message[160];
-    std::snprintf(message, sizeof message, "The path of the file \"%.40s\" is longer than %d characters.", name,
-                  kPathBufferSize - 1);
-    Error(message);
-  }
-  return buffer;
+const char* BuildName(std::string* path, const std::string& prefix, const char* name, int number,
+                      const char* extension) {
+  *path = prefix;
+  *path += name;
+  if (number != 0) *path += "_" + std::to_string(number);
+  *path += extension;
+  return path->c_str();
 }
 
 }  // namespace
 
 const char* QuickResourceName(const char* name, int number, const char* extension) {
-  static char buffer[kPathBufferSize];
-  return BuildName(buffer, QuarvelResources, name, number, extension);
+  static std::string path;
+  return BuildName(&path, QuarvelResources, name, number, extension);
 }
 
 const char* PreferenceData(const char* name, int number, const char* extension) {
-  static char buffer[kPathBufferSize];
-  return BuildName(buffer, PreferenceResource, name, number, extension);
+  static std::string path;
+  return BuildName(&path, PreferenceResource, name, number, extension);
 }
 
 bool FileExists(const char* path) {

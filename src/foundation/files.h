@@ -1,10 +1,11 @@
 // File naming: the data folder and the configuration folder, and the paths of the
-// files in them.
+// files in them. Paths have no length of their own: whatever the system allows.
 #pragma once
 
-constexpr int kPathBufferSize = 512;
-extern char QuarvelResources[kPathBufferSize];    // data directory prefix, ends with '/'
-extern char PreferenceResource[kPathBufferSize];  // configuration directory prefix, ends with '/'
+#include <string>
+
+extern std::string QuarvelResources;    // data directory prefix, ends with '/'
+extern std::string PreferenceResource;  // configuration directory prefix, ends with '/'
 
 // Paths into the data and configuration folders: prefix, name, "_number" unless
 // number is 0, extension. The result lives until the next call of the same function.

@@ -16,6 +16,8 @@ unsigned int MillisecondsToTicks(uint32_t ms);  // the same conversion for any m
 extern int (*gameClockHook)();
 
 void InitGameTickCount();
+// The game clock: the tick counter less the ticks it stood still, frozen or not read
+// for more than half a second (the process was stopped, the machine slept).
 int GameTickCount();
 // While a tick of the match is played the game clock reads that tick, whatever the
 // real clock does meanwhile; a screen that opens from inside the tick lifts the pin

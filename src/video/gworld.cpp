@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/error.h"
@@ -108,11 +109,11 @@ constexpr size_t kPictureFileLimit = 16u << 20;
 SDL_Surface* LoadRequiredPICT(int id, int depth) {
   SDL_Surface* s = LoadPICTAsSurface(id, depth);
   if (!s) {
-    static char message[kPathBufferSize + 96];
     const char* file = PictureFile(id);
-    std::snprintf(message, sizeof message, "Picture %d is missing or unreadable: %s", id,
-                  file ? file : QuickResourceName("PICT", id, ".png"));
-    Error(message);
+    static std::string message;
+    message = "Picture " + std::to_string(id) + " is missing or unreadable: " +
+              (file ? file : QuickResourceName("PICT", id, ".png"));
+    Error(message.c_str());
   }
   return s;
 }

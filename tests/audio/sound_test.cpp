@@ -2,6 +2,7 @@
 // mixer: the device's own callback is held, and each test pulls the mix itself.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -392,9 +393,8 @@ TEST_F(Sound, SongsLoopWithoutAGap) {
 TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // the audio thread must not be forked
   ChooseMusic(kMenuMusic);
-  char saved[kPathBufferSize];
-  std::memcpy(saved, QuarvelResources, sizeof saved);
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", ScratchFolder().c_str());
+  const std::string saved = QuarvelResources;
+  QuarvelResources = ScratchFolder();
   ChooseMusic(4);
   EXPECT_FALSE(MixerHasMusic());
   EXPECT_EQ(musicSelection, kMenuMusic);  // the last song that did start
@@ -408,7 +408,7 @@ TEST_F(Sound, AMissingSongIsSilenceAndAMissingEffectIsFatal) {
   EXPECT_EQ(musicSelection, kMenuMusic);
   std::remove(QuickResourceName("mod", 128 + 5, ""));
   EXPECT_EXIT(InitSound(), ::testing::ExitedWithCode(1), "InitSound: files are missing");
-  std::memcpy(QuarvelResources, saved, sizeof saved);
+  QuarvelResources = saved;
 }
 
 TEST_F(Sound, WithoutADeviceTheGameRunsSilentAndKeepsTheSwitches) {
@@ -435,3 +435,102 @@ TEST_F(Sound, WithoutADeviceTheGameRunsSilentAndKeepsTheSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+// What `run` writes to standard error.
+template <class Run>
+std::string SaidWhile(Run run) {
+  std::fflush(stderr);
+  char name[] = "/tmp/quarvel-said-XXXXXX";
+  const int fd = mkstemp(name);
+  const int saved = dup(2);
+  dup2(fd, 2);
+  close(fd);
+  run();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string said;
+  if (FILE* f = std::fopen(name, "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) said.append(buffer, n);
+    std::fclose(f);
+  }
+  unlink(name);
+  return said;
+}
+
+std::vector<unsigned char> Bytes(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    unsigned char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+void Put(const std::string& path, const std::vector<unsigned char>& bytes) {
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+// Every effect and every song, whole, cut in half, and with its first byte flipped.
+// Whole, nothing is said. Cut, the game goes on with what is there and says once,
+// naming the file, that it is cut short. Flipped, an effect is refused (the game then
+// stops naming it) and a song is refused with a line naming it, the game going on
+// without music.
+TEST_F(Sound, EveryDamagedEffectAndSongIsNamed) {
+  struct Kind {
+    const char* name;
+    int count;
+    std::string (*file)(int);
+    bool (*loads)(const std::string&);
+  } kinds[] = {
+      {"effect", kNumSounds, [](int i) { return std::string(QuickResourceName("snd", 128 + i, ".wav")); },
+       [](const std::string& path) {
+         MixerSample* s = MixerLoadSample(path.c_str());
+         MixerFreeSample(s);
+         return s != nullptr;
+       }},
+      {"song", kNumSongs, [](int i) { return std::string(QuickResourceName("mod", 128 + i, "")); },
+       [](const std::string& path) {
+         const bool loaded = MixerLoadMusic(path.c_str());
+         MixerFreeMusic();
+         return loaded;
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    for (int i = 0; i < kind.count; i++) {
+      const std::string original = kind.file(i);
+      SCOPED_TRACE(original);
+      const std::vector<unsigned char> whole = Bytes(original);
+      ASSERT_GT(whole.size(), 64u);
+      bool loaded = false;
+      EXPECT_EQ(SaidWhile([&] { loaded = kind.loads(original); }), "") << "a whole file was called damaged";
+      EXPECT_TRUE(loaded);
+
+      const std::string cut = ScratchFolder() + "cut-" + std::to_string(i) + "-" + kind.name;
+      Put(cut, std::vector<unsigned char>(whole.begin(), whole.begin() + (long)whole.size() / 2));
+      std::string said = SaidWhile([&] { loaded = kind.loads(cut) && kind.loads(cut); });
+      EXPECT_TRUE(loaded) << "the game could go on with what is there";
+      EXPECT_EQ(said, std::string("Quarvel: the ") + kind.name + " " + cut + " is cut short; what is there of it plays\n");
+
+      const std::string flipped = ScratchFolder() + "flipped-" + std::to_string(i) + "-" + kind.name;
+      std::vector<unsigned char> bytes = whole;
+      bytes[0] ^= 0xFF;
+      Put(flipped, bytes);
+      said = SaidWhile([&] { loaded = kind.loads(flipped); });
+      EXPECT_FALSE(loaded);
+      if (std::string(kind.name) == "song")
+        EXPECT_EQ(said, "Quarvel: the song " + flipped + " is not a song the game can play; the game goes on without it\n");
+      std::remove(cut.c_str());
+      std::remove(flipped.c_str());
+    }
+  }
+}

@@ -170,8 +170,8 @@ TEST_F(Tutorial, EveryMessageOfTheScriptFitsItsBalloon) {
 }
 
 TEST_F(Tutorial, BalloonTypesEveryTwoTicksSkipsMissingGlyphsAndLingers) {
-  ASSERT_EQ(balloonFont->width[static_cast<unsigned char>('~')], 0);  // not in this font
-  StartBalloon("ab~\nc");
+  ASSERT_EQ(balloonFont->width[static_cast<unsigned char>('{')], 0);  // not in this font
+  StartBalloon("ab{\nc");
   EXPECT_EQ(opponentMood, 5);  // talking
   const int start = balloonTime;
   UpdateBalloon();  // a
@@ -181,7 +181,7 @@ TEST_F(Tutorial, BalloonTypesEveryTwoTicksSkipsMissingGlyphsAndLingers) {
   EXPECT_EQ(balloonTime, start + 4);
   AdvanceTicks(2);
   const MPoint pen = balloonPt;
-  UpdateBalloon();  // ~ has no glyph: no time, no ink
+  UpdateBalloon();  // { has no glyph: no time, no ink
   EXPECT_EQ(balloonTime, start + 4);
   EXPECT_EQ(balloonPt.h, pen.h);
   UpdateBalloon();  // line break

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "flow/prefs.h"
 #include "foundation/desktop.h"
 #include "foundation/files.h"
 #include "foundation/version.h"
@@ -55,14 +56,14 @@ std::string ChooseAsUserWithoutWriteAccess(const std::string& gameFolder, const 
   if (child == 0) {
     close(channel[0]);
     if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
-    char prefix[kPathBufferSize];
-    ChooseConfigurationFolder(gameFolder.c_str(), installed, prefix);
+    std::string prefix;
+    ChooseConfigurationFolder(gameFolder.c_str(), installed, &prefix);
     // The user can keep a file there.
-    const std::string probe = std::string(prefix) + "probe";
+    const std::string probe = prefix + "probe";
     FILE* f = std::fopen(probe.c_str(), "w");
     const bool writable = f && std::fclose(f) == 0;
-    const size_t length = std::strlen(prefix);
-    if (!writable || write(channel[1], prefix, length) != static_cast<ssize_t>(length)) _exit(4);
+    const size_t length = prefix.size();
+    if (!writable || write(channel[1], prefix.data(), length) != static_cast<ssize_t>(length)) _exit(4);
     _exit(0);
   }
   close(channel[1]);
@@ -109,9 +110,9 @@ class Environment : public ::testing::Test {
 TEST_F(Environment, AWritableGameFolderKeepsTheConfigurationBesideTheGame) {
   const std::string game = MakeFolder("game");
   setenv("XDG_CONFIG_HOME", (game + "elsewhere").c_str(), 1);
-  char prefix[kPathBufferSize];
-  ChooseConfigurationFolder(game.c_str(), false, prefix);
-  EXPECT_EQ(std::string(prefix), game + "Configuration/");
+  std::string prefix;
+  ChooseConfigurationFolder(game.c_str(), false, &prefix);
+  EXPECT_EQ(prefix, game + "Configuration/");
   EXPECT_TRUE(IsFolder(game + "Configuration"));
   EXPECT_FALSE(IsFolder(game + "elsewhere"));
 }
@@ -150,9 +151,9 @@ TEST_F(Environment, AReadOnlyGameFolderMovesTheConfigurationToTheUsersFolder) {
 }
 
 TEST_F(Environment, AnUnknownGameFolderKeepsTheConfigurationInTheCurrentFolder) {
-  char prefix[kPathBufferSize] = "unchanged";
-  ChooseConfigurationFolder("", false, prefix);
-  EXPECT_STREQ(prefix, "");
+  std::string prefix = "unchanged";
+  ChooseConfigurationFolder("", false, &prefix);
+  EXPECT_EQ(prefix, "");
 }
 
 // An installed game never writes beside itself, even for a user who could (root in
@@ -162,9 +163,9 @@ TEST_F(Environment, AnInstalledGameKeepsTheConfigurationInTheUsersFolderEvenWher
   const std::string home = MakeFolder("home");
   setenv("HOME", home.substr(0, home.size() - 1).c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
-  char prefix[kPathBufferSize];
-  ChooseConfigurationFolder(games.c_str(), true, prefix);
-  EXPECT_EQ(std::string(prefix), home + ".config/quarvel/");
+  std::string prefix;
+  ChooseConfigurationFolder(games.c_str(), true, &prefix);
+  EXPECT_EQ(prefix, home + ".config/quarvel/");
   EXPECT_TRUE(IsFolder(home + ".config/quarvel"));
   EXPECT_FALSE(IsFolder(games + "Configuration"));
   // And for a user who cannot write there either.
@@ -197,23 +198,54 @@ TEST(DataFolder, IsBesideTheGameInItsBuildFolderAndUnderShareGamesWhenInstalled)
       mkdir((root + "share/games").c_str(), 0755);
       mkdir((root + "share/games/quarvel").c_str(), 0755);
     }
-    char prefix[kPathBufferSize] = "unchanged";
-    EXPECT_EQ(ChooseDataFolder(games.c_str(), prefix), c.expectInstalled);
-    EXPECT_EQ(std::string(prefix), c.expectInstalled ? root + "share/games/quarvel/" : games + "Quarvel-Data/");
+    std::string prefix = "unchanged";
+    EXPECT_EQ(ChooseDataFolder(games.c_str(), &prefix), c.expectInstalled);
+    EXPECT_EQ(prefix, c.expectInstalled ? root + "share/games/quarvel/" : games + "Quarvel-Data/");
   }
 }
 
 TEST(DataFolder, TheRootAndAnUnknownFolderStayInBounds) {
-  char prefix[kPathBufferSize] = "unchanged";
-  EXPECT_FALSE(ChooseDataFolder("", prefix));
-  EXPECT_STREQ(prefix, "");
+  std::string prefix = "unchanged";
+  EXPECT_FALSE(ChooseDataFolder("", &prefix));
+  EXPECT_EQ(prefix, "");
   // A game in the root folder: the root is its own parent.
-  const bool installed = ChooseDataFolder("/", prefix);
+  const bool installed = ChooseDataFolder("/", &prefix);
   EXPECT_EQ(installed, IsFolder("/share/games/quarvel"));
-  EXPECT_STREQ(prefix, installed ? "/share/games/quarvel/" : "/Quarvel-Data/");
-  // A folder too long for its data's path is a fatal error, not an overflow.
-  const std::string deep = "/" + std::string(kPathBufferSize - 8, 'd') + "/";
-  EXPECT_EXIT(ChooseDataFolder(deep.c_str(), prefix), ::testing::ExitedWithCode(1), "data or configuration folder is too long");
+  EXPECT_EQ(prefix, installed ? "/share/games/quarvel/" : "/Quarvel-Data/");
+  // A folder of any length has its data's path whole.
+  const std::string deep = "/" + std::string(200, 'd') + "/" + std::string(250, 'e') + "/" + std::string(3000, 'f') + "/";
+  EXPECT_FALSE(ChooseDataFolder(deep.c_str(), &prefix));
+  EXPECT_EQ(prefix, deep + "Quarvel-Data/");
+}
+
+// A home folder 4,000 characters long (sixteen folders of 249): the configuration
+// folder is made in it, and the preferences and the window mode are saved there
+// and read back.
+TEST_F(Environment, AHomeOfFourThousandCharactersKeepsTheConfiguration) {
+  std::string home = MakeFolder("home");
+  home.pop_back();
+  while (home.size() + 250 <= 4000) {
+    home += "/" + std::string(249, 'h');
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0) << std::strerror(errno);
+  }
+  home += "/" + std::string(4000 - home.size() - 1, 'z');
+  ASSERT_EQ(home.size(), 4000u);
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0) << std::strerror(errno);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  const std::string games = MakeFolder("games");
+  const std::string saved = PreferenceResource;
+  ChooseConfigurationFolder(games.c_str(), true, &PreferenceResource);
+  EXPECT_EQ(PreferenceResource, home + "/.config/quarvel/");
+  EXPECT_TRUE(IsFolder(home + "/.config/quarvel"));
+  SaveDisplayMode(false);
+  EXPECT_FALSE(LoadDisplayMode());
+  SavePrefs();
+  EXPECT_TRUE(IsFolder(home + "/.config/quarvel"));
+  struct stat st;
+  EXPECT_EQ(stat(PreferenceData("Preferences", 0, ".ini"), &st), 0);
+  EXPECT_GT(st.st_size, 0);
+  PreferenceResource = saved;
 }
 
 // ---- The command line --------------------------------------------------------------

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A fatal error while the game holds the full screen: the box that reports it can be
 # answered with Return and with a click on OK, and a SIGTERM while it shows ends the
-# game. SIGINT and SIGTERM end a game at its menu too, its preferences saved.
+# game. SIGINT, SIGTERM, SIGHUP (a closed terminal) and SIGQUIT end a game at its menu
+# too, its preferences saved.
 source "$(dirname "$0")/lib.sh"
 broken="$E2E_TMP/broken-data"
 mkdir -p "$broken"
@@ -49,7 +50,7 @@ ended_with_the_error "SIGTERM"
 echo "fatal box: Return and a click on OK answer it; SIGTERM ended the game in $took ms"
 
 # At the menu: a signal ends the game, its preferences saved.
-for signal in INT TERM; do
+for signal in INT TERM HUP QUIT; do
   rm -rf "$E2E_TMP/game"
   install_game
   start_game

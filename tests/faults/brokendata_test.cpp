@@ -96,7 +96,7 @@ int LevelOfStage(int stage) {
   alarm(120);  // a case that hangs ends as a failure, not as a test that never ends
   StartHeadlessSDL();
   std::atexit(SDL_Quit);  // as the game does: the audio thread stops before the process ends
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", folder.c_str());
+  QuarvelResources = folder;
   OpenHeadlessScreen();
   InstallWindowIcon();  // as the game does when it opens its screen
   RetrieveResources();

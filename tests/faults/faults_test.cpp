@@ -1,6 +1,7 @@
 // Surviving faults around the game: the program killed while it saves, a
 // configuration folder it cannot write, hostile files in its place, and sounds
 // at the edge of the mixer.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -57,11 +58,11 @@ std::string MakeFolder(const char* pattern) {
   return std::string(name.data()) + "/";
 }
 
-// Killed at any moment while it saves over and over, the game never leaves a
-// damaged, empty or missing preferences file behind.
+// Killed at any moment while it saves its records as they change, the game never
+// leaves a damaged, empty or missing preferences file behind.
 TEST(KilledWhileSaving, TwoHundredKillsLeaveAWholeFile) {
   const std::string folder = MakeFolder("/tmp/quarvel-kill-XXXXXX");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  PreferenceResource = folder;
   const std::string path = PreferenceData("Preferences", 0, ".ini");
   SavePrefs();
   ASSERT_TRUE(AllEntriesValid(ReadFile(path)));
@@ -72,11 +73,12 @@ TEST(KilledWhileSaving, TwoHundredKillsLeaveAWholeFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Every save differs from the one before, so each one really writes.
+      // Every save differs from the one before, so each one really writes; the
+      // records are saved as the game saves them while it plays, as they change.
       for (int i = 1;; i++) {
         scores[0].score = kill * 1000000 + i;
         std::snprintf(best.name, sizeof best.name, "kill %d save %d", kill, i);
-        SavePrefs();
+        KeepPrefsSaved();
       }
     }
     usleep(random() % 30000);
@@ -100,7 +102,7 @@ TEST(KilledWhileSaving, TwoHundredKillsLeaveAWholeFile) {
 // nothing else: the old file stays as it was and the game goes on.
 TEST(ReadOnlyConfiguration, ChangesAreLostWithoutHarm) {
   const std::string folder = MakeFolder("/tmp/quarvel-readonly-XXXXXX");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  PreferenceResource = folder;
   const std::string path = PreferenceData("Preferences", 0, ".ini");
   SavePrefs();
   const std::string old = ReadFile(path);
@@ -126,7 +128,7 @@ TEST(ReadOnlyConfiguration, ChangesAreLostWithoutHarm) {
   const std::string file = folder + "plain";
   if (rootCanWrite) {
     std::ofstream(file) << "x";
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s/", file.c_str());
+    PreferenceResource = file + "/";
     scores[0].score = 1;
     SavePrefs();
     LoadPrefs();  // nothing to read there either: the run goes on with what it has
@@ -155,6 +157,22 @@ std::string StandardErrorOf(Run run) {
   return said;
 }
 
+// The names of the kept unreadable preferences files in a folder, oldest first.
+std::vector<std::string> KeptFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.compare(0, 16, "Preferences.ini.") == 0 && name.size() > 20 &&
+          name.compare(name.size() - 4, 4, ".bak") == 0)
+        names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 int LinesOf(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
 
 // The game's records set to something a first run does not have.
@@ -181,7 +199,7 @@ TEST(HostileConfiguration, AnythingButARegularFileIsAbsentAndReported) {
       if (k.kind == kLinkToZero) ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
       if (k.kind == kLinkToRandom) ASSERT_EQ(symlink("/dev/urandom", path.c_str()), 0);
       if (k.kind == kFolder) ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-      std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+      PreferenceResource = folder;
       const std::string err = folder + "err.txt";
       std::fflush(nullptr);
       const pid_t child = fork();
@@ -214,13 +232,13 @@ TEST(HostileConfiguration, AnythingButARegularFileIsAbsentAndReported) {
 }
 
 // A preferences file that is there but yields nothing is not quietly replaced with
-// the defaults: the game says so, and the first save keeps the old file whole as
-// Preferences.ini.bak. The rules of reading stay as they are.
+// the defaults: the game says so, and the first save keeps the old file whole under
+// a dated name beside it. The rules of reading stay as they are.
 TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
   SetRecords(777000, "Ada");
   const std::string good = [] {
     const std::string folder = MakeFolder("/tmp/quarvel-good-XXXXXX");
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    PreferenceResource = folder;
     SavePrefs();
     return ReadFile(folder + "Preferences.ini");
   }();
@@ -240,7 +258,7 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
   for (const auto& c : cases) {
     if (c.mode == 0000 && root) continue;
     const std::string folder = MakeFolder("/tmp/quarvel-unread-XXXXXX");
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    PreferenceResource = folder;
     const std::string path = folder + "Preferences.ini";
     { std::ofstream(path, std::ios::binary) << c.text; }
     chmod(path.c_str(), c.mode);
@@ -253,8 +271,10 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
 
     SetRecords(5, "new");
     SavePrefs();
-    chmod((path + ".bak").c_str(), 0644);
-    EXPECT_EQ(ReadFile(path + ".bak"), c.text) << c.name << ": the old file was not kept";
+    const std::vector<std::string> kept = KeptFiles(folder);
+    ASSERT_EQ(kept.size(), 1u) << c.name;
+    chmod((folder + kept[0]).c_str(), 0644);
+    EXPECT_EQ(ReadFile(folder + kept[0]), c.text) << c.name << ": the old file was not kept";
     const std::string now = ReadFile(path);
     EXPECT_TRUE(AllEntriesValid(now)) << c.name;
     SetRecords(0, "");
@@ -269,7 +289,7 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
 TEST(PlantedLinks, SavesNeverWriteThroughThem) {
   for (const char* file : {"Preferences.ini", "Display.ini"}) {
     const std::string folder = MakeFolder("/tmp/quarvel-link-XXXXXX");
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+    PreferenceResource = folder;
     const std::string victim = folder + "letter.txt";
     { std::ofstream(victim) << "the player's own file\n"; }
     const std::string path = folder + file;
@@ -295,10 +315,11 @@ TEST(PlantedLinks, SavesNeverWriteThroughThem) {
 }
 
 // A save that fails (here a folder stands where its fresh file goes) says so once,
-// naming the file and the reason, and is not tried again until something changed.
-TEST(FailingSave, IsSaidOnceAndTriedAgainOnlyAfterAChange) {
+// naming the file and the reason, however often it is tried; once the way is clear
+// the change made while it failed is saved, though nothing changed since.
+TEST(FailingSave, IsSaidOnceAndTheChangeIsSavedOnceTheWayIsClear) {
   const std::string folder = MakeFolder("/tmp/quarvel-failing-XXXXXX");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folder.c_str());
+  PreferenceResource = folder;
   const std::string path = folder + "Preferences.ini";
   SetRecords(1, "first");
   SavePrefs();
@@ -316,16 +337,13 @@ TEST(FailingSave, IsSaidOnceAndTriedAgainOnlyAfterAChange) {
   EXPECT_NE(said.find(std::strerror(EEXIST)), std::string::npos) << said;
   EXPECT_EQ(ReadFile(path), old);
 
-  // The way is clear again, but nothing changed: no attempt, so the file stays.
+  // The way is clear again: the change made while the saves failed is written.
   ASSERT_EQ(std::system(("rm -rf '" + blocker + "'").c_str()), 0);
-  SavePrefs();
-  EXPECT_EQ(ReadFile(path), old);
-  // A change is saved.
-  SetRecords(3, "third");
   SavePrefs();
   SetRecords(0, "");
   LoadPrefs();
-  EXPECT_EQ(scores[0].score, 3);
+  EXPECT_EQ(scores[0].score, 2);
+  EXPECT_STREQ(scores[0].name, "second");
   std::system(("rm -rf '" + folder + "'").c_str());
 }
 
@@ -348,9 +366,9 @@ TEST(ConfigurationFolder, AFolderThatCannotBeMadeNamesTheReason) {
   }
   errno = why;
   const std::string reason = std::strerror(errno);
-  char prefix[kPathBufferSize];
+  std::string prefix;
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder((folder + "/").c_str(), false, prefix); });
+  const std::string said = StandardErrorOf([&] { ChooseConfigurationFolder((folder + "/").c_str(), false, &prefix); });
   unsetenv("XDG_CONFIG_HOME");
   rmdir(readOnly.c_str());
   EXPECT_NE(said.find(folder + ": " + reason), std::string::npos) << said;

@@ -53,7 +53,7 @@ class Prefs : public ::testing::Test {
     char pattern[] = "/tmp/quarvel-prefs-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
-    snprintf(PreferenceResource, sizeof(PreferenceResource), "%s/", dir.c_str());
+    PreferenceResource = dir + "/";
     path = dir + "/Preferences.ini";
   }
   void TearDown() override {
@@ -300,12 +300,14 @@ TEST_F(Prefs, UnchangedPreferencesAreNotRewritten) {
 }
 
 // The process is killed at random moments while it saves over and over; the file
-// found afterwards is always one of the two whole versions.
+// found afterwards is always one of the two whole versions. (The game's own switch
+// and bindings are what changes: a table or a combo would merge with the file's.)
 TEST_F(Prefs, KilledWhileSavingLeavesOldOrNewFile) {
+  LoadPrefs();
   SavePrefs();
   const std::string versionA = Read();
-  scores[0].score = 999999;
-  best.value = 123;
+  soundOn = !soundOn;
+  playerKeys[0][kLeftKey] = SDLK_j;
   SavePrefs();
   const std::string versionB = Read();
   ASSERT_NE(versionA, versionB);
@@ -318,8 +320,8 @@ TEST_F(Prefs, KilledWhileSavingLeavesOldOrNewFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (int i = 0;; i++) {
-        scores[0].score = (i & 1) ? Defaults().scores[0].score : 999999;
-        best.value = (i & 1) ? defaultBest.value : 123;
+        soundOn = (i & 1) ? Defaults().soundOn : !Defaults().soundOn;
+        playerKeys[0][kLeftKey] = (i & 1) ? Defaults().keys[0][kLeftKey] : SDLK_j;
         SavePrefs();
       }
     }

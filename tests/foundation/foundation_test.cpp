@@ -113,25 +113,61 @@ TEST_F(ClockTest, NestedFreezesStopTheClockOnceAndRestartItAtTheLastUnfreeze) {
   EXPECT_EQ(freezeLevel, 0);
 }
 
+// A gap of more than half a second between two readings of the clock stands the
+// game clock still over it; a shorter one counts, and a frozen clock stays frozen.
+TEST_F(ClockTest, AGapOfMoreThanHalfASecondStandsTheGameClockStill) {
+  SetTickCount(2000);
+  InitGameTickCount();
+  const int start = GameTickCount();
+  const struct {
+    Uint32 gap;
+    int counted;  // ticks the game clock moves over it
+  } gaps[] = {{400, 24}, {500, 30}, {501, 0}, {60000, 0}, {8 * 3600 * 1000, 0}};
+  int expected = start;
+  for (const auto& g : gaps) {
+    SCOPED_TRACE(g.gap);
+    const unsigned before = MTickCount();
+    SDLU_AdvanceVirtualClock(g.gap);
+    const int counted = g.counted == 0 ? 0 : (int)(MTickCount() - before);
+    EXPECT_EQ(counted, g.counted);
+    expected += counted;
+    EXPECT_EQ(GameTickCount(), expected);
+    AdvanceTicks(3);
+    expected += 3;
+    EXPECT_EQ(GameTickCount(), expected);
+  }
+  // Paused, the clock stands still whatever the gap, and runs on from there after.
+  FreezeGameTickCount();
+  const int frozen = GameTickCount();
+  SDLU_AdvanceVirtualClock(90000);
+  EXPECT_EQ(GameTickCount(), frozen);
+  UnfreezeGameTickCount();
+  EXPECT_EQ(GameTickCount(), frozen);
+  AdvanceTicks(2);
+  EXPECT_EQ(GameTickCount(), frozen + 2);
+}
+
 TEST(FileNames, ResourceAndPreferenceNamesFollowTheirFormats) {
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "/games/quarvel/Quarvel-Data/");
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "/games/quarvel/Configuration/");
+  QuarvelResources = "/games/quarvel/Quarvel-Data/";
+  PreferenceResource = "/games/quarvel/Configuration/";
   EXPECT_STREQ(QuickResourceName("PICT", 300, ".png"), "/games/quarvel/Quarvel-Data/PICT_300.png");
   EXPECT_STREQ(QuickResourceName("PICT", 0, ".png"), "/games/quarvel/Quarvel-Data/PICT.png");
   EXPECT_STREQ(QuickResourceName("mod", 141, ""), "/games/quarvel/Quarvel-Data/mod_141");
   EXPECT_STREQ(PreferenceData("Preferences", 0, ".ini"), "/games/quarvel/Configuration/Preferences.ini");
 
   // Without a known folder the bare names are used.
-  QuarvelResources[0] = '\0';
+  QuarvelResources.clear();
   EXPECT_STREQ(QuickResourceName("snd", 130, ".wav"), "snd_130.wav");
 }
 
-TEST(FileNames, ANameThatDoesNotFitIsAFatalErrorNotAnOverflow) {
-  std::string longName(600, 'x');
-  QuarvelResources[0] = '\0';
-  EXPECT_EXIT(QuickResourceName(longName.c_str(), 1, ".png"), ::testing::ExitedWithCode(1),
-              "Sorry, a critical error has occurred. Please report the following error message:\n    The path");
-  EXPECT_EXIT(PreferenceData(longName.c_str(), 0, ".ini"), ::testing::ExitedWithCode(1), "longer than 511");
+TEST(FileNames, NamesOfAnyLengthComeBackWhole) {
+  const std::string longName(600, 'x');
+  const std::string deep = "/" + std::string(4000, 'd') + "/";
+  QuarvelResources.clear();
+  EXPECT_EQ(std::string(QuickResourceName(longName.c_str(), 1, ".png")), longName + "_1.png");
+  PreferenceResource = deep;
+  EXPECT_EQ(std::string(PreferenceData(longName.c_str(), 0, ".ini")), deep + longName + ".ini");
+  PreferenceResource.clear();
 }
 
 TEST(FileNames, FileExistsOpensForReading) {

@@ -68,6 +68,22 @@ TEST_F(LoopTest, PausingFreezesTheGameClockAndPlayResumesWhereItStood) {
   EXPECT_FALSE(showStartMenu);
 }
 
+// The game stopped for a minute between two frames (SIGSTOP and SIGCONT, or the
+// machine asleep): both falling pairs go on from where they were, as after a pause.
+TEST_F(LoopTest, AStopBetweenTwoFramesIsAPause) {
+  ASSERT_EQ(role[0], kFalling);
+  ASSERT_EQ(role[1], kFalling);
+  const int gameTick = GameTickCount();
+  const signed char y[2] = {blobY[0], blobY[1]};
+  SDLU_AdvanceVirtualClock(60 * 1000);  // nothing ran: the process was stopped
+  PlayTicks(12);
+  EXPECT_LE(GameTickCount() - gameTick, 13);
+  for (int p = 0; p < 2; p++) {
+    EXPECT_EQ(role[p], kFalling) << "board " << p << " landed over the stop";
+    EXPECT_LE(blobY[p] - y[p], 1) << "board " << p;
+  }
+}
+
 namespace {
 
 // Whether the left board's window shows the backdrop, as it does while the boards are

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   // With QUARVEL_FUZZ_SEEDS set, writes the file a first run saves into that folder.
   if (const char* seeds = std::getenv("QUARVEL_FUZZ_SEEDS")) {
-    std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", seeds);
+    PreferenceResource = seeds;
     SetFactory();
     SavePrefs();
   }
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   turn ^= 1;
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", folders[turn].c_str());
+  PreferenceResource = folders[turn];
   SetFactory();
   WritePrefs(data, size);
   LoadPrefs();
@@ -111,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadPrefs();
   Settings again = Current();
   FuzzCheck(std::memcmp(&loaded, &again, sizeof loaded) == 0, "save then load gives back what was loaded");
+  RemoveKeptPreferences();
   return 0;
 }

@@ -84,7 +84,7 @@ void FuzzStartGame() {
   mkdir(folder.c_str(), 0755);
   mkdir(pristine.c_str(), 0755);
   CopyAll();
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", folder.c_str());
+  QuarvelResources = folder;
   std::string message;
   if (!SurvivesOrFails([] { LoadGameResources(); }, &message)) {
     std::fprintf(stderr, "the generated data does not load: %s\n", message.c_str());
@@ -133,4 +133,17 @@ std::vector<uint8_t> MakePNG(int w, int h, int channels, const uint8_t* pixels, 
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+void RemoveKeptPreferences() {
+  DIR* dir = opendir(PreferenceResource.empty() ? "." : PreferenceResource.c_str());
+  if (!dir) return;
+  std::vector<std::string> kept;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, 16, "Preferences.ini.") == 0 && name.size() > 20 && name.compare(name.size() - 4, 4, ".bak") == 0)
+      kept.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : kept) unlink((PreferenceResource + name).c_str());
 }

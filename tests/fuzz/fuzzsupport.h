@@ -24,6 +24,10 @@ void RestoreDataFile(const std::string& name);
 // Removes both spellings of picture id, so that only the one put afterwards counts.
 void RemovePicture(int id);
 
+// Removes the preferences files a save kept aside (unreadable ones, under dated
+// names) from the configuration folder, so that a campaign does not pile them up.
+void RemoveKeptPreferences();
+
 // A PNG of w x h pixels, 8-bit gray (channels 1) or RGB (channels 3), rows top
 // first; `pixels` is repeated to fill it.
 std::vector<uint8_t> MakePNG(int w, int h, int channels, const uint8_t* pixels, size_t size);

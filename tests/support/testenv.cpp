@@ -2,7 +2,10 @@
 // main so that it holds however the binary is started (ctest, by hand, a debugger).
 #include <cstdlib>
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// Leaks are found in every test; only the libraries' own are let pass, by the name of
+// the library they were allocated in.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\n"; }
 
 namespace {
 

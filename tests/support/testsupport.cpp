@@ -57,11 +57,11 @@ void StartHeadlessSDL() {
   InstallHooks();
 
   const char* data = std::getenv("QUARVEL_TEST_DATA");
-  std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", data ? data : "");
+  QuarvelResources = data ? data : "";
 
   char folder[] = "/tmp/quarvel-test-XXXXXX";
   if (mkdtemp(folder)) scratchFolder = std::string(folder) + "/";
-  std::snprintf(PreferenceResource, sizeof PreferenceResource, "%s", scratchFolder.c_str());
+  PreferenceResource = scratchFolder;
 
   SDLU_UseVirtualClock(true);
   SDLU_SetVirtualTicks(100000);

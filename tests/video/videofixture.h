@@ -53,10 +53,10 @@ class PictureFolder {
     char folder[] = "/tmp/quarvel-pictures-XXXXXX";
     path_ = mkdtemp(folder) ? std::string(folder) + "/" : std::string("/tmp/");
     saved_ = QuarvelResources;
-    std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", path_.c_str());
+    QuarvelResources = path_;
   }
   ~PictureFolder() {
-    std::snprintf(QuarvelResources, sizeof QuarvelResources, "%s", saved_.c_str());
+    QuarvelResources = saved_;
     std::string command = "rm -rf '" + path_ + "'";
     if (std::system(command.c_str()) != 0) {
     }

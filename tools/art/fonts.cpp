@@ -150,6 +150,7 @@ void MakeFonts() {
     g.push_back(ShapeGlyph(22, H, [&](float x, float y) { return tail(x, y); }));         // 0xAA fill
     g.push_back(TypeGlyph(kFaceComic, size, H, base, '\''));
     g.push_back(TypeGlyph(kFaceComic, size, H, base, '"'));
+    g.push_back(TypeGlyph(kFaceComic, size, H, base, '~'));  // a home folder in a notice
     WriteFont(253, g, H);
   }
   MakeOutlinedDigits();
