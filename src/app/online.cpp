@@ -38,6 +38,7 @@
 #include "net/lockstep.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"

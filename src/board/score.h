@@ -1,22 +1,15 @@
-// Each player's score and the window under the board that shows it, counting
-// the shown number up toward the real one.
+// Each player's score, and the number shown for it counting up toward it (the
+// score windows are in show/scorewindow.h).
 #pragma once
 
 #include "foundation/match.h"
-
-#include "foundation/MTypes.h"
 
 inline auto& score = match.score;
 inline auto& displayedScore = match.displayedScore;
 inline auto& roundStartScore = match.roundStartScore;  // score when the round began, to restart a continued round
 inline auto& scoreTime = match.scoreTime;  // game time of the next counting step
 
-extern MRect scoreWindowZRect;    // 32 tall, 144 wide, at the origin
-extern MRect scoreWindowRect[2];  // on screen
-extern bool scoreWindowVisible[2];
-extern const char characterList[];      // glyph order of the score font, 41 glyphs
-
-void InitScore();
+// Every score and shown number back to 0.
+void ResetScores();
+// Counts the shown number one step toward the score when its time has come.
 void UpdateScore(int p);
-void ShowScore(int p);
-void DrawCharacter(char c, const MRect* r);

@@ -10,6 +10,7 @@
 #include "flow/pages.h"
 #include "flow/pictures.h"
 #include "foundation/run.h"
+#include "show/scorewindow.h"
 #include "video/keys.h"
 
 void (*endGameHook)() = nullptr;

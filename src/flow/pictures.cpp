@@ -23,6 +23,7 @@
 #include "flow/savenotice.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"

@@ -25,6 +25,7 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "show/scorewindow.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
 
@@ -267,6 +268,7 @@ static void RunRole(int p) {
 void HandlePlayers() {
   for (int p = 0; p < 2; p++) {
     UpdateScore(p);
+    ShowChangedScore(p);
     UpdateNext(p);
     BlinkGrays(p);
     GlowBlobs(p);

@@ -7,6 +7,7 @@
 #include "chains/graymonitor.h"
 #include "control/opponent.h"
 #include "flow/level.h"
+#include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/blitter.h"

@@ -11,6 +11,7 @@
 #include "board/score.h"
 #include "board/state.h"
 #include "boardscene.h"
+#include "show/scorewindow.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"

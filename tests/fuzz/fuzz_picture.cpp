@@ -18,6 +18,7 @@
 #include "foundation/files.h"
 #include "fuzzsupport.h"
 #include "platform/Splash.h"
+#include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/graphics.h"

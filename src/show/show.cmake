@@ -1,0 +1,4 @@
+# What the screen shows of the match, drawn from its state: the score windows.
+list(APPEND QUARVEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/scorewindow.cpp
+)
