@@ -42,7 +42,8 @@ enum {
   kTextWhite = 2,
   kTextBlueGlow = 3,
   kTextGray = 4,
-  kTextLightGray = 5
+  kTextLightGray = 5,
+  kTextLit = 6  // the item under the pointer or the keys' focus
 };
 
 // One place of a page that answers the mouse: the item it stands for, the area
@@ -77,6 +78,13 @@ extern VuzodovuRove* tinyFont;
 extern VuzodovuRove* bigFont;
 extern VuzodovuRove* dashedLineFont;
 extern VuzodovuRove* continueFont;
+
+// How far the open box covers the picture behind it, in 32nds: a glimpse of the game
+// stays, too faint to fight with the labels.
+constexpr int kBoxWeight = 31;
+// Darkens a ring colour (three channels 0..31), keeping its hue, to a deep tint that
+// light text reads on, whatever the stage.
+void DeepenColor(float* rgb);
 
 // One frame of the box: *rect holds the previous box on entry, the new one on
 // return; true once the stage has reached its last step.

@@ -153,7 +153,9 @@ int RunMenu() {
   VuzodovuRove* textFont = GetFont(picFont);
   VuzodovuRove* comboFont = GetFont(picTinyFont);
 
-  while ((hovered == -1 || !SDLU_Button()) && !finished) {
+  // The button is read every frame, so a click away from every item is spent there.
+  bool click = false;
+  while ((hovered == -1 || !click) && !finished) {
     startMenuTime += increment;
 
     if (glowUpdate == 0) {
@@ -309,6 +311,7 @@ int RunMenu() {
       increment = 1;
       while (MTickCount() < startMenuTime) SDLU_Yield();
     }
+    click = SDLU_Button();
   }
 
   DoFullRepaint = NoPaint;

@@ -55,7 +55,7 @@ void DrawPauseContents(int* item, int shade) {
       case 5: text = "Resume"; break;
     }
     std::snprintf(label, sizeof label, "%c %s", glyph, text);
-    const int mode = !PauseItemOffered(i) ? kTextGray : (i == *item ? kTextBrightRainbow : kTextRainbow);
+    const int mode = !PauseItemOffered(i) ? kTextGray : (i == *item ? kTextLit : kTextRainbow);
     DrawRainbowText(smallFont, label, kPauseAreas[i].text, i * 0.25f + shade * 0.075f, mode);
   }
   SDLU_ReleaseSurface(dialogSurface);
@@ -148,8 +148,8 @@ void DrawContinueContents(int* item, int shade) {
   };
   const Line lines[4] = {
       {"Do you want to continue?", {233, 210}, kTextBrightRainbow},
-      {"Yes", kContinueAreas[0].text, *item == kContinueAreas[0].item ? kTextBrightRainbow : kTextRainbow},
-      {"No", kContinueAreas[1].text, *item == kContinueAreas[1].item ? kTextBrightRainbow : kTextRainbow},
+      {"Yes", kContinueAreas[0].text, *item == kContinueAreas[0].item ? kTextLit : kTextRainbow},
+      {"No", kContinueAreas[1].text, *item == kContinueAreas[1].item ? kTextLit : kTextRainbow},
       {creditLine, {335, 400}, kTextRainbow}};
   for (int i = 0; i < 4; i++)
     DrawRainbowText(smallFont, lines[i].text, lines[i].at, i * 0.25f + shade * 0.075f, lines[i].mode);
@@ -169,7 +169,9 @@ void DrawContinueContents(int* item, int shade) {
     target[0] = 31;
     target[1] = (10 - n) * 31 / 5;
   }
+  // Light enough at its reddest to stand out from the deep box.
   target[2] = 0;
+  if (target[1] < 10) target[1] = target[2] = 10;
   int f = shade % 100;
   if (f > 50) f = 50;
   int colour[3];
@@ -224,7 +226,8 @@ void DrawHiScoreContents(int* item, int shade) {
         break;
       }
     }
-    const int b = static_cast<int>((std::sin(MTickCount() / 7.5) + 1.0) * 15.0);
+    // A light-blue caret pulsing with the clock, never so deep that it sinks into the box.
+    const int b = 20 + static_cast<int>((std::sin(MTickCount() / 7.5) + 1.0) * 5.5);
     SurfaceBlitCharacter(bigFont, '|', &pen, b, b, 31, 1);
   }
 
@@ -303,10 +306,11 @@ void DrawControlsContents(int* item, int shade) {
     const bool hovered = *item == kItemKeyField + i;
 
     DrawRainbowText(smallFont, kControlLabels[i], kControlsAreas[i].text, i * 0.25f + shade * 0.075f,
-                    hovered ? kTextBrightRainbow : kTextRainbow);
+                    hovered ? kTextLit : kTextRainbow);
 
     if (dashedLineFont) {
-      int red = 0, green = 0, blue = 0;
+      // Quiet gray dots on the deep box; a pulse between white and red while lit.
+      int red = 14, green = 14, blue = 17;
       if (hovered) {
         const int v = static_cast<int>(31.0 - (std::sin(shade * 0.2) + 1.0) * 11.0);
         red = 31;
@@ -325,9 +329,9 @@ void DrawControlsContents(int* item, int shade) {
                     controlToReplace == i ? kTextBlueGlow : kTextWhite);
   }
   DrawRainbowText(smallFont, "\xA3 OK", kOKArea.text, shade * 0.075f + 8.0f,
-                  *item == kOKArea.item ? kTextBrightRainbow : kTextRainbow);
+                  *item == kOKArea.item ? kTextLit : kTextRainbow);
   DrawRainbowText(smallFont, "\xA3 Reset", kResetArea.text, shade * 0.075f + 8.25f,
-                  *item == kResetArea.item ? kTextBrightRainbow : kTextRainbow);
+                  *item == kResetArea.item ? kTextLit : kTextRainbow);
   SDLU_ReleaseSurface(dialogSurface);
 }
 

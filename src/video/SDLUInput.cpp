@@ -16,6 +16,13 @@ constexpr int kKeyBufferSize = 16;
 
 bool s_isForeground = true;
 int s_mouseButton = 0;
+// A press of the left button since the screen last asked, kept so that a press and
+// release that both fall between two of its reads still count as one click. It is
+// read once, and it lapses after kClickLatchTicks, so a click that no screen asked
+// for (during play) is not taken by the next screen that opens.
+bool s_pressLatched = false;
+unsigned int s_pressTick = 0;
+constexpr unsigned int kClickLatchTicks = 2;
 MPoint s_mousePosition = {0, 0};
 
 bool s_interestedInTyping = false;
@@ -76,7 +83,17 @@ void SetMousePosition(int x, int y) {
 void SDLUi_SetMouse(int x, int y, bool buttonDown) {
   s_mousePosition.h = static_cast<short>(x);
   s_mousePosition.v = static_cast<short>(y);
+  if (buttonDown && !s_mouseButton) {
+    s_pressLatched = true;
+    s_pressTick = MTickCount();
+  }
   s_mouseButton = buttonDown ? 1 : 0;
+}
+
+// The button is not ours while the window is away: its release is never seen then.
+static void ForgetButton() {
+  s_mouseButton = 0;
+  s_pressLatched = false;
 }
 
 void SDLU_SetQuitHook(void (*hook)()) { s_quitHook = hook; }
@@ -173,7 +190,9 @@ void SDLU_GetMouse(MPoint* out) {
 
 bool SDLU_Button() {
   SDLU_PumpEvents();
-  return s_mouseButton != 0;
+  const bool latched = s_pressLatched && MTickCount() - s_pressTick <= kClickLatchTicks;
+  s_pressLatched = false;
+  return s_mouseButton != 0 || latched;
 }
 
 bool SDLU_IsForeground() { return s_isForeground; }
@@ -222,7 +241,13 @@ int SDLU_EventFilter(const SDL_Event* e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e->button.button == SDL_BUTTON_LEFT) s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+      if (e->button.button == SDL_BUTTON_LEFT) {
+        s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+        if (s_mouseButton) {
+          s_pressLatched = true;
+          s_pressTick = MTickCount();
+        }
+      }
       SetMousePosition(e->button.x, e->button.y);
       break;
     case SDL_MOUSEMOTION:
@@ -236,6 +261,7 @@ int SDLU_EventFilter(const SDL_Event* e) {
       SDLUi_MarkExposed();
       break;
     case SDL_ACTIVEEVENT:
+      if (e->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) ForgetButton();
       if (e->active.state & SDL_APPINPUTFOCUS) {
         if (!e->active.gain && s_isForeground) {
           s_isForeground = false;

@@ -26,6 +26,10 @@ void SDLU_Delay(Uint32 ms);  // sleeps, or moves the virtual clock on
 void SDLU_PumpEvents();
 void SDLU_Yield();
 void SDLU_GetMouse(MPoint* out);
+// The left button: down now, or pressed since the last call (a press and release
+// between two reads is one click, read once; a press no screen read for two ticks
+// lapses). Losing the focus or the window forgets the button, whose release the
+// game would not see.
 bool SDLU_Button();
 bool SDLU_IsForeground();
 void SDLU_StartWatchingTyping();
