@@ -310,7 +310,7 @@ void DrawControlsContents(int* item, int shade) {
 
     if (dashedLineFont) {
       // Quiet gray dots on the deep box; a pulse between white and red while lit.
-      int red = 14, green = 14, blue = 17;
+      int red = 19, green = 19, blue = 23;
       if (hovered) {
         const int v = static_cast<int>(31.0 - (std::sin(shade * 0.2) + 1.0) * 11.0);
         red = 31;
