@@ -42,7 +42,10 @@ enum {
 constexpr int kSplats = 16;
 constexpr int kSplatFree = -2;
 constexpr int kSplatFalling = -1;
-constexpr int kDimmed = 24;
+// An item at rest is darkened by kMenuItemAtRest 32nds, one step at a time, so
+// that it lights up over some fifty frames and its label still reads at rest.
+constexpr int kDimmed = kMenuItemAtRest;
+constexpr int kGlowStep = 1;
 
 const MRect titleRect[kMenuItems] = {
     {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
@@ -280,9 +283,9 @@ int RunMenu() {
     int g = glowUpdate;
     int before = titleGlow[g];
     if (g == hovered) {
-      titleGlow[g] = (titleGlow[g] - 4 < 0) ? 0 : titleGlow[g] - 4;
+      titleGlow[g] = (titleGlow[g] - kGlowStep < 0) ? 0 : titleGlow[g] - kGlowStep;
     } else {
-      titleGlow[g] = (titleGlow[g] + 4 > kDimmed) ? kDimmed : titleGlow[g] + 4;
+      titleGlow[g] = (titleGlow[g] + kGlowStep > kDimmed) ? kDimmed : titleGlow[g] + kGlowStep;
     }
     if (titleGlow[g] != before) {
       DarkenItem(picture, back, menu, g);

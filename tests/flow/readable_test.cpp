@@ -19,6 +19,7 @@
 #include "flow/dialog.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
+#include "flow/menu.h"
 #include "flow/pages.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
@@ -27,6 +28,7 @@
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUSeams.h"
+#include "video/blitter.h"
 #include "video/gworld.h"
 
 namespace {
@@ -207,4 +209,48 @@ TEST_F(ReadableTest, NameEntryOverEveryStage) {
 TEST_F(ReadableTest, ControlsPageOverEveryStage) {
   Expect("controls", kControlsDialog,
          {{240, 200}, {240, 400}, {266, 200}, {292, 400}, {318, 200}, {350, 220}, {350, 400}, {200, 600}});
+}
+
+// The start menu's labels, white on their buttons, read at rest (darkened as the menu
+// darkens an item not under the pointer) and lit. The label is what is near white in
+// the menu picture inside an item; the button behind it is the brightest tenth of the
+// rest of the item (its glossy top), so the gloss counts against the label.
+TEST_F(ReadableTest, StartMenuItemsAtRestAndLit) {
+  static const MRect kItems[7] = {{155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454},
+                                  {358, 183, 428, 458}, {429, 280, 478, 390}, {433, 390, 477, 446},
+                                  {430, 187, 479, 280}};
+  static const char* const kNames[7] = {"Tutorial", "1 Player", "2 Players", "Solitaire",
+                                        "High Scores", "Quit", "Controls"};
+  SDL_Surface* picture = LoadPICTAsSurface(picStartMenu, 16);
+  ASSERT_NE(picture, nullptr);
+  SDL_Rect whole = {0, 0, 640, 480};
+  SDL_Surface* shown = SDLU_InitSurface(&whole, 16);
+  const std::vector<Uint16> clean = Pixels(picture);
+  double worstAtRest = 99.0, worstLit = 99.0;
+  for (int weight : {kMenuItemAtRest, 0}) {
+    SDL_Rect from = whole, to = whole;
+    SDLU_BlitSurface(picture, &from, shown, &to);
+    for (const MRect& r : kItems) SurfaceBlitColorOver(picture, shown, &r, &r, 0, 0, 0, weight);
+    const std::vector<Uint16> dimmed = Pixels(shown);
+    for (int i = 0; i < 7; i++) {
+      std::vector<double> label, button;
+      for (int y = kItems[i].top; y < kItems[i].bottom; y++)
+        for (int x = kItems[i].left; x < kItems[i].right; x++) {
+          const Uint16 p = clean[static_cast<size_t>(y) * 640 + x];
+          const bool white = ((p >> 10) & 31) >= 29 && ((p >> 5) & 31) >= 29 && (p & 31) >= 29;
+          (white ? label : button).push_back(Luminance(dimmed[static_cast<size_t>(y) * 640 + x]));
+        }
+      ASSERT_GT(label.size(), 20u) << kNames[i];
+      std::sort(label.begin(), label.end());
+      std::sort(button.begin(), button.end());
+      const double ratio = Contrast(label[label.size() / 10], button[button.size() * 9 / 10]);
+      std::printf("%-12s %s: %.2f:1\n", kNames[i], weight ? "at rest" : "lit    ", ratio);
+      (weight ? worstAtRest : worstLit) = std::min(weight ? worstAtRest : worstLit, ratio);
+    }
+  }
+  std::printf("start menu: worst %.2f:1 at rest, %.2f:1 lit\n", worstAtRest, worstLit);
+  EXPECT_GE(worstAtRest, kWanted);
+  EXPECT_GE(worstLit, kWanted);
+  SDL_FreeSurface(shown);
+  SDL_FreeSurface(picture);
 }

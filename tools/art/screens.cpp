@@ -188,6 +188,12 @@ static float BlackSd(const std::vector<BlackBox>& boxes, float x, float y) {
   return d;
 }
 
+// Relative luminance of a colour of the canvas (its channels are sRGB, 0..1).
+static float MenuLuminance(RGB c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
 static Canvas StartMenu() {
   Canvas cv(640, 480, kBlack);
   // The middle column between the black margins.
@@ -217,7 +223,10 @@ static Canvas StartMenu() {
   };
   for (const Item& it : items) {
     RGB c = kCandyColor[it.colour];
-    float l = it.left, t = it.top, r = it.right, b = it.bottom;
+    bool small = it.size < 20;
+    // The three small buttons of the foot share one row, clear of the screen's edge.
+    const int top = small ? 434 : it.top, bottom = small ? 474 : it.bottom;
+    float l = it.left, t = top, r = it.right, b = bottom;
     auto button = [&](float x, float y, float inset) {
       float box = SdBox(x, y, (l + r) / 2, (t + b) / 2, (r - l) / 2 - inset, (b - t) / 2 - inset, 6 - inset * 0.5f);
       return std::max(box, -BlackSd(black, x, y) + inset);
@@ -227,8 +236,10 @@ static Canvas StartMenu() {
                : it.colour == 6 ? Rgb8(222, 108, 24)
                : it.colour == 7 ? Rgb8(172, 92, 196)
                                 : Darken(c, 0.12f);
-    RGB rim = Darken(face, 0.6f), gloss = Lighten(face, 0.25f);
-    for (int y = it.top; y < it.bottom; y++)
+    // Deep enough that the white label reads well even while the item rests dimmed.
+    while (MenuLuminance(face) > 0.07f) face = Darken(face, 0.03f);
+    RGB rim = Darken(face, 0.6f), gloss = Lighten(face, 0.1f);
+    for (int y = top; y < bottom; y++)
       for (int x = it.left; x < it.right; x++) {
         float px = x + 0.5f, py = y + 0.5f;
         float outer = button(px, py, 0), inner = button(px, py, 2.2f);
@@ -236,15 +247,14 @@ static Canvas StartMenu() {
         RGB col = Mix(rim, Mix(face, gloss, 0.55f * Smooth(t + (b - t) * 0.55f, t, py)), Cover(inner));
         cv.blend(x, y, col, Cover(outer));
       }
-    bool small = it.size < 20;
     int textW = MeasureText(kFaceRounded, it.size, it.label);
     // Centred on the part of the button that the black leaves.
     int from = it.left, to = it.right;
-    const float middle = (it.top + it.bottom) / 2.0f;
+    const float middle = (top + bottom) / 2.0f;
     while (from < to && BlackSd(black, from + 0.5f, middle) < 3) from++;
     while (to > from && BlackSd(black, to - 0.5f, middle) < 3) to--;
     int cx = (from + to) / 2;
-    int baseline = (it.top + it.bottom) / 2 + it.size * 7 / 20;
+    int baseline = (top + bottom) / 2 + it.size * 7 / 20;
     if (!small) {
       DrawCandy(cv, it.left + 24, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
       cx += 12;
