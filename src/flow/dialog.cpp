@@ -424,3 +424,40 @@ int DialogItemAt(const DialogArea* areas, int count, MPoint mouse) {
     if (MPointInMRect(mouse, &areas[i].hot)) return areas[i].item;
   return kItemNone;
 }
+
+bool MoveDialogFocus(int count, int columns, SDLKey key, int* focus) {
+  if (count <= 0 || columns <= 0) return false;
+  if (*focus >= count) *focus = count - 1;
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      return *focus >= 0;
+    case SDLK_TAB:
+      *focus = (*focus + 1) % count;
+      return false;
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+      break;
+    default:
+      return false;
+  }
+  if (*focus < 0) {
+    *focus = 0;
+    return false;
+  }
+  const int column = *focus % columns;
+  if (key == SDLK_LEFT && column > 0) *focus -= 1;
+  if (key == SDLK_RIGHT && column < columns - 1 && *focus + 1 < count) *focus += 1;
+  if (key == SDLK_UP && *focus - columns >= 0) *focus -= columns;
+  if (key == SDLK_DOWN) {
+    if (*focus + columns < count) {
+      *focus += columns;
+    } else if ((*focus / columns + 1) * columns < count) {
+      *focus = count - 1;  // a shorter last row: its last item
+    }
+  }
+  return false;
+}

@@ -57,6 +57,13 @@ struct DialogArea {
 // The item of the first area under the mouse, or kItemNone.
 int DialogItemAt(const DialogArea* areas, int count, MPoint mouse);
 
+// The keys' focus on a page: an index into its `count` items laid out in rows of
+// `columns`, or -1 for none. The arrows move it across and down the rows (the first
+// arrow pressed puts it on the first item), Tab to the next item, round to the first.
+// Returns true when the key chooses the focused item: Return, the keypad's Enter or
+// Space.
+bool MoveDialogFocus(int count, int columns, SDLKey key, int* focus);
+
 // A page: draw(item, shade) and select(item, typed, key), which returns true to
 // close the dialog; the tall box (controls) or the normal one; the logo or not.
 struct DialogPage {

@@ -111,6 +111,51 @@ void DarkenItem(SDL_Surface* picture, SDL_Surface* back, SDL_Surface* menu, int 
   RestoreArea(back, menu, titleRect[item]);
 }
 
+// The keys' way round the menu: the four big items one above the other, then the row
+// of Controls, High Scores and Quit. Tab goes through them in that order.
+const int kTabOrder[kMenuItems] = {kItemTutorial,      kItemOnePlayer,   kItemTwoPlayers, kItemOneBoard,
+                                   kItemControlsPage, kItemHighScores, kItemQuit};
+
+// Moves the focus (an item, or -1) by a key; true when the key chooses the item.
+bool MoveMenuFocus(SDLKey key, int* focus) {
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) return *focus >= 0;
+  const bool move = key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_TAB;
+  if (!move) return false;
+  if (*focus < 0) {
+    *focus = kItemTutorial;
+    return false;
+  }
+  const bool bottomRow = *focus == kItemControlsPage || *focus == kItemHighScores || *focus == kItemQuit;
+  switch (key) {
+    case SDLK_TAB:
+      for (int i = 0; i < kMenuItems; i++)
+        if (kTabOrder[i] == *focus) {
+          *focus = kTabOrder[(i + 1) % kMenuItems];
+          break;
+        }
+      break;
+    case SDLK_UP:
+      if (bottomRow) *focus = kItemOneBoard;
+      else if (*focus > kItemTutorial) *focus -= 1;
+      break;
+    case SDLK_DOWN:
+      if (*focus == kItemOneBoard) *focus = kItemHighScores;
+      else if (!bottomRow) *focus += 1;
+      break;
+    case SDLK_LEFT:
+      if (*focus == kItemHighScores) *focus = kItemControlsPage;
+      else if (*focus == kItemQuit) *focus = kItemHighScores;
+      break;
+    case SDLK_RIGHT:
+      if (*focus == kItemControlsPage) *focus = kItemHighScores;
+      else if (*focus == kItemHighScores) *focus = kItemQuit;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 void DrawMenuText(VuzodovuRove* font, const char* text, MPoint* at, int r, int g, int b) {
   for (const unsigned char* c = (const unsigned char*)text; *c; c++) SurfaceBlitCharacter(font, *c, at, r, g, b, 1);
 }
@@ -121,6 +166,10 @@ int RunMenu() {
   int increment = 1;
   int hovered = -1;
   MPoint cursor = {0, 0};
+  // The item the keys (or a pad) have put the focus on, until the pointer moves again.
+  int focus = -1;
+  bool chosenByKey = false;
+  MPoint lastPointer = {-1, -1};
 
   if (musicSelection != kMenuMusic) ChooseMusic(kMenuMusic);
   for (int& g : titleGlow) g = kDimmed;
@@ -149,6 +198,7 @@ int RunMenu() {
   const MRect screenRect = {0, 0, (short)kScreenHeight, (short)kScreenWidth};
   PresentArea(menu, screenRect);
   WaitForRelease();
+  SDLU_StartWatchingTyping();
   QuickFadeIn(nullptr);
   DoFullRepaint = GameStartMenuRepaint;
   startMenuTime = MTickCount();
@@ -158,7 +208,7 @@ int RunMenu() {
 
   // The button is read every frame, so a click away from every item is spent there.
   bool click = false;
-  while ((hovered == -1 || !click) && !finished) {
+  while ((hovered == -1 || !click) && !chosenByKey && !finished) {
     startMenuTime += increment;
 
     if (glowUpdate == 0) {
@@ -278,11 +328,17 @@ int RunMenu() {
         break;
       }
     }
+    if (lastPointer.h >= 0 && (cursor.h != lastPointer.h || cursor.v != lastPointer.v)) focus = -1;
+    lastPointer = cursor;
+    char typed = 0;
+    SDLKey key = SDLK_UNKNOWN;
+    while (!chosenByKey && SDLU_CheckTyping(&typed, &key)) chosenByKey = MoveMenuFocus(key, &focus);
+    const int lit = focus >= 0 ? focus : hovered;
 
     glowUpdate = (glowUpdate + 1) % kMenuItems;
     int g = glowUpdate;
     int before = titleGlow[g];
-    if (g == hovered) {
+    if (g == lit) {
       titleGlow[g] = (titleGlow[g] - kGlowStep < 0) ? 0 : titleGlow[g] - kGlowStep;
     } else {
       titleGlow[g] = (titleGlow[g] + kGlowStep > kDimmed) ? kDimmed : titleGlow[g] + kGlowStep;
@@ -318,7 +374,8 @@ int RunMenu() {
   }
 
   DoFullRepaint = NoPaint;
-  int item = finished ? kItemQuit : hovered;
+  SDLU_StopWatchingTyping();
+  int item = finished ? kItemQuit : (chosenByKey ? focus : hovered);
   if (item >= kItemTutorial && item <= kItemOneBoard) PlayMono(kGameStartSound);
 
   SDL_FreeSurface(picture);

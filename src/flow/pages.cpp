@@ -23,6 +23,27 @@ int controlToReplace = -1;
 // The level the hidden warp spot takes the game to.
 static int Warp() { return 8; }
 
+// ---- The keys' focus, shared by the pages ------------------------------------------
+
+static int pageFocus = -1;
+static MPoint pageMouse = {-1, -1};
+
+void ResetPageFocus() {
+  pageFocus = -1;
+  pageMouse = {-1, -1};
+}
+
+// The item a page lights and acts on: the one under the pointer, unless the keys have
+// moved the focus since the pointer last moved. *chosen tells that the key chose it.
+static int FocusedItem(const int* items, int count, int columns, SDLKey key, int underMouse, bool* chosen) {
+  MPoint mouse;
+  SDLU_GetMouse(&mouse);
+  if (pageMouse.h >= 0 && (mouse.h != pageMouse.h || mouse.v != pageMouse.v)) pageFocus = -1;
+  pageMouse = mouse;
+  *chosen = MoveDialogFocus(count, columns, key, &pageFocus);
+  return pageFocus >= 0 && pageFocus < count ? items[pageFocus] : underMouse;
+}
+
 // ---- The pause page ----------------------------------------------------------------
 
 // The six items in two columns, and the hidden warp spot at the box's edge.
@@ -71,11 +92,22 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
   } else {
     MPoint mouse;
     SDLU_GetMouse(&mouse);
-    *item = DialogItemAt(kPauseAreas, kPauseAreaCount, mouse);
+    int under = DialogItemAt(kPauseAreas, kPauseAreaCount, mouse);
     // The hidden warp spot is an item too, and is not offered either.
-    if (*item != kItemNone && (*item == kItemWarpSpot ? pauseOffersOnlyResumeAndEnd : !PauseItemOffered(*item)))
-      *item = kItemNone;
-    click = SDLU_Button();
+    if (under != kItemNone && (under == kItemWarpSpot ? pauseOffersOnlyResumeAndEnd : !PauseItemOffered(under)))
+      under = kItemNone;
+    // The keys move among the items offered, in their two columns.
+    static const int kAll[] = {kItemMusic, kItemEndGame, kItemSound, kItemHideGame, kItemControls, kItemResume};
+    static const int kOnlyTwo[] = {kItemEndGame, kItemResume};
+    const bool two = pauseOffersOnlyResumeAndEnd;
+    bool chosen = false;
+    *item = FocusedItem(two ? kOnlyTwo : kAll, two ? 2 : 6, 2, key, under, &chosen);
+    if (chosen) {
+      lastDown = false;  // a key acts on its own press, whatever the button did
+      click = true;
+    } else {
+      click = *item == under && SDLU_Button();
+    }
   }
 
   if (!click) {
@@ -83,7 +115,7 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
     return false;
   }
   if (lastDown) return false;
-  lastDown = true;
+  lastDown = typed != 27 && !(key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE);
 
   switch (*item) {
     case kItemMusic:
@@ -200,8 +232,12 @@ bool ContinueSelected(int* item, unsigned char typed, SDLKey key) {
   }
   MPoint mouse;
   SDLU_GetMouse(&mouse);
-  *item = DialogItemAt(kContinueAreas, kContinueAreaCount, mouse);
-  return SDLU_Button() && *item != kItemNone;
+  const int under = DialogItemAt(kContinueAreas, kContinueAreaCount, mouse);
+  static const int kYesNo[] = {kItemContinue, kItemEndGame};
+  bool chosen = false;
+  *item = FocusedItem(kYesNo, 2, 2, key, under, &chosen);
+  if (chosen) return true;
+  return *item == under && SDLU_Button() && *item != kItemNone;
 }
 
 // ---- The name-entry page -----------------------------------------------------------
@@ -337,16 +373,40 @@ void DrawControlsContents(int* item, int shade) {
 
 bool ControlsSelected(int* item, unsigned char typed, SDLKey key) {
   static bool lastDown = false;
+  static const int kItems[] = {kItemKeyField + 0, kItemKeyField + 1, kItemKeyField + 2, kItemKeyField + 3,
+                               kItemKeyField + 4, kItemKeyField + 5, kItemKeyField + 6, kItemKeyField + 7,
+                               kItemOK,           kItemReset};
   *item = kItemNone;
   const bool button = SDLU_Button();
   MPoint mouse;
   SDLU_GetMouse(&mouse);
   const bool newPress = button && !lastDown;
+  const int underMouse = DialogItemAt(kControlsAreas, kControlsAreaCount, mouse);
 
-  const int under = DialogItemAt(kControlsAreas, kControlsAreaCount, mouse);
+  // While a field waits, the key typed is its new key: any key, Escape included, and
+  // the same key may serve two fields.
+  if (key != SDLK_UNKNOWN && controlToReplace != -1) {
+    playerKeys[controlToReplace & 1][controlToReplace >> 1] = key;
+    controlToReplace = -1;
+    key = SDLK_UNKNOWN;
+    typed = 0;
+  }
+  // Otherwise the keys move the focus among the fields, OK and Reset; Return or Space
+  // presses the one in focus, and Escape is OK.
+  bool chosen = false;
+  const int under = FocusedItem(kItems, 10, 2, key, underMouse, &chosen);
+  if (typed == 27) {
+    PlayMono(kClickSound);
+    *item = kItemOK;
+    lastDown = button;
+    return true;
+  }
+  const bool byPointer = under == underMouse;
+  const bool press = chosen || (byPointer && newPress);
+
   if (under == kItemOK) {
     *item = kItemOK;
-    if (button) {
+    if (chosen || (byPointer && button)) {
       PlayMono(kClickSound);
       controlToReplace = -1;
       lastDown = button;
@@ -354,19 +414,15 @@ bool ControlsSelected(int* item, unsigned char typed, SDLKey key) {
     }
   } else if (under == kItemReset) {
     *item = kItemReset;
-    if (newPress) {
+    if (press) {
       PlayMono(kClickSound);
       std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
     }
   } else if (under != kItemNone) {
     const int i = under - kItemKeyField;
     *item = under;
-    if (newPress && !AnyKeyIsPressed()) controlToReplace = controlToReplace == i ? -1 : i;
-  }
-
-  if (key != SDLK_UNKNOWN && controlToReplace != -1) {
-    playerKeys[controlToReplace & 1][controlToReplace >> 1] = key;
-    controlToReplace = -1;
+    // A click arms the field only while no key is held; Return itself is held as it chooses.
+    if (press && (chosen || !AnyKeyIsPressed())) controlToReplace = controlToReplace == i ? -1 : i;
   }
   lastDown = button;
   return false;

@@ -36,7 +36,7 @@ int s_keyBufferFilled = 0;
 SDL_Joystick* s_pads[kMaxPads];
 int s_padCount = 0;
 Uint8 s_mergedKeys[SDLK_LAST];
-bool s_padStartWasDown = false;
+Uint32 s_padHeldBefore = 0;
 constexpr Sint16 kStickThreshold = 16384;  // half the stick's travel
 
 void (*s_quitHook)() = nullptr;
@@ -44,18 +44,32 @@ void (*s_focusHook)(bool) = nullptr;
 void (*s_yieldHook)() = nullptr;
 const Uint8* s_inputOverride = nullptr;
 
-// A fresh press of Start on any pad is typed as Escape, as the key's press would be.
-void TypePadStart() {
+void TypeKey(char ascii, SDLKey key) {
+  if (!s_interestedInTyping || s_keyBufferFilled >= kKeyBufferSize) return;
+  s_keyBufferFilled++;
+  s_keyBufferASCII[s_keyBufferPutAt] = ascii;
+  s_keyBufferSDL[s_keyBufferPutAt] = key;
+  s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
+}
+
+// A fresh press on any pad is typed as the key it stands for in the menus: the d-pad
+// as the arrows, A as Return, B and Start as Escape.
+void TypePadPresses() {
   if (s_padCount == 0 && !scriptedInputOn) return;
-  bool down = false;
-  for (int pad = 0; pad < kMaxPads; pad++) down = down || (SDLU_GetPadButtons(pad) & kPadStart) != 0;
-  if (down && !s_padStartWasDown && s_interestedInTyping && s_keyBufferFilled < kKeyBufferSize) {
-    s_keyBufferFilled++;
-    s_keyBufferASCII[s_keyBufferPutAt] = 27;
-    s_keyBufferSDL[s_keyBufferPutAt] = SDLK_ESCAPE;
-    s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
-  }
-  s_padStartWasDown = down;
+  Uint32 held = 0;
+  for (int pad = 0; pad < kMaxPads; pad++) held |= SDLU_GetPadButtons(pad);
+  const Uint32 fresh = held & ~s_padHeldBefore;
+  s_padHeldBefore = held;
+  if (!fresh) return;
+  static const struct {
+    Uint32 action;
+    char ascii;
+    SDLKey key;
+  } kTyped[] = {{kPadUp, 0, SDLK_UP},           {kPadDrop, 0, SDLK_DOWN},        {kPadLeft, 0, SDLK_LEFT},
+                {kPadRight, 0, SDLK_RIGHT},     {kPadConfirm, 13, SDLK_RETURN}, {kPadBack, 27, SDLK_ESCAPE},
+                {kPadStart, 27, SDLK_ESCAPE}};
+  for (const auto& t : kTyped)
+    if (fresh & t.action) TypeKey(t.ascii, t.key);
 }
 
 void PollSDL() {
@@ -63,7 +77,7 @@ void PollSDL() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
   }
-  TypePadStart();
+  TypePadPresses();
   SDLUi_HandleDisplaySwitch();
   if (tickHook) tickHook();
   if (s_yieldHook) s_yieldHook();
@@ -128,7 +142,10 @@ Uint32 SDLU_PadActions(const Sint16* axes, int axisCount, Uint8 hat, const Uint8
   if ((hat & SDL_HAT_LEFT) || stickX <= -kStickThreshold) actions |= kPadLeft;
   if ((hat & SDL_HAT_RIGHT) || stickX >= kStickThreshold) actions |= kPadRight;
   if ((hat & SDL_HAT_DOWN) || stickY >= kStickThreshold || pressed(4) || pressed(5)) actions |= kPadDrop;
+  if ((hat & SDL_HAT_UP) || stickY <= -kStickThreshold) actions |= kPadUp;
   if (pressed(0) || pressed(1)) actions |= kPadRotate;
+  if (pressed(0)) actions |= kPadConfirm;
+  if (pressed(1)) actions |= kPadBack;
   if (pressed(start)) actions |= kPadStart;
   return actions;
 }
@@ -178,7 +195,7 @@ void SDLU_Yield() {
   ActOnEndSignal();
   SDLU_Delay(2);
   SDL_PumpEvents();
-  TypePadStart();
+  TypePadPresses();
   SDLUi_HandleDisplaySwitch();
   if (tickHook) tickHook();
 }
@@ -231,12 +248,7 @@ int SDLU_EventFilter(const SDL_Event* e) {
         SDLUi_RequestDisplaySwitch();  // Alt+Enter: full screen or window; never typed
         break;
       }
-      if (s_interestedInTyping && e->key.keysym.unicode < 128 && s_keyBufferFilled < kKeyBufferSize) {
-        s_keyBufferFilled++;
-        s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(e->key.keysym.unicode);
-        s_keyBufferSDL[s_keyBufferPutAt] = e->key.keysym.sym;
-        s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
-      }
+      if (e->key.keysym.unicode < 128) TypeKey(static_cast<char>(e->key.keysym.unicode), e->key.keysym.sym);
       if (e->key.keysym.sym == SDLK_F4 && (e->key.keysym.mod & (KMOD_LALT | KMOD_RALT)) && s_quitHook) s_quitHook();
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -685,3 +685,98 @@ TEST_F(DialogTest, SoundSwitchClicksOnceEitherWay) {
   MixerHoldDevice(false);
   soundOn = true;
 }
+
+namespace {
+
+// One press of the keys' script of a dialog: a key typed, or pad actions held for two
+// ticks and let go. The pointer stays still away from every item.
+struct DialogPress {
+  SDLKey key;
+  Uint32 pad;
+};
+const DialogPress* dialogPresses;
+int dialogPressCount, dialogPressNext;
+unsigned int padReleaseAt;
+
+void PlayDialogPresses() {
+  static unsigned int since = 0, lastTick = 0;
+  SDLU_ScriptMouse(600, 130, false);
+  if (padReleaseAt && MTickCount() >= padReleaseAt) {
+    SDLU_ScriptPad(0, 0);
+    padReleaseAt = 0;
+  }
+  if (dialogPressNext >= dialogPressCount || MTickCount() < lastTick + 6) return;
+  if (!Steady(BoxValue(100, 340) == OpenValue() || BoxValue(100, 112) == OpenValue(), &since, 8)) return;
+  lastTick = MTickCount();
+  const DialogPress& p = dialogPresses[dialogPressNext++];
+  if (p.key) Type(p.key, p.key < 128 ? static_cast<unsigned short>(p.key) : 0);
+  if (p.pad) {
+    SDLU_ScriptPad(0, p.pad);
+    padReleaseAt = MTickCount() + 2;
+  }
+}
+
+}  // namespace
+
+// The pause menu with the keys alone and with a pad alone: the arrows (the d-pad) move
+// through the two columns, Return (A) switches the sound and, on "Resume", closes.
+TEST_F(DialogTest, PauseMenuWithTheKeysOrAPadAlone) {
+  const DialogPress keys[] = {{SDLK_DOWN, 0},  {SDLK_DOWN, 0},  {SDLK_RETURN, 0},
+                              {SDLK_DOWN, 0},  {SDLK_RIGHT, 0}, {SDLK_RETURN, 0}};
+  const DialogPress pad[] = {{SDLK_UNKNOWN, kPadDrop},  {SDLK_UNKNOWN, kPadDrop},
+                             {SDLK_UNKNOWN, kPadRotate | kPadConfirm}, {SDLK_UNKNOWN, kPadDrop},
+                             {SDLK_UNKNOWN, kPadRight}, {SDLK_UNKNOWN, kPadRotate | kPadConfirm}};
+  struct Case {
+    const char* name;
+    const DialogPress* presses;
+    int count;
+  } cases[] = {{"keys", keys, 6}, {"pad", pad, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soundOn = true;
+    dialogPresses = c.presses;
+    dialogPressCount = c.count;
+    dialogPressNext = 0;
+    padReleaseAt = 0;
+    giveUpAt = MTickCount() + 3000;
+    scene = PlayDialogPresses;
+    HandleDialog(kPauseDialog);
+    EXPECT_EQ(dialogPressNext, c.count) << "the dialog closed before the last press";
+    EXPECT_FALSE(soundOn) << "Return on \"Sound\" switched it off";
+    EXPECT_FALSE(finished) << "\"Resume\" never closed the dialog";
+    finished = false;
+  }
+  soundOn = true;
+}
+
+// The continue page and the controls page with the keys: Right and Return choose "No"
+// (the game ends); on the controls page Return arms the focused field, the next key
+// is its new key, and Escape closes the page.
+TEST_F(DialogTest, ContinueAndControlsWithTheKeys) {
+  int result = -1;
+  const DialogPress no[] = {{SDLK_RIGHT, 0}, {SDLK_RIGHT, 0}, {SDLK_RETURN, 0}};
+  dialogPresses = no;
+  dialogPressCount = 3;
+  dialogPressNext = 0;
+  scene = PlayDialogPresses;
+  continueTimeOut = false;
+  ResetPageFocus();
+  result = RunDialog(FindDialogPage(kContinueDialog));
+  EXPECT_EQ(result, kItemEndGame);
+  EXPECT_FALSE(finished);
+
+  const int kept = playerKeys[1][0];
+  const DialogPress rebind[] = {{SDLK_RIGHT, 0}, {SDLK_RIGHT, 0}, {SDLK_RETURN, 0}, {SDLK_q, 0}, {SDLK_ESCAPE, 0}};
+  dialogPresses = rebind;
+  dialogPressCount = 5;
+  dialogPressNext = 0;
+  giveUpAt = MTickCount() + 3000;
+  controlToReplace = -1;
+  ResetPageFocus();
+  result = RunDialog(FindDialogPage(kControlsDialog));
+  EXPECT_EQ(result, kItemOK);
+  EXPECT_EQ(dialogPressNext, 5);
+  EXPECT_EQ(playerKeys[1][0], SDLK_q) << "\"2P Left\" took the key typed after Return";
+  EXPECT_FALSE(finished);
+  playerKeys[1][0] = kept;
+}
