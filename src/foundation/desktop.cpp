@@ -138,6 +138,12 @@ void ChooseConfigurationFolder(const char* executableFolder, bool installed, cha
   CreateFolders(prefix);
 }
 
+// What Display.ini holds, as last read or written: the mode, and the window's size
+// once the player has resized it (0 x 0 until then).
+static bool keptFullScreen = true;
+static int keptWindowWidth = 0, keptWindowHeight = 0;
+constexpr int kLargestWindowSide = 16384;
+
 bool LoadDisplayMode() {
   const char* path = PreferenceData("Display", 0, ".ini");
   FileBytes file;
@@ -153,18 +159,51 @@ bool LoadDisplayMode() {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
+    int w = 0, h = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "window: %d x %d%c", &w, &h, &rest) == 2 && w >= 4 && h >= 3 &&
+        w <= kLargestWindowSide && h <= kLargestWindowSide) {
+      keptWindowWidth = w;
+      keptWindowHeight = h;
+      continue;
+    }
     if (line.compare(0, 11, "fullscreen:") != 0) continue;
     size_t value = 11;
     while (value < line.size() && line[value] == ' ') value++;
     if (line.compare(value, 2, "no") == 0) fullScreen = false;
     if (line.compare(value, 3, "yes") == 0) fullScreen = true;
   }
+  keptFullScreen = fullScreen;
   return fullScreen;
 }
 
-void SaveDisplayMode(bool fullScreen) {
+bool LoadWindowSize(int* w, int* h) {
+  if (keptWindowWidth <= 0) return false;
+  *w = keptWindowWidth;
+  *h = keptWindowHeight;
+  return true;
+}
+
+static void WriteDisplayFile() {
   const char* path = PreferenceData("Display", 0, ".ini");
+  char text[96];
+  if (keptWindowWidth > 0)
+    std::snprintf(text, sizeof text, "fullscreen: %s\nwindow: %d x %d\n", keptFullScreen ? "yes" : "no",
+                  keptWindowWidth, keptWindowHeight);
+  else
+    std::snprintf(text, sizeof text, "fullscreen: %s\n", keptFullScreen ? "yes" : "no");
   std::string why;
-  if (!ReplaceFile(path, fullScreen ? "fullscreen: yes\n" : "fullscreen: no\n", &why))
-    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
+  if (!ReplaceFile(path, text, &why)) std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
+}
+
+void SaveDisplayMode(bool fullScreen) {
+  keptFullScreen = fullScreen;
+  WriteDisplayFile();
+}
+
+void SaveWindowSize(int w, int h) {
+  if (w < 4 || h < 3 || w > kLargestWindowSide || h > kLargestWindowSide) return;
+  keptWindowWidth = w;
+  keptWindowHeight = h;
+  WriteDisplayFile();
 }

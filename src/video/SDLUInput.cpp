@@ -269,6 +269,9 @@ int SDLU_EventFilter(const SDL_Event* e) {
     case SDL_QUIT:
       if (s_quitHook) s_quitHook();
       break;
+    case SDL_VIDEORESIZE:
+      SDLUi_RequestResize(e->resize.w, e->resize.h);
+      break;
     case SDL_VIDEOEXPOSE:
       SDLUi_MarkExposed();
       break;

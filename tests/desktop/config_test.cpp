@@ -304,6 +304,43 @@ TEST(DisplayMode, IsRememberedInItsOwnSmallFile) {
   EXPECT_FALSE(FileExists(PreferenceData("Preferences", 0, ".ini")));
 }
 
+// A window the player resized is kept with the mode; sizes that make no sense are not.
+TEST(DisplayMode, TheWindowsSizeIsKeptBesideTheMode) {
+  StartHeadlessSDL();
+  std::remove(DisplayFile().c_str());
+  SaveDisplayMode(false);
+  SaveWindowSize(1280, 990);
+  EXPECT_EQ(ReadAll(DisplayFile()), "fullscreen: no\nwindow: 1280 x 990\n");
+  SaveDisplayMode(true);
+  EXPECT_EQ(ReadAll(DisplayFile()), "fullscreen: yes\nwindow: 1280 x 990\n");
+  SaveWindowSize(0, 0);
+  SaveWindowSize(100000, 20);
+  EXPECT_EQ(ReadAll(DisplayFile()), "fullscreen: yes\nwindow: 1280 x 990\n");
+
+  struct Case {
+    const char* text;
+    bool kept;
+    int w, h;
+  } cases[] = {{"fullscreen: no\nwindow: 900 x 700\n", true, 900, 700},
+               {"window: 2 x 2\n", false, 0, 0},
+               {"window: -640 x 480\n", false, 0, 0},
+               {"window: 99999 x 480\n", false, 0, 0},
+               {"window: 640 x 480 and more\n", false, 0, 0},
+               {"window: 1e9 x 5\n", false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // Each reading starts from a file that holds another size, so a line not taken shows.
+    std::ofstream(DisplayFile(), std::ios::binary) << "window: 640 x 480\n";
+    LoadDisplayMode();
+    std::ofstream(DisplayFile(), std::ios::binary) << c.text;
+    LoadDisplayMode();
+    int w = 0, h = 0;
+    ASSERT_TRUE(LoadWindowSize(&w, &h));
+    EXPECT_EQ(w, c.kept ? c.w : 640);
+    EXPECT_EQ(h, c.kept ? c.h : 480);
+  }
+}
+
 TEST(DisplayMode, ADamagedFileGivesFullScreen) {
   StartHeadlessSDL();
   const std::string noise[] = {
