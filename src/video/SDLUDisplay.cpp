@@ -369,6 +369,28 @@ void PlaceWindow(int x, int y) {
 #endif
 }
 
+// The window icon at every size, as X11's _NET_WM_ICON wants it: for each size its
+// width, its height and its pixels as 0xAARRGGBB, one to a long.
+std::vector<unsigned long> s_iconProperty;
+
+void GiveWindowIcons() {
+#ifndef __EMSCRIPTEN__
+  if (s_iconProperty.empty()) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  Display* x = info.info.x11.display;
+  const Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+  const Atom icon = XInternAtom(x, "_NET_WM_ICON", False), cardinal = XInternAtom(x, "CARDINAL", False);
+  XChangeProperty(x, window, icon, cardinal, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(s_iconProperty.data()),
+                  static_cast<int>(s_iconProperty.size()));
+  XFlush(x);
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+#endif
+}
+
 // Opens the real display in one mode and places the picture on it (SDLU_FitGame).
 // Full screen takes the whole desktop at its own size, so that nothing depends on the
 // window manager or a mode change to fill the screen; a window is as large as the
@@ -405,6 +427,7 @@ SDL_Surface* OpenDisplay(bool fullScreen, bool place = true) {
     const int x = (s_desktopWidth - display->w) / 2, y = (s_desktopHeight - display->h) / 2;
     PlaceWindow(x < 0 ? 0 : x, y < 0 ? 0 : y);
   }
+  GiveWindowIcons();
   return display;
 }
 
@@ -586,3 +609,27 @@ void SDLU_GetWindowSize(int* w, int* h) {
 
 void SDLU_SetWindowSizeHook(void (*hook)(int w, int h)) { s_windowSizeHook = hook; }
 
+
+void SDLU_SetWindowIcons(SDL_Surface* const* icons, int count) {
+  s_iconProperty.clear();
+  for (int i = 0; i < count; i++) {
+    SDL_Surface* rgba = icons[i] ? SDL_CreateRGBSurface(SDL_SWSURFACE, icons[i]->w, icons[i]->h, 32, 0x00FF0000,
+                                                        0x0000FF00, 0x000000FF, 0xFF000000)
+                                 : nullptr;
+    if (!rgba) continue;
+    SDL_Surface* from = icons[i];
+    const bool alpha = (from->flags & SDL_SRCALPHA) != 0;
+    if (alpha) SDL_SetAlpha(from, 0, 255);  // copy the alpha channel, do not blend with it
+    SDL_BlitSurface(from, nullptr, rgba, nullptr);
+    if (alpha) SDL_SetAlpha(from, SDL_SRCALPHA, 255);
+    s_iconProperty.push_back(static_cast<unsigned long>(rgba->w));
+    s_iconProperty.push_back(static_cast<unsigned long>(rgba->h));
+    for (int y = 0; y < rgba->h; y++) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
+      for (int x = 0; x < rgba->w; x++)
+        s_iconProperty.push_back(from->format->Amask || alpha ? row[x] : (row[x] | 0xFF000000u));
+    }
+    SDL_FreeSurface(rgba);
+  }
+  if (s_display) GiveWindowIcons();
+}

@@ -53,3 +53,6 @@ void SDLU_GetGamePlace(SDL_Rect* placed);  // the picture's place on the display
 bool SDLU_SetWindowSize(int w, int h);
 void SDLU_GetWindowSize(int* w, int* h);
 void SDLU_SetWindowSizeHook(void (*hook)(int w, int h));
+// Hands the window manager the icon at several sizes (X11's _NET_WM_ICON), now and
+// each time the display is opened again; the surfaces are copied.
+void SDLU_SetWindowIcons(SDL_Surface* const* icons, int count);

@@ -3,7 +3,7 @@ quarvel_test(desktop_test ${CMAKE_CURRENT_LIST_DIR}/config_test.cpp ${CMAKE_CURR
              ${CMAKE_CURRENT_LIST_DIR}/pad_test.cpp ${CMAKE_CURRENT_LIST_DIR}/splash_test.cpp)
 
 # End-to-end runs of the real game under Xvfb: the installed game, and Alt+Enter in play.
-foreach(script install window window_manager)
+foreach(script install window window_manager window_resize)
   add_test(NAME desktop_${script} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh)
   set_tests_properties(desktop_${script} PROPERTIES
     ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR};QUARVEL_SOURCE=${CMAKE_SOURCE_DIR}"
