@@ -86,9 +86,10 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
   static bool lastDown = false;
 
   bool click;
+  bool byKey = false;  // a key acts on its own press, whatever the button does
   if (typed == 27) {
     *item = kItemResume;
-    click = true;
+    click = byKey = true;
   } else {
     MPoint mouse;
     SDLU_GetMouse(&mouse);
@@ -103,8 +104,7 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
     bool chosen = false;
     *item = FocusedItem(two ? kOnlyTwo : kAll, two ? 2 : 6, 2, key, under, &chosen);
     if (chosen) {
-      lastDown = false;  // a key acts on its own press, whatever the button did
-      click = true;
+      click = byKey = true;
     } else {
       click = *item == under && SDLU_Button();
     }
@@ -114,8 +114,8 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
     lastDown = false;
     return false;
   }
-  if (lastDown) return false;
-  lastDown = typed != 27 && !(key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE);
+  if (lastDown && !byKey) return false;
+  if (!byKey) lastDown = true;
 
   switch (*item) {
     case kItemMusic:

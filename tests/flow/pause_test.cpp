@@ -780,3 +780,50 @@ TEST_F(DialogTest, ContinueAndControlsWithTheKeys) {
   EXPECT_FALSE(finished);
   playerKeys[1][0] = kept;
 }
+
+namespace {
+int hidePhase;
+unsigned int hidePhaseAt;
+void FocusEvent(bool gain) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_ACTIVEEVENT;
+  e.active.gain = gain ? 1 : 0;
+  e.active.state = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+  SDLU_InjectEvent(&e);
+}
+void HideAndComeBack() {
+  static unsigned int since = 0;
+  const unsigned int now = MTickCount();
+  switch (hidePhase) {
+    case 0:
+      if (Steady(NormalBoxOpen(), &since, 8)) SDLU_ScriptMouse(400, 280, true), hidePhase = 1, hidePhaseAt = now;
+      break;
+    case 1:
+      // "Hide Game" took the press; the window goes away and comes back, and the
+      // button's release happens while it is away, where the game never sees it.
+      if (now >= hidePhaseAt + 3) FocusEvent(false), FocusEvent(true), hidePhase = 2, hidePhaseAt = now;
+      break;
+    case 2:
+      if (now >= hidePhaseAt + 5) SDLU_ScriptMouse(250, 280, true), hidePhase = 3, hidePhaseAt = now;  // "Sound"
+      break;
+    case 3:
+      if (now >= hidePhaseAt + 4) SDLU_ScriptMouse(250, 280, false), Type(SDLK_ESCAPE, 27), hidePhase = 4;
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
+// After "Hide Game" the first click in the pause menu acts.
+TEST_F(DialogTest, AfterHideGameTheFirstClickActs) {
+  soundOn = true;
+  hidePhase = 0;
+  scene = HideAndComeBack;
+  HandleDialog(kPauseDialog);
+  EXPECT_EQ(hidePhase, 4);
+  EXPECT_FALSE(soundOn) << "the first click after the window came back was lost";
+  EXPECT_FALSE(finished);
+  soundOn = true;
+}
