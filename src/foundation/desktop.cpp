@@ -14,11 +14,11 @@
 #include "foundation/error.h"
 #include "foundation/fileio.h"
 #include "foundation/files.h"
+#include "foundation/options.h"
 #include "foundation/version.h"
 
 namespace {
 
-const char kUsage[] = "Usage: quarvel [--version | --help | --host [PORT] | --join HOST[:PORT]]\n";
 
 // The file holds one short line; a longer one is not ours, and no more is read.
 constexpr size_t kDisplayFileLimit = 4096;
@@ -81,11 +81,8 @@ int AnswerCommandLine(int argc, const char* const argv[], FILE* out, FILE* err) 
     std::fprintf(out,
                  "%s"
                  "Quarvel, a two-board falling-candy puzzle game. Without options the game starts.\n"
-                 "  --version  print the game's version and exit\n"
-                 "  --help     print this summary and exit\n"
-                 "  --host [PORT]       host an online match on PORT (47623 unless given)\n"
-                 "  --join HOST[:PORT]  join the online match hosted at HOST\n",
-                 kUsage);
+                 "%s",
+                 kUsage, kOptionLines);
     return 0;
   }
   for (int i = 1; i < argc; i++) {
