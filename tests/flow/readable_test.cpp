@@ -118,7 +118,18 @@ void MeasuredDraw(int* item, int shade) {
   }
 }
 
+// With QUARVEL_SHOTS naming a folder, the open page is saved there on three stages
+// (Mint Glacier, Lemon Dunes, Lime Jungle), for a person to look at.
+int shotStage;
+const char* shotName;
+void SaveShot() {
+  const char* folder = std::getenv("QUARVEL_SHOTS");
+  if (!folder || (shotStage != 2 && shotStage != 3 && shotStage != 7) || openFrames != 120) return;
+  SaveScreenshot(std::string(folder) + "/" + shotName + "-stage" + std::to_string(shotStage) + ".bmp");
+}
+
 bool MeasuredSelect(int* item, unsigned char typed, SDLKey key) {
+  SaveShot();
   const MPoint at = pointerPath[static_cast<size_t>(openFrames / 8) % pointerPath.size()];
   SDLU_ScriptMouse(at.h, at.v, false);
   measured->select(item, typed, key);
@@ -132,7 +143,8 @@ struct Result {
 };
 
 // Opens the page over each stage and returns the lowest contrast seen.
-Result MeasurePage(int id, const std::vector<MPoint>& path) {
+Result MeasurePage(const char* name, int id, const std::vector<MPoint>& path) {
+  shotName = name;
   measured = FindDialogPage(id);
   pointerPath = path;
   const DialogPage wrapped = {id, MeasuredDraw, MeasuredSelect, measured->tall, measured->logo};
@@ -142,6 +154,8 @@ Result MeasurePage(int id, const std::vector<MPoint>& path) {
   for (int stage = 0; stage < 12; stage++) {
     DrawPICTInSurface(boardSurface[0], picBoard + 100 * stage);
     DrawPICTInSurface(frontSurface, picBackdrop + 100 * stage);
+    SDLU_Present();
+    shotStage = stage;
     worst = 99.0;
     fullInk = 0;
     openFrames = 0;
@@ -177,7 +191,7 @@ class ReadableTest : public ::testing::Test {
   void TearDown() override { ReleaseScriptedInput(); }
 
   void Expect(const char* page, int id, const std::vector<MPoint>& path) {
-    const Result r = MeasurePage(id, path);
+    const Result r = MeasurePage(page, id, path);
     std::printf("%s: worst contrast %.2f:1 (stage %d), %ld pixels of full ink measured\n", page, r.worst,
                 r.stage, r.fullInk);
     EXPECT_GT(r.fullInk, 10000) << page << ": the labels were not found";
