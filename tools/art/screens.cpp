@@ -127,9 +127,30 @@ static Canvas GameOver() {
   return cv;
 }
 
+// The game shows its pictures at five bits a channel, where a gentle gradient falls
+// into wide bands. An ordered (4 x 4 Bayer) dither puts each pixel of the area on one
+// of the two five-bit levels around it, in the proportion its own value lies between
+// them, so the bands dissolve into an even grain.
+static void DitherToFiveBits(Canvas& cv, int l, int t, int r, int b) {
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  auto level = [](float v, float threshold) {
+    const float steps = Clamp01(v) * 31.0f;
+    int low = static_cast<int>(steps);
+    if (steps - static_cast<float>(low) > threshold && low < 31) low++;
+    return static_cast<float>((low << 3) | (low >> 2)) / 255.0f;
+  };
+  for (int y = std::max(t, 0); y < std::min(b, cv.h); y++)
+    for (int x = std::max(l, 0); x < std::min(r, cv.w); x++) {
+      const float threshold = (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
+      RGB& c = cv.at(x, y);
+      c = RGB{level(c.r, threshold), level(c.g, threshold), level(c.b, threshold)};
+    }
+}
+
 static Canvas MakersCredit() {
   Canvas cv(640, 480);
   VerticalGradient(cv, 0, 0, 640, 480, Rgb8(40, 20, 60), Rgb8(120, 40, 90));
+  DitherToFiveBits(cv, 0, 0, 640, 480);
   Confetti(cv, 60, 17, 0.5f, 0, 640, 0, 480);
   for (int i = 0; i < 7; i++) DrawCandy(cv, 200 + i * 40, 300, 1.3f, i + 1);
   DrawTextCentred(cv, kFaceRounded, 22, "a game by", 320, 170, Rgb8(255, 220, 240), 1.5f, kBlack);
