@@ -106,8 +106,20 @@ void PresentArea(SDL_Surface* menu, MRect r) {
 }
 
 // Darkens an item afresh from the clean picture into the background, and shows it.
+// A fully lit item also gets a gold frame, so that the item under the pointer or the
+// keys' focus is told from the others at a glance.
 void DarkenItem(SDL_Surface* picture, SDL_Surface* back, SDL_Surface* menu, int item) {
   SurfaceBlitColorOver(picture, back, &titleRect[item], &titleRect[item], 0, 0, 0, titleGlow[item]);
+  if (titleGlow[item] == 0) {
+    const MRect& r = titleRect[item];
+    const Uint32 gold = (31 << 10) | (27 << 5) | 8;
+    const short w = static_cast<short>(r.right - r.left), h = static_cast<short>(r.bottom - r.top);
+    SDL_Rect sides[4] = {{r.left, r.top, static_cast<Uint16>(w), 2},
+                         {r.left, static_cast<Sint16>(r.bottom - 2), static_cast<Uint16>(w), 2},
+                         {r.left, r.top, 2, static_cast<Uint16>(h)},
+                         {static_cast<Sint16>(r.right - 2), r.top, 2, static_cast<Uint16>(h)}};
+    for (SDL_Rect& side : sides) SDL_FillRect(back, &side, gold);
+  }
   RestoreArea(back, menu, titleRect[item]);
 }
 
