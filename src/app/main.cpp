@@ -176,10 +176,15 @@ void ReserveMonitor() {
   HideSystemCursor();
   // The window, when the player chose one, is the largest multiple of the screen that
   // fits the desktop; Alt+Enter switches and the choice is kept for the next run.
+  // A window the player resized opens at that size again.
   SDLU_SetWindowScale(SDLU_ChooseWindowScale());
-  frontSurface = SDLU_OpenScreen(LoadDisplayMode());
+  const bool fullScreen = LoadDisplayMode();
+  int windowWidth = 0, windowHeight = 0;
+  if (LoadWindowSize(&windowWidth, &windowHeight)) SDLU_SetWindowSize(windowWidth, windowHeight);
+  frontSurface = SDLU_OpenScreen(fullScreen);
   if (!frontSurface) Error("The game's screen of 640 x 480 could not be opened.");
   SDLU_SetDisplayModeHook(SaveDisplayMode);
+  SDLU_SetWindowSizeHook(SaveWindowSize);
   SDL_WM_SetCaption("Vossberg's Quarvel!", "Quarvel!");
 }
 

@@ -48,6 +48,10 @@ VuzodovuRove* continueFont;
 
 constexpr int kBoxSteps = 19;
 
+// The brightest the box's corner colours may be (relative luminance): deep tints of
+// the stage's colours, under light text.
+constexpr double kDeepestCorner = 0.018;
+
 // Opening and closing of the normal box and of the tall one (controls page):
 // top, left, bottom, right. The opening overshoots a little and settles.
 static const MRect kNormalOpening[kBoxSteps] = {
@@ -113,7 +117,7 @@ bool DrawDialogBox(bool tall, int stage, int* step, int increment, float* wrap, 
   const MRect* table = stage == 0 ? (tall ? kTallOpening : kNormalOpening)
                                   : (tall ? kTallClosing : kNormalClosing);
   const MRect box = table[*step];
-  const int weight = stage == 0 ? *step * 24 / 18 : 24 - (2 * *step) / 3;
+  const int weight = stage == 0 ? *step * kBoxWeight / 18 : kBoxWeight - (2 * *step) / 3;
 
   const int k = static_cast<int>(std::floor(*wrap));
   const float f = *wrap - static_cast<float>(k);
@@ -196,41 +200,72 @@ void DrawDialogCursor(MRect* box, int* shade) {
   SDLU_ReleaseSurface(dialogSurface);
 }
 
+// The colour of one character of a text line in a mode, at its phase.
+static void TextColor(int mode, double p, int blueGlow, int* r, int* g, int* b) {
+  switch (mode) {
+    case kTextRainbow:
+      *r = static_cast<int>(24.0 + 7.0 * std::sin(p));
+      *g = static_cast<int>(24.0 + 7.0 * std::sin(p + 2.0943951023932));
+      *b = static_cast<int>(24.0 + 7.0 * std::sin(p + 4.1887902047864));
+      break;
+    case kTextBrightRainbow:
+      *r = static_cast<int>(27.0 + 4.0 * std::sin(p));
+      *g = static_cast<int>(27.0 + 4.0 * std::sin(p + 2.0943951023932));
+      *b = static_cast<int>(27.0 + 4.0 * std::sin(p + 4.1887902047864));
+      break;
+    case kTextBlueGlow:
+      *r = *g = blueGlow;
+      *b = 31;
+      break;
+    case kTextGray:
+      *r = *g = *b = 17;
+      break;
+    case kTextLightGray:
+      *r = *g = *b = 28;
+      break;
+    case kTextLit:
+      // The lit item: warm gold, underlined.
+      *r = 31;
+      *g = 29;
+      *b = 12;
+      break;
+    default:
+      *r = *g = *b = 31;
+      break;
+  }
+}
+
 MPoint DrawRainbowText(VuzodovuRove* font, const char* text, MPoint at, float phase, int mode) {
   if (!font || !text) return at;
   // The pulsing blue is one colour for the whole line, set by the starting phase.
   const double pulse = std::sin(static_cast<double>(phase));
-  const int blueGlow = static_cast<int>(15.0 * pulse * pulse + 11.0);
+  const int blueGlow = static_cast<int>(14.0 * pulse * pulse + 17.0);
+  // A dark outline all round each glyph first, for the whole line, so that no
+  // character's outline cuts into its neighbour; then the characters in colour.
+  static const int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (const auto& d : kAround) {
+    MPoint pen = {static_cast<short>(at.v + d[1]), static_cast<short>(at.h + d[0])};
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; c++)
+      SurfaceBlitCharacter(font, *c, &pen, 0, 0, 0, 0);
+  }
+  const MPoint start = at;
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; c++) {
-    const double p = phase;
     int r, g, b;
-    switch (mode) {
-      case kTextRainbow:
-        r = static_cast<int>(16.0 + 12.0 * std::sin(p));
-        g = static_cast<int>(16.0 + 12.0 * std::sin(p + 2.0943951023932));
-        b = static_cast<int>(16.0 + 12.0 * std::sin(p + 4.1887902047864));
-        break;
-      case kTextBrightRainbow:
-        r = static_cast<int>(26.0 + 5.0 * std::sin(p));
-        g = static_cast<int>(26.0 + 5.0 * std::sin(p + 2.0943951023932));
-        b = static_cast<int>(26.0 + 5.0 * std::sin(p + 4.1887902047864));
-        break;
-      case kTextBlueGlow:
-        r = g = blueGlow;
-        b = 31;
-        break;
-      case kTextGray:
-        r = g = b = 12;
-        break;
-      case kTextLightGray:
-        r = g = b = 28;
-        break;
-      default:
-        r = g = b = 31;
-        break;
-    }
-    SurfaceBlitCharacter(font, *c, &at, r, g, b, 1);
+    TextColor(mode, phase, blueGlow, &r, &g, &b);
+    SurfaceBlitCharacter(font, *c, &at, r, g, b, 0);
     phase += 0.2f;
+  }
+  if (mode == kTextLit && font->surface) {
+    // The underline, outlined as the glyphs are.
+    SDL_Surface* into = SDLU_GetCurrentSurface();
+    const int y = start.v + font->surface->h + 1;
+    SDL_Rect dark = {static_cast<Sint16>(start.h - 1), static_cast<Sint16>(y - 1),
+                     static_cast<Uint16>(at.h - start.h + 2), 4};
+    SDL_Rect line = {start.h, static_cast<Sint16>(y), static_cast<Uint16>(at.h - start.h), 2};
+    if (into && at.h > start.h) {
+      SDL_FillRect(into, &dark, 0);
+      SDL_FillRect(into, &line, static_cast<Uint32>((31 << 10) | (29 << 5) | 12));
+    }
   }
   return at;
 }
@@ -243,7 +278,31 @@ static void FetchDialogFonts() {
   continueFont = GetFont(picContinueFont);
 }
 
-// The four ring colours come from the left board's picture, brightened a little.
+static double LinearChannel(float c5) {
+  const double v = c5 / 31.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+static double ColorLuminance(const float* c) {
+  return 0.2126 * LinearChannel(c[0]) + 0.7152 * LinearChannel(c[1]) + 0.0722 * LinearChannel(c[2]);
+}
+
+// Darkens a ring colour, keeping its hue, until it is no brighter than the deepest
+// corner allowed, so that the labels read on every stage.
+void DeepenColor(float* c) {
+  if (ColorLuminance(c) <= kDeepestCorner) return;
+  float low = 0.0f, high = 1.0f;
+  const float original[3] = {c[0], c[1], c[2]};
+  for (int i = 0; i < 20; i++) {
+    const float mid = (low + high) / 2;
+    const float tried[3] = {original[0] * mid, original[1] * mid, original[2] * mid};
+    if (ColorLuminance(tried) <= kDeepestCorner) low = mid; else high = mid;
+  }
+  for (int ch = 0; ch < 3; ch++) c[ch] = original[ch] * low;
+}
+
+// The four ring colours come from the left board's picture, brightened a little and
+// then deepened.
 static void SampleRingColors() {
   static const int bright[4] = {12, 6, 1, 6};
   for (int i = 0; i < 4; i++) {
@@ -256,6 +315,7 @@ static void SampleRingColors() {
       const float v = channel[ch] * 0.125f + static_cast<float>(bright[i]);
       backColor[i][ch] = v > 31.0f ? 31.0f : v;
     }
+    DeepenColor(backColor[i]);
   }
 }
 
@@ -363,4 +423,41 @@ int DialogItemAt(const DialogArea* areas, int count, MPoint mouse) {
   for (int i = 0; i < count; i++)
     if (MPointInMRect(mouse, &areas[i].hot)) return areas[i].item;
   return kItemNone;
+}
+
+bool MoveDialogFocus(int count, int columns, SDLKey key, int* focus) {
+  if (count <= 0 || columns <= 0) return false;
+  if (*focus >= count) *focus = count - 1;
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      return *focus >= 0;
+    case SDLK_TAB:
+      *focus = (*focus + 1) % count;
+      return false;
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+      break;
+    default:
+      return false;
+  }
+  if (*focus < 0) {
+    *focus = 0;
+    return false;
+  }
+  const int column = *focus % columns;
+  if (key == SDLK_LEFT && column > 0) *focus -= 1;
+  if (key == SDLK_RIGHT && column < columns - 1 && *focus + 1 < count) *focus += 1;
+  if (key == SDLK_UP && *focus - columns >= 0) *focus -= columns;
+  if (key == SDLK_DOWN) {
+    if (*focus + columns < count) {
+      *focus += columns;
+    } else if ((*focus / columns + 1) * columns < count) {
+      *focus = count - 1;  // a shorter last row: its last item
+    }
+  }
+  return false;
 }

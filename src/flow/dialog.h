@@ -42,7 +42,8 @@ enum {
   kTextWhite = 2,
   kTextBlueGlow = 3,
   kTextGray = 4,
-  kTextLightGray = 5
+  kTextLightGray = 5,
+  kTextLit = 6  // the item under the pointer or the keys' focus
 };
 
 // One place of a page that answers the mouse: the item it stands for, the area
@@ -55,6 +56,13 @@ struct DialogArea {
 };
 // The item of the first area under the mouse, or kItemNone.
 int DialogItemAt(const DialogArea* areas, int count, MPoint mouse);
+
+// The keys' focus on a page: an index into its `count` items laid out in rows of
+// `columns`, or -1 for none. The arrows move it across and down the rows (the first
+// arrow pressed puts it on the first item), Tab to the next item, round to the first.
+// Returns true when the key chooses the focused item: Return, the keypad's Enter or
+// Space.
+bool MoveDialogFocus(int count, int columns, SDLKey key, int* focus);
 
 // A page: draw(item, shade) and select(item, typed, key), which returns true to
 // close the dialog; the tall box (controls) or the normal one; the logo or not.
@@ -77,6 +85,13 @@ extern VuzodovuRove* tinyFont;
 extern VuzodovuRove* bigFont;
 extern VuzodovuRove* dashedLineFont;
 extern VuzodovuRove* continueFont;
+
+// How far the open box covers the picture behind it, in 32nds: a glimpse of the game
+// stays, too faint to fight with the labels.
+constexpr int kBoxWeight = 31;
+// Darkens a ring colour (three channels 0..31), keeping its hue, to a deep tint that
+// light text reads on, whatever the stage.
+void DeepenColor(float* rgb);
 
 // One frame of the box: *rect holds the previous box on entry, the new one on
 // return; true once the stage has reached its last step.

@@ -236,6 +236,12 @@ void ShowHiscore() {
     FormatShownScore(scores[i].score, number, sizeof number);
     DrawHiscoreText(font, number, &at, rgb[0], rgb[1], rgb[2]);
   }
+  // The table waits for the player: it says how to go on, under the last line.
+  if (VuzodovuRove* small = GetFont(picFont)) {
+    static const char kGoOn[] = "Press any key or click to go on";
+    MPoint hint = {456, static_cast<short>((kScreenWidth - GetTextWidth(small, kGoOn)) / 2)};
+    DrawHiscoreText(small, kGoOn, &hint, 31, 31, 31);
+  }
   SDLU_ReleaseSurface(backdrop);
 
   SDL_FillRect(frontSurface, nullptr, 0);

@@ -42,7 +42,10 @@ enum {
 constexpr int kSplats = 16;
 constexpr int kSplatFree = -2;
 constexpr int kSplatFalling = -1;
-constexpr int kDimmed = 24;
+// An item at rest is darkened by kMenuItemAtRest 32nds, one step at a time, so
+// that it lights up over some fifty frames and its label still reads at rest.
+constexpr int kDimmed = kMenuItemAtRest;
+constexpr int kGlowStep = 1;
 
 const MRect titleRect[kMenuItems] = {
     {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
@@ -103,9 +106,66 @@ void PresentArea(SDL_Surface* menu, MRect r) {
 }
 
 // Darkens an item afresh from the clean picture into the background, and shows it.
+// A fully lit item also gets a gold frame, so that the item under the pointer or the
+// keys' focus is told from the others at a glance.
 void DarkenItem(SDL_Surface* picture, SDL_Surface* back, SDL_Surface* menu, int item) {
   SurfaceBlitColorOver(picture, back, &titleRect[item], &titleRect[item], 0, 0, 0, titleGlow[item]);
+  if (titleGlow[item] == 0) {
+    const MRect& r = titleRect[item];
+    const Uint32 gold = (31 << 10) | (27 << 5) | 8;
+    const short w = static_cast<short>(r.right - r.left), h = static_cast<short>(r.bottom - r.top);
+    SDL_Rect sides[4] = {{r.left, r.top, static_cast<Uint16>(w), 2},
+                         {r.left, static_cast<Sint16>(r.bottom - 2), static_cast<Uint16>(w), 2},
+                         {r.left, r.top, 2, static_cast<Uint16>(h)},
+                         {static_cast<Sint16>(r.right - 2), r.top, 2, static_cast<Uint16>(h)}};
+    for (SDL_Rect& side : sides) SDL_FillRect(back, &side, gold);
+  }
   RestoreArea(back, menu, titleRect[item]);
+}
+
+// The keys' way round the menu: the four big items one above the other, then the row
+// of Controls, High Scores and Quit. Tab goes through them in that order.
+const int kTabOrder[kMenuItems] = {kItemTutorial,      kItemOnePlayer,   kItemTwoPlayers, kItemOneBoard,
+                                   kItemControlsPage, kItemHighScores, kItemQuit};
+
+// Moves the focus (an item, or -1) by a key; true when the key chooses the item.
+bool MoveMenuFocus(SDLKey key, int* focus) {
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) return *focus >= 0;
+  const bool move = key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_TAB;
+  if (!move) return false;
+  if (*focus < 0) {
+    *focus = kItemTutorial;
+    return false;
+  }
+  const bool bottomRow = *focus == kItemControlsPage || *focus == kItemHighScores || *focus == kItemQuit;
+  switch (key) {
+    case SDLK_TAB:
+      for (int i = 0; i < kMenuItems; i++)
+        if (kTabOrder[i] == *focus) {
+          *focus = kTabOrder[(i + 1) % kMenuItems];
+          break;
+        }
+      break;
+    case SDLK_UP:
+      if (bottomRow) *focus = kItemOneBoard;
+      else if (*focus > kItemTutorial) *focus -= 1;
+      break;
+    case SDLK_DOWN:
+      if (*focus == kItemOneBoard) *focus = kItemHighScores;
+      else if (!bottomRow) *focus += 1;
+      break;
+    case SDLK_LEFT:
+      if (*focus == kItemHighScores) *focus = kItemControlsPage;
+      else if (*focus == kItemQuit) *focus = kItemHighScores;
+      break;
+    case SDLK_RIGHT:
+      if (*focus == kItemControlsPage) *focus = kItemHighScores;
+      else if (*focus == kItemHighScores) *focus = kItemQuit;
+      break;
+    default:
+      break;
+  }
+  return false;
 }
 
 void DrawMenuText(VuzodovuRove* font, const char* text, MPoint* at, int r, int g, int b) {
@@ -118,6 +178,10 @@ int RunMenu() {
   int increment = 1;
   int hovered = -1;
   MPoint cursor = {0, 0};
+  // The item the keys (or a pad) have put the focus on, until the pointer moves again.
+  int focus = -1;
+  bool chosenByKey = false;
+  MPoint lastPointer = {-1, -1};
 
   if (musicSelection != kMenuMusic) ChooseMusic(kMenuMusic);
   for (int& g : titleGlow) g = kDimmed;
@@ -146,6 +210,7 @@ int RunMenu() {
   const MRect screenRect = {0, 0, (short)kScreenHeight, (short)kScreenWidth};
   PresentArea(menu, screenRect);
   WaitForRelease();
+  SDLU_StartWatchingTyping();
   QuickFadeIn(nullptr);
   DoFullRepaint = GameStartMenuRepaint;
   startMenuTime = MTickCount();
@@ -153,7 +218,9 @@ int RunMenu() {
   VuzodovuRove* textFont = GetFont(picFont);
   VuzodovuRove* comboFont = GetFont(picTinyFont);
 
-  while ((hovered == -1 || !SDLU_Button()) && !finished) {
+  // The button is read every frame, so a click away from every item is spent there.
+  bool click = false;
+  while ((hovered == -1 || !click) && !chosenByKey && !finished) {
     startMenuTime += increment;
 
     if (glowUpdate == 0) {
@@ -273,14 +340,20 @@ int RunMenu() {
         break;
       }
     }
+    if (lastPointer.h >= 0 && (cursor.h != lastPointer.h || cursor.v != lastPointer.v)) focus = -1;
+    lastPointer = cursor;
+    char typed = 0;
+    SDLKey key = SDLK_UNKNOWN;
+    while (!chosenByKey && SDLU_CheckTyping(&typed, &key)) chosenByKey = MoveMenuFocus(key, &focus);
+    const int lit = focus >= 0 ? focus : hovered;
 
     glowUpdate = (glowUpdate + 1) % kMenuItems;
     int g = glowUpdate;
     int before = titleGlow[g];
-    if (g == hovered) {
-      titleGlow[g] = (titleGlow[g] - 4 < 0) ? 0 : titleGlow[g] - 4;
+    if (g == lit) {
+      titleGlow[g] = (titleGlow[g] - kGlowStep < 0) ? 0 : titleGlow[g] - kGlowStep;
     } else {
-      titleGlow[g] = (titleGlow[g] + 4 > kDimmed) ? kDimmed : titleGlow[g] + 4;
+      titleGlow[g] = (titleGlow[g] + kGlowStep > kDimmed) ? kDimmed : titleGlow[g] + kGlowStep;
     }
     if (titleGlow[g] != before) {
       DarkenItem(picture, back, menu, g);
@@ -309,10 +382,12 @@ int RunMenu() {
       increment = 1;
       while (MTickCount() < startMenuTime) SDLU_Yield();
     }
+    click = SDLU_Button();
   }
 
   DoFullRepaint = NoPaint;
-  int item = finished ? kItemQuit : hovered;
+  SDLU_StopWatchingTyping();
+  int item = finished ? kItemQuit : (chosenByKey ? focus : hovered);
   if (item >= kItemTutorial && item <= kItemOneBoard) PlayMono(kGameStartSound);
 
   SDL_FreeSurface(picture);

@@ -8,6 +8,8 @@
 
 constexpr int kCursorWidth = 32;
 constexpr int kCursorHeight = 32;
+// How far an item not under the pointer is darkened, in 32nds.
+constexpr int kMenuItemAtRest = 8;
 
 // "2 Players" asks this, when set, how the two play: 0 on the same keyboard, 1 when
 // a game has begun elsewhere (an online match), -1 to go back to the menu.

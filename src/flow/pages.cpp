@@ -23,6 +23,27 @@ int controlToReplace = -1;
 // The level the hidden warp spot takes the game to.
 static int Warp() { return 8; }
 
+// ---- The keys' focus, shared by the pages ------------------------------------------
+
+static int pageFocus = -1;
+static MPoint pageMouse = {-1, -1};
+
+void ResetPageFocus() {
+  pageFocus = -1;
+  pageMouse = {-1, -1};
+}
+
+// The item a page lights and acts on: the one under the pointer, unless the keys have
+// moved the focus since the pointer last moved. *chosen tells that the key chose it.
+static int FocusedItem(const int* items, int count, int columns, SDLKey key, int underMouse, bool* chosen) {
+  MPoint mouse;
+  SDLU_GetMouse(&mouse);
+  if (pageMouse.h >= 0 && (mouse.h != pageMouse.h || mouse.v != pageMouse.v)) pageFocus = -1;
+  pageMouse = mouse;
+  *chosen = MoveDialogFocus(count, columns, key, &pageFocus);
+  return pageFocus >= 0 && pageFocus < count ? items[pageFocus] : underMouse;
+}
+
 // ---- The pause page ----------------------------------------------------------------
 
 // The six items in two columns, and the hidden warp spot at the box's edge.
@@ -55,7 +76,7 @@ void DrawPauseContents(int* item, int shade) {
       case 5: text = "Resume"; break;
     }
     std::snprintf(label, sizeof label, "%c %s", glyph, text);
-    const int mode = !PauseItemOffered(i) ? kTextGray : (i == *item ? kTextBrightRainbow : kTextRainbow);
+    const int mode = !PauseItemOffered(i) ? kTextGray : (i == *item ? kTextLit : kTextRainbow);
     DrawRainbowText(smallFont, label, kPauseAreas[i].text, i * 0.25f + shade * 0.075f, mode);
   }
   SDLU_ReleaseSurface(dialogSurface);
@@ -65,25 +86,36 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key) {
   static bool lastDown = false;
 
   bool click;
+  bool byKey = false;  // a key acts on its own press, whatever the button does
   if (typed == 27) {
     *item = kItemResume;
-    click = true;
+    click = byKey = true;
   } else {
     MPoint mouse;
     SDLU_GetMouse(&mouse);
-    *item = DialogItemAt(kPauseAreas, kPauseAreaCount, mouse);
+    int under = DialogItemAt(kPauseAreas, kPauseAreaCount, mouse);
     // The hidden warp spot is an item too, and is not offered either.
-    if (*item != kItemNone && (*item == kItemWarpSpot ? pauseOffersOnlyResumeAndEnd : !PauseItemOffered(*item)))
-      *item = kItemNone;
-    click = SDLU_Button();
+    if (under != kItemNone && (under == kItemWarpSpot ? pauseOffersOnlyResumeAndEnd : !PauseItemOffered(under)))
+      under = kItemNone;
+    // The keys move among the items offered, in their two columns.
+    static const int kAll[] = {kItemMusic, kItemEndGame, kItemSound, kItemHideGame, kItemControls, kItemResume};
+    static const int kOnlyTwo[] = {kItemEndGame, kItemResume};
+    const bool two = pauseOffersOnlyResumeAndEnd;
+    bool chosen = false;
+    *item = FocusedItem(two ? kOnlyTwo : kAll, two ? 2 : 6, 2, key, under, &chosen);
+    if (chosen) {
+      click = byKey = true;
+    } else {
+      click = *item == under && SDLU_Button();
+    }
   }
 
   if (!click) {
     lastDown = false;
     return false;
   }
-  if (lastDown) return false;
-  lastDown = true;
+  if (lastDown && !byKey) return false;
+  if (!byKey) lastDown = true;
 
   switch (*item) {
     case kItemMusic:
@@ -148,8 +180,8 @@ void DrawContinueContents(int* item, int shade) {
   };
   const Line lines[4] = {
       {"Do you want to continue?", {233, 210}, kTextBrightRainbow},
-      {"Yes", kContinueAreas[0].text, *item == kContinueAreas[0].item ? kTextBrightRainbow : kTextRainbow},
-      {"No", kContinueAreas[1].text, *item == kContinueAreas[1].item ? kTextBrightRainbow : kTextRainbow},
+      {"Yes", kContinueAreas[0].text, *item == kContinueAreas[0].item ? kTextLit : kTextRainbow},
+      {"No", kContinueAreas[1].text, *item == kContinueAreas[1].item ? kTextLit : kTextRainbow},
       {creditLine, {335, 400}, kTextRainbow}};
   for (int i = 0; i < 4; i++)
     DrawRainbowText(smallFont, lines[i].text, lines[i].at, i * 0.25f + shade * 0.075f, lines[i].mode);
@@ -169,7 +201,9 @@ void DrawContinueContents(int* item, int shade) {
     target[0] = 31;
     target[1] = (10 - n) * 31 / 5;
   }
+  // Light enough at its reddest to stand out from the deep box.
   target[2] = 0;
+  if (target[1] < 10) target[1] = target[2] = 10;
   int f = shade % 100;
   if (f > 50) f = 50;
   int colour[3];
@@ -198,8 +232,12 @@ bool ContinueSelected(int* item, unsigned char typed, SDLKey key) {
   }
   MPoint mouse;
   SDLU_GetMouse(&mouse);
-  *item = DialogItemAt(kContinueAreas, kContinueAreaCount, mouse);
-  return SDLU_Button() && *item != kItemNone;
+  const int under = DialogItemAt(kContinueAreas, kContinueAreaCount, mouse);
+  static const int kYesNo[] = {kItemContinue, kItemEndGame};
+  bool chosen = false;
+  *item = FocusedItem(kYesNo, 2, 2, key, under, &chosen);
+  if (chosen) return true;
+  return *item == under && SDLU_Button() && *item != kItemNone;
 }
 
 // ---- The name-entry page -----------------------------------------------------------
@@ -224,7 +262,8 @@ void DrawHiScoreContents(int* item, int shade) {
         break;
       }
     }
-    const int b = static_cast<int>((std::sin(MTickCount() / 7.5) + 1.0) * 15.0);
+    // A light-blue caret pulsing with the clock, never so deep that it sinks into the box.
+    const int b = 20 + static_cast<int>((std::sin(MTickCount() / 7.5) + 1.0) * 5.5);
     SurfaceBlitCharacter(bigFont, '|', &pen, b, b, 31, 1);
   }
 
@@ -303,10 +342,11 @@ void DrawControlsContents(int* item, int shade) {
     const bool hovered = *item == kItemKeyField + i;
 
     DrawRainbowText(smallFont, kControlLabels[i], kControlsAreas[i].text, i * 0.25f + shade * 0.075f,
-                    hovered ? kTextBrightRainbow : kTextRainbow);
+                    hovered ? kTextLit : kTextRainbow);
 
     if (dashedLineFont) {
-      int red = 0, green = 0, blue = 0;
+      // Quiet gray dots on the deep box; a pulse between white and red while lit.
+      int red = 19, green = 19, blue = 23;
       if (hovered) {
         const int v = static_cast<int>(31.0 - (std::sin(shade * 0.2) + 1.0) * 11.0);
         red = 31;
@@ -325,24 +365,48 @@ void DrawControlsContents(int* item, int shade) {
                     controlToReplace == i ? kTextBlueGlow : kTextWhite);
   }
   DrawRainbowText(smallFont, "\xA3 OK", kOKArea.text, shade * 0.075f + 8.0f,
-                  *item == kOKArea.item ? kTextBrightRainbow : kTextRainbow);
+                  *item == kOKArea.item ? kTextLit : kTextRainbow);
   DrawRainbowText(smallFont, "\xA3 Reset", kResetArea.text, shade * 0.075f + 8.25f,
-                  *item == kResetArea.item ? kTextBrightRainbow : kTextRainbow);
+                  *item == kResetArea.item ? kTextLit : kTextRainbow);
   SDLU_ReleaseSurface(dialogSurface);
 }
 
 bool ControlsSelected(int* item, unsigned char typed, SDLKey key) {
   static bool lastDown = false;
+  static const int kItems[] = {kItemKeyField + 0, kItemKeyField + 1, kItemKeyField + 2, kItemKeyField + 3,
+                               kItemKeyField + 4, kItemKeyField + 5, kItemKeyField + 6, kItemKeyField + 7,
+                               kItemOK,           kItemReset};
   *item = kItemNone;
   const bool button = SDLU_Button();
   MPoint mouse;
   SDLU_GetMouse(&mouse);
   const bool newPress = button && !lastDown;
+  const int underMouse = DialogItemAt(kControlsAreas, kControlsAreaCount, mouse);
 
-  const int under = DialogItemAt(kControlsAreas, kControlsAreaCount, mouse);
+  // While a field waits, the key typed is its new key: any key, Escape included, and
+  // the same key may serve two fields.
+  if (key != SDLK_UNKNOWN && controlToReplace != -1) {
+    playerKeys[controlToReplace & 1][controlToReplace >> 1] = key;
+    controlToReplace = -1;
+    key = SDLK_UNKNOWN;
+    typed = 0;
+  }
+  // Otherwise the keys move the focus among the fields, OK and Reset; Return or Space
+  // presses the one in focus, and Escape is OK.
+  bool chosen = false;
+  const int under = FocusedItem(kItems, 10, 2, key, underMouse, &chosen);
+  if (typed == 27) {
+    PlayMono(kClickSound);
+    *item = kItemOK;
+    lastDown = button;
+    return true;
+  }
+  const bool byPointer = under == underMouse;
+  const bool press = chosen || (byPointer && newPress);
+
   if (under == kItemOK) {
     *item = kItemOK;
-    if (button) {
+    if (chosen || (byPointer && button)) {
       PlayMono(kClickSound);
       controlToReplace = -1;
       lastDown = button;
@@ -350,19 +414,15 @@ bool ControlsSelected(int* item, unsigned char typed, SDLKey key) {
     }
   } else if (under == kItemReset) {
     *item = kItemReset;
-    if (newPress) {
+    if (press) {
       PlayMono(kClickSound);
       std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
     }
   } else if (under != kItemNone) {
     const int i = under - kItemKeyField;
     *item = under;
-    if (newPress && !AnyKeyIsPressed()) controlToReplace = controlToReplace == i ? -1 : i;
-  }
-
-  if (key != SDLK_UNKNOWN && controlToReplace != -1) {
-    playerKeys[controlToReplace & 1][controlToReplace >> 1] = key;
-    controlToReplace = -1;
+    // A click arms the field only while no key is held; Return itself is held as it chooses.
+    if (press && (chosen || !AnyKeyIsPressed())) controlToReplace = controlToReplace == i ? -1 : i;
   }
   lastDown = button;
   return false;

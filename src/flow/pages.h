@@ -18,6 +18,10 @@ extern bool pauseOffersOnlyResumeAndEnd;
 // (player i & 1, action i >> 1).
 extern int controlToReplace;
 
+// Every opening of a dialog starts with no keys' focus: the pointer lights its item
+// until an arrow or Tab is pressed, and moving the pointer again gives it back.
+void ResetPageFocus();
+
 // The pages: draw(item, shade) and select(item, typed, key) -> close.
 void DrawPauseContents(int* item, int shade);
 bool PauseSelected(int* item, unsigned char typed, SDLKey key);

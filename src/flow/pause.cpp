@@ -19,6 +19,7 @@ void HandleDialog(int id) {
   // Every dialog opens with no key field waiting and the countdown running.
   controlToReplace = -1;
   continueTimeOut = false;
+  ResetPageFocus();
   const int result = RunDialog(FindDialogPage(id));
   switch (result) {
     case kItemEndGame:

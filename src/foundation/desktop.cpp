@@ -15,11 +15,11 @@
 #include "foundation/fileio.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
+#include "foundation/options.h"
 #include "foundation/version.h"
 
 namespace {
 
-const char kUsage[] = "Usage: quarvel [--version | --help | --host [PORT] | --join HOST[:PORT]]\n";
 
 // The file holds one short line; a longer one is not ours, and no more is read.
 constexpr size_t kDisplayFileLimit = 4096;
@@ -62,11 +62,8 @@ int AnswerCommandLine(int argc, const char* const argv[], FILE* out, FILE* err) 
     std::fprintf(out,
                  "%s"
                  "Quarvel, a two-board falling-candy puzzle game. Without options the game starts.\n"
-                 "  --version  print the game's version and exit\n"
-                 "  --help     print this summary and exit\n"
-                 "  --host [PORT]       host an online match on PORT (47623 unless given)\n"
-                 "  --join HOST[:PORT]  join the online match hosted at HOST\n",
-                 kUsage);
+                 "%s",
+                 kUsage, kOptionLines);
     return 0;
   }
   for (int i = 1; i < argc; i++) {
@@ -111,6 +108,18 @@ void ChooseConfigurationFolder(const char* executableFolder, bool installed, std
   if (!CreateFolders(*prefix, &why)) std::fprintf(stderr, "Quarvel: %s\n", why.c_str());
 }
 
+// What Display.ini holds, as last read or written: the mode, and the window's size
+// once the player has resized it (0 x 0 until then).
+static bool keptFullScreen = true;
+// A display file that could not be written is tried again now and then until it is;
+// what it was to hold stays as it was meant meanwhile, whatever is read.
+static bool displayUnsaved = false;
+static unsigned displayFailedAt = 0;
+static std::string displayFailureSaid;
+constexpr unsigned kModeRetryTicks = 3 * 60;
+static int keptWindowWidth = 0, keptWindowHeight = 0;
+constexpr int kLargestWindowSide = 16384;
+
 bool LoadDisplayMode() {
   const char* path = PreferenceData("Display", 0, ".ini");
   FileBytes file;
@@ -126,40 +135,66 @@ bool LoadDisplayMode() {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
+    int w = 0, h = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "window: %d x %d%c", &w, &h, &rest) == 2 && w >= 4 && h >= 3 &&
+        w <= kLargestWindowSide && h <= kLargestWindowSide) {
+      keptWindowWidth = w;
+      keptWindowHeight = h;
+      continue;
+    }
     if (line.compare(0, 11, "fullscreen:") != 0) continue;
     size_t value = 11;
     while (value < line.size() && line[value] == ' ') value++;
     if (line.compare(value, 2, "no") == 0) fullScreen = false;
     if (line.compare(value, 3, "yes") == 0) fullScreen = true;
   }
+  if (!displayUnsaved) keptFullScreen = fullScreen;
   return fullScreen;
 }
 
-// A window mode that could not be saved, tried again now and then until it is.
-namespace {
-int unsavedMode = -1;  // -1 nothing unsaved, else the mode
-unsigned modeFailedAt = 0;
-std::string modeFailureSaid;
-constexpr unsigned kModeRetryTicks = 3 * 60;
-}  // namespace
+bool LoadWindowSize(int* w, int* h) {
+  if (keptWindowWidth <= 0) return false;
+  *w = keptWindowWidth;
+  *h = keptWindowHeight;
+  return true;
+}
 
-void SaveDisplayMode(bool fullScreen) {
+static void WriteDisplayFile() {
   const char* path = PreferenceData("Display", 0, ".ini");
+  char text[96];
+  if (keptWindowWidth > 0)
+    std::snprintf(text, sizeof text, "fullscreen: %s\nwindow: %d x %d\n", keptFullScreen ? "yes" : "no",
+                  keptWindowWidth, keptWindowHeight);
+  else
+    std::snprintf(text, sizeof text, "fullscreen: %s\n", keptFullScreen ? "yes" : "no");
   std::string why;
-  if (ReplaceFile(path, fullScreen ? "fullscreen: yes\n" : "fullscreen: no\n", &why)) {
-    unsavedMode = -1;
-    modeFailureSaid.clear();
+  if (ReplaceFile(path, text, &why)) {
+    displayUnsaved = false;
+    displayFailureSaid.clear();
     return;
   }
-  unsavedMode = fullScreen ? 1 : 0;
-  modeFailedAt = MTickCount();
-  if (why == modeFailureSaid) return;  // said once, not at every try
-  modeFailureSaid = why;
+  displayUnsaved = true;
+  displayFailedAt = MTickCount();
+  if (why == displayFailureSaid) return;  // said once, not at every try
+  displayFailureSaid = why;
   std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
 }
 
+void SaveDisplayMode(bool fullScreen) {
+  keptFullScreen = fullScreen;
+  WriteDisplayFile();
+}
+
 void KeepDisplayModeSaved(bool now) {
-  if (unsavedMode < 0) return;
-  if (!now && MTickCount() - modeFailedAt < kModeRetryTicks) return;
-  SaveDisplayMode(unsavedMode == 1);
+  if (!displayUnsaved) return;
+  if (!now && MTickCount() - displayFailedAt < kModeRetryTicks) return;
+  WriteDisplayFile();
+}
+
+void SaveWindowSize(int w, int h) {
+  if (w < 4 || h < 3 || w > kLargestWindowSide || h > kLargestWindowSide) return;
+  keptWindowWidth = w;
+  keptWindowHeight = h;
+  WriteDisplayFile();
 }

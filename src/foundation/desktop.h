@@ -27,8 +27,11 @@ bool ChooseDataFolder(const char* executableFolder, std::string* prefix);
 // executable folder ("") leaves the prefix empty: the current folder.
 void ChooseConfigurationFolder(const char* executableFolder, bool installed, std::string* prefix);
 
-// `Display.ini` beside the preferences holds one line, "fullscreen: yes" or "fullscreen: no".
+// `Display.ini` beside the preferences holds the line "fullscreen: yes" or "fullscreen:
+// no" and, once the player has resized the window, "window: W x H".
 bool LoadDisplayMode();  // true (full screen) when the file is missing or unreadable
 void SaveDisplayMode(bool fullScreen);
 // A mode whose save failed is saved again: every few seconds, or at once when `now`.
 void KeepDisplayModeSaved(bool now);
+bool LoadWindowSize(int* w, int* h);  // the size read by LoadDisplayMode, if there was one
+void SaveWindowSize(int w, int h);

@@ -13,3 +13,6 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ending.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop.cpp
 )
+
+# The command-line options' one list, for --help here and for the manual page.
+include(${CMAKE_SOURCE_DIR}/cmake/options.cmake)

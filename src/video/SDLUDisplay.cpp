@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #ifndef __EMSCRIPTEN__
 #include <SDL_syswm.h>
@@ -45,7 +46,17 @@ int s_displayScale = 1;
 int s_displayLeft = 0, s_displayTop = 0;
 int s_desktopWidth = 0, s_desktopHeight = 0;
 bool s_switchRequested = false;
+// The picture's place and size on the display (SDLU_FitGame), and whether its size is
+// a whole multiple of the screen's (each pixel a square of s_displayScale).
+SDL_Rect s_place = {0, 0, kScreenWidth, kScreenHeight};
+bool s_wholeScale = true;
+// The window's size once the player has resized it (0: the window scale's), and a
+// resize the window manager asked for, made once the event pump has returned.
+int s_windowWidth = 0, s_windowHeight = 0;
+bool s_resizeRequested = false;
+int s_resizeWidth = 0, s_resizeHeight = 0;
 void (*s_displayModeHook)(bool) = nullptr;
+void (*s_windowSizeHook)(int, int) = nullptr;
 
 // The lookups from each of the screen's channels to a 4-byte display's pixel, through
 // the ramp; rebuilt when the ramp or the display's format changed.
@@ -201,6 +212,62 @@ void QueueArea(int x, int y, int w, int h) {
                                       static_cast<Uint16>(h)};
 }
 
+// The display's column (or row) of the picture's place for each column of the
+// screen's picture: nearest neighbour, so that every pixel keeps hard edges.
+std::vector<int> s_sourceColumn, s_sourceRow;
+
+// Copies an area of the game's screen, already cut to the screen, to a picture of a
+// size that is no whole multiple of the screen's: each display pixel of the area's
+// place takes the screen pixel it falls on.
+void PresentAreaScaled(int x, int y, int w, int h) {
+  const SDL_Rect p = s_place;
+  int dx0 = p.x + x * p.w / kScreenWidth, dx1 = p.x + ((x + w) * p.w + kScreenWidth - 1) / kScreenWidth;
+  int dy0 = p.y + y * p.h / kScreenHeight, dy1 = p.y + ((y + h) * p.h + kScreenHeight - 1) / kScreenHeight;
+  if (dx0 < 0) dx0 = 0;
+  if (dy0 < 0) dy0 = 0;
+  if (dx1 > s_display->w) dx1 = s_display->w;
+  if (dy1 > s_display->h) dy1 = s_display->h;
+  if (dx1 <= dx0 || dy1 <= dy0) return;
+  s_sourceColumn.resize(static_cast<size_t>(s_display->w));
+  s_sourceRow.resize(static_cast<size_t>(s_display->h));
+  for (int dx = dx0; dx < dx1; dx++) {
+    const int sx = (dx - p.x) * kScreenWidth / p.w;
+    s_sourceColumn[static_cast<size_t>(dx)] = sx < 0 ? 0 : (sx >= kScreenWidth ? kScreenWidth - 1 : sx);
+  }
+  for (int dy = dy0; dy < dy1; dy++) {
+    const int sy = (dy - p.y) * kScreenHeight / p.h;
+    s_sourceRow[static_cast<size_t>(dy)] = sy < 0 ? 0 : (sy >= kScreenHeight ? kScreenHeight - 1 : sy);
+  }
+  const SDL_PixelFormat* f = s_display->format;
+  const int bytes = f->BytesPerPixel;
+  if (bytes == 4) BuildWideLookups(f);
+  if (SDL_MUSTLOCK(s_display)) SDL_LockSurface(s_display);
+  for (int dy = dy0; dy < dy1; dy++) {
+    const Uint16* from = SDLUi_RowOf(frontSurface, s_sourceRow[static_cast<size_t>(dy)]);
+    Uint8* to = static_cast<Uint8*>(s_display->pixels) + dy * s_display->pitch;
+    for (int dx = dx0; dx < dx1; dx++) {
+      const Uint16 c = from[s_sourceColumn[static_cast<size_t>(dx)]];
+      if (bytes == 4) {
+        reinterpret_cast<Uint32*>(to)[dx] = s_redWide[c >> 11] | s_greenWide[(c >> 5) & 0x3F] | s_blueWide[c & 0x1F];
+        continue;
+      }
+      const int r = s_gammaRamp[((c >> 11) << 3) | (c >> 13)] >> 8;
+      const int g = s_gammaRamp[(((c >> 5) & 0x3F) << 2) | ((c >> 9) & 3)] >> 8;
+      const int b = s_gammaRamp[((c & 0x1F) << 3) | ((c >> 2) & 7)] >> 8;
+      const Uint32 pixel = SDL_MapRGB(s_display->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                                      static_cast<Uint8>(b));
+      Uint8* out = to + dx * bytes;
+      switch (bytes) {
+        case 2: *reinterpret_cast<Uint16*>(out) = static_cast<Uint16>(pixel); break;
+        case 3: std::memcpy(out, &pixel, 3); break;
+        default: *out = static_cast<Uint8>(pixel); break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(s_display)) SDL_UnlockSurface(s_display);
+  QueueArea(dx0, dy0, dx1 - dx0, dy1 - dy0);
+}
+
 // Copies an area of the game's screen to the display, through the brightness ramp,
 // each pixel as a square of the display's scale.
 void PresentArea(int x, int y, int w, int h) {
@@ -209,6 +276,11 @@ void PresentArea(int x, int y, int w, int h) {
   if (y < 0) { h += y; y = 0; }
   if (x + w > frontSurface->w) w = frontSurface->w - x;
   if (y + h > frontSurface->h) h = frontSurface->h - y;
+  if (w <= 0 || h <= 0) return;
+  if (!s_wholeScale) {
+    PresentAreaScaled(x, y, w, h);
+    return;
+  }
   const int k = s_displayScale, offsetX = s_displayLeft, offsetY = s_displayTop;
   if (x + w > (s_display->w - offsetX) / k) w = (s_display->w - offsetX) / k - x;
   if (y + h > (s_display->h - offsetY) / k) h = (s_display->h - offsetY) / k - y;
@@ -297,12 +369,35 @@ void PlaceWindow(int x, int y) {
 #endif
 }
 
-// Opens the real display in one mode; sets the scale in use and the picture's place
-// from what SDL gave. Full screen takes the whole desktop at its own size and shows
-// the picture centred on black, each pixel a square of the largest whole number that
-// fits, so that nothing depends on the window manager or a mode change to fill the
-// screen. Full screen is put at the desktop's corner and a window in its middle.
-SDL_Surface* OpenDisplay(bool fullScreen) {
+// The window icon at every size, as X11's _NET_WM_ICON wants it: for each size its
+// width, its height and its pixels as 0xAARRGGBB, one to a long.
+std::vector<unsigned long> s_iconProperty;
+
+void GiveWindowIcons() {
+#ifndef __EMSCRIPTEN__
+  if (s_iconProperty.empty()) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  Display* x = info.info.x11.display;
+  const Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+  const Atom icon = XInternAtom(x, "_NET_WM_ICON", False), cardinal = XInternAtom(x, "CARDINAL", False);
+  XChangeProperty(x, window, icon, cardinal, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(s_iconProperty.data()),
+                  static_cast<int>(s_iconProperty.size()));
+  XFlush(x);
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+#endif
+}
+
+// Opens the real display in one mode and places the picture on it (SDLU_FitGame).
+// Full screen takes the whole desktop at its own size, so that nothing depends on the
+// window manager or a mode change to fill the screen; a window is as large as the
+// player last made it (or the window scale's multiple of the screen) and can be
+// resized and maximised. Full screen is put at the desktop's corner and a new window
+// in its middle; a window that was only resized stays where it is.
+SDL_Surface* OpenDisplay(bool fullScreen, bool place = true) {
   if (s_desktopWidth == 0) {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info && info->current_w >= kScreenWidth && info->current_h >= kScreenHeight)
@@ -311,28 +406,28 @@ SDL_Surface* OpenDisplay(bool fullScreen) {
   SDL_Surface* display = nullptr;
   if (fullScreen && s_desktopWidth > 0)
     display = SDL_SetVideoMode(s_desktopWidth, s_desktopHeight, kDisplayDepth, SDL_SWSURFACE | SDL_FULLSCREEN);
-  const int k = fullScreen ? 1 : s_windowScale;
-  if (!display)
-    display = SDL_SetVideoMode(kScreenWidth * k, kScreenHeight * k, kDisplayDepth,
-                               SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0));
+  const int w = s_windowWidth > 0 ? s_windowWidth : kScreenWidth * s_windowScale;
+  const int h = s_windowHeight > 0 ? s_windowHeight : kScreenHeight * s_windowScale;
+  if (!display && fullScreen) display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kDisplayDepth, SDL_SWSURFACE | SDL_FULLSCREEN);
+  if (!display && !fullScreen) display = SDL_SetVideoMode(w, h, kDisplayDepth, SDL_SWSURFACE | SDL_RESIZABLE);
   // A window too large for the system still opens at the screen's own size.
-  if (!display && k > 1) display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kDisplayDepth, SDL_SWSURFACE);
+  if (!display && !fullScreen)
+    display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kDisplayDepth, SDL_SWSURFACE | SDL_RESIZABLE);
   if (!display) return nullptr;
-  int scale = display->w / kScreenWidth;
-  if (display->h / kScreenHeight < scale) scale = display->h / kScreenHeight;
-  s_displayScale = scale < 1 ? 1 : scale;
-  s_displayLeft = (display->w - kScreenWidth * s_displayScale) / 2;
-  s_displayTop = (display->h - kScreenHeight * s_displayScale) / 2;
-  if (s_displayLeft < 0) s_displayLeft = 0;
-  if (s_displayTop < 0) s_displayTop = 0;
-  if (s_displayLeft > 0 || s_displayTop > 0) {
+  SDLU_FitGame(display->w, display->h, &s_place);
+  s_wholeScale = s_place.w % kScreenWidth == 0 && s_place.h == s_place.w / kScreenWidth * kScreenHeight;
+  s_displayScale = s_wholeScale ? s_place.w / kScreenWidth : 1;
+  s_displayLeft = s_place.x;
+  s_displayTop = s_place.y;
+  if (s_place.x > 0 || s_place.y > 0 || s_place.w < display->w || s_place.h < display->h) {
     SDL_FillRect(display, nullptr, SDL_MapRGB(display->format, 0, 0, 0));
     SDL_UpdateRect(display, 0, 0, 0, 0);
   }
-  if (s_desktopWidth > 0) {
+  if (place && s_desktopWidth > 0) {
     const int x = (s_desktopWidth - display->w) / 2, y = (s_desktopHeight - display->h) / 2;
     PlaceWindow(x < 0 ? 0 : x, y < 0 ? 0 : y);
   }
+  GiveWindowIcons();
   return display;
 }
 
@@ -340,14 +435,26 @@ SDL_Surface* OpenDisplay(bool fullScreen) {
 
 void SDLUi_ShowPendingAreas() { ShowPendingAreas(); }
 void SDLUi_DisplayToScreen(int* x, int* y) {
-  *x = (*x - s_displayLeft) / s_displayScale;
-  *y = (*y - s_displayTop) / s_displayScale;
+  // Off the picture's left or top edge reads as -1, so that it is kept at the edge.
+  const int dx = *x - s_place.x, dy = *y - s_place.y;
+  *x = dx < 0 ? -1 : dx * kScreenWidth / (s_place.w > 0 ? s_place.w : kScreenWidth);
+  *y = dy < 0 ? -1 : dy * kScreenHeight / (s_place.h > 0 ? s_place.h : kScreenHeight);
+}
+void SDLUi_RequestResize(int w, int h) {
+  s_resizeRequested = true;
+  s_resizeWidth = w;
+  s_resizeHeight = h;
 }
 void SDLUi_MarkExposed() { s_exposed = true; }
 void SDLUi_RequestDisplaySwitch() { s_switchRequested = true; }
 
 // A switch asked for by Alt+Enter, made outside SDL's event pump.
 void SDLUi_HandleDisplaySwitch() {
+  if (s_resizeRequested) {
+    s_resizeRequested = false;
+    if (!s_fullScreen && s_display && (s_resizeWidth != s_display->w || s_resizeHeight != s_display->h))
+      SDLU_SetWindowSize(s_resizeWidth, s_resizeHeight);
+  }
   if (!s_switchRequested) return;
   s_switchRequested = false;
   const int before = GameTickCount();
@@ -430,7 +537,10 @@ int SDLU_ChooseWindowScale() {
   return scale;
 }
 
-void SDLU_SetWindowScale(int scale) { s_windowScale = scale < 1 ? 1 : (scale > 8 ? 8 : scale); }
+void SDLU_SetWindowScale(int scale) {
+  s_windowScale = scale < 1 ? 1 : (scale > 8 ? 8 : scale);
+  s_windowWidth = s_windowHeight = 0;  // the window is that multiple again
+}
 int SDLU_GetWindowScale() { return s_windowScale; }
 int SDLU_GetDisplayScale() { return s_displayScale; }
 bool SDLU_IsFullScreen() { return s_fullScreen; }
@@ -454,3 +564,72 @@ bool SDLU_SetFullScreen(bool on) {
 
 void SDLU_SetDisplayModeHook(void (*hook)(bool fullScreen)) { s_displayModeHook = hook; }
 
+void SDLU_FitGame(int outerWidth, int outerHeight, SDL_Rect* placed) {
+  const int outerW = outerWidth < 4 ? 4 : outerWidth, outerH = outerHeight < 3 ? 3 : outerHeight;
+  // The largest 4:3 area inside, in steps of 4 x 3 so that it is exactly 4:3.
+  int units = outerW / 4;
+  if (outerH / 3 < units) units = outerH / 3;
+  int w = units * 4, h = units * 3;
+  // A whole multiple of the screen that fills at least seven eighths of that width is
+  // taken instead: every pixel then is a square of the same size.
+  const int k = w / kScreenWidth;
+  if (k >= 1 && kScreenWidth * k * 8 >= w * 7) {
+    w = kScreenWidth * k;
+    h = kScreenHeight * k;
+  }
+  placed->x = static_cast<Sint16>((outerW - w) / 2);
+  placed->y = static_cast<Sint16>((outerH - h) / 2);
+  placed->w = static_cast<Uint16>(w);
+  placed->h = static_cast<Uint16>(h);
+}
+
+void SDLU_GetGamePlace(SDL_Rect* placed) { *placed = s_place; }
+
+bool SDLU_SetWindowSize(int w, int h) {
+  if (w < 4 || h < 3) return false;
+  s_windowWidth = w;
+  s_windowHeight = h;
+  if (!s_display || s_fullScreen) return true;
+  FreezeGameTickCount();
+  SDL_Surface* display = OpenDisplay(false, false);
+  if (display) s_display = display;
+  else s_display = OpenDisplay(false, false);
+  if (!s_display) Error("The window could not be opened again at its new size.");
+  SDL_SetCursor(SDL_GetCursor());
+  SDLU_Present();
+  UnfreezeGameTickCount();
+  if (s_windowSizeHook) s_windowSizeHook(s_display->w, s_display->h);
+  return display != nullptr;
+}
+
+void SDLU_GetWindowSize(int* w, int* h) {
+  *w = s_windowWidth > 0 ? s_windowWidth : kScreenWidth * s_windowScale;
+  *h = s_windowHeight > 0 ? s_windowHeight : kScreenHeight * s_windowScale;
+}
+
+void SDLU_SetWindowSizeHook(void (*hook)(int w, int h)) { s_windowSizeHook = hook; }
+
+
+void SDLU_SetWindowIcons(SDL_Surface* const* icons, int count) {
+  s_iconProperty.clear();
+  for (int i = 0; i < count; i++) {
+    SDL_Surface* rgba = icons[i] ? SDL_CreateRGBSurface(SDL_SWSURFACE, icons[i]->w, icons[i]->h, 32, 0x00FF0000,
+                                                        0x0000FF00, 0x000000FF, 0xFF000000)
+                                 : nullptr;
+    if (!rgba) continue;
+    SDL_Surface* from = icons[i];
+    const bool alpha = (from->flags & SDL_SRCALPHA) != 0;
+    if (alpha) SDL_SetAlpha(from, 0, 255);  // copy the alpha channel, do not blend with it
+    SDL_BlitSurface(from, nullptr, rgba, nullptr);
+    if (alpha) SDL_SetAlpha(from, SDL_SRCALPHA, 255);
+    s_iconProperty.push_back(static_cast<unsigned long>(rgba->w));
+    s_iconProperty.push_back(static_cast<unsigned long>(rgba->h));
+    for (int y = 0; y < rgba->h; y++) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
+      for (int x = 0; x < rgba->w; x++)
+        s_iconProperty.push_back(from->format->Amask || alpha ? row[x] : (row[x] | 0xFF000000u));
+    }
+    SDL_FreeSurface(rgba);
+  }
+  if (s_display) GiveWindowIcons();
+}

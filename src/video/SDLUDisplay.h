@@ -26,9 +26,9 @@ extern void (*DoFullRepaint)();
 void NoPaint();
 
 // ---- Window mode -------------------------------------------------------------------
-// Full screen covers the desktop and shows the 640 x 480 screen centred on black at the
-// largest integer multiple that fits; a window shows it at an integer multiple (1
-// unless set), opened in the desktop's middle. The mouse always reads in the screen's 640 x 480
+// Full screen covers the desktop and a window fills itself with the 640 x 480 screen as
+// SDLU_FitGame places it; a new window is an integer multiple of the screen (1 unless
+// set), opened in the desktop's middle. The mouse always reads in the screen's 640 x 480
 // coordinates. Alt+Enter switches between the two at any time: the game clock stands
 // still during the switch and the whole screen is presented again.
 int SDLU_ChooseWindowScale();  // the largest multiple that fits the desktop (before opening)
@@ -39,3 +39,20 @@ bool SDLU_IsFullScreen();
 bool SDLU_SetFullScreen(bool on);  // reopens the display in that mode; false if it stays as it was
 // Called after every switch made with Alt+Enter (the game remembers the choice).
 void SDLU_SetDisplayModeHook(void (*hook)(bool fullScreen));
+
+// Where the game's 640 x 480 picture stands in an outer area (a window, the desktop in
+// full screen, the web page's canvas) of any size: the largest area that keeps 4:3; a
+// whole multiple of 640 x 480 instead when one fills at least seven eighths of that
+// width, otherwise that area itself, at the size's exact 4:3; centred. The picture is
+// drawn there nearest-neighbour, so pixels keep hard edges, on black.
+void SDLU_FitGame(int outerWidth, int outerHeight, SDL_Rect* placed);
+void SDLU_GetGamePlace(SDL_Rect* placed);  // the picture's place on the display now
+// The window can be resized and maximised: the window manager's new size comes in
+// through the event filter and is made at the next pump. The size is kept for the
+// window (also across full screen); the hook hears of every new size.
+bool SDLU_SetWindowSize(int w, int h);
+void SDLU_GetWindowSize(int* w, int* h);
+void SDLU_SetWindowSizeHook(void (*hook)(int w, int h));
+// Hands the window manager the icon at several sizes (X11's _NET_WM_ICON), now and
+// each time the display is opened again; the surfaces are copied.
+void SDLU_SetWindowIcons(SDL_Surface* const* icons, int count);

@@ -16,6 +16,13 @@ constexpr int kKeyBufferSize = 16;
 
 bool s_isForeground = true;
 int s_mouseButton = 0;
+// A press of the left button since the screen last asked, kept so that a press and
+// release that both fall between two of its reads still count as one click. It is
+// read once, and it lapses after kClickLatchTicks, so a click that no screen asked
+// for (during play) is not taken by the next screen that opens.
+bool s_pressLatched = false;
+unsigned int s_pressTick = 0;
+constexpr unsigned int kClickLatchTicks = 2;
 MPoint s_mousePosition = {0, 0};
 
 bool s_interestedInTyping = false;
@@ -29,7 +36,7 @@ int s_keyBufferFilled = 0;
 SDL_Joystick* s_pads[kMaxPads];
 int s_padCount = 0;
 Uint8 s_mergedKeys[SDLK_LAST];
-bool s_padStartWasDown = false;
+Uint32 s_padHeldBefore = 0;
 constexpr Sint16 kStickThreshold = 16384;  // half the stick's travel
 
 void (*s_quitHook)() = nullptr;
@@ -37,18 +44,32 @@ void (*s_focusHook)(bool) = nullptr;
 void (*s_yieldHook)() = nullptr;
 const Uint8* s_inputOverride = nullptr;
 
-// A fresh press of Start on any pad is typed as Escape, as the key's press would be.
-void TypePadStart() {
+void TypeKey(char ascii, SDLKey key) {
+  if (!s_interestedInTyping || s_keyBufferFilled >= kKeyBufferSize) return;
+  s_keyBufferFilled++;
+  s_keyBufferASCII[s_keyBufferPutAt] = ascii;
+  s_keyBufferSDL[s_keyBufferPutAt] = key;
+  s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
+}
+
+// A fresh press on any pad is typed as the key it stands for in the menus: the d-pad
+// as the arrows, A as Return, B and Start as Escape.
+void TypePadPresses() {
   if (s_padCount == 0 && !scriptedInputOn) return;
-  bool down = false;
-  for (int pad = 0; pad < kMaxPads; pad++) down = down || (SDLU_GetPadButtons(pad) & kPadStart) != 0;
-  if (down && !s_padStartWasDown && s_interestedInTyping && s_keyBufferFilled < kKeyBufferSize) {
-    s_keyBufferFilled++;
-    s_keyBufferASCII[s_keyBufferPutAt] = 27;
-    s_keyBufferSDL[s_keyBufferPutAt] = SDLK_ESCAPE;
-    s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
-  }
-  s_padStartWasDown = down;
+  Uint32 held = 0;
+  for (int pad = 0; pad < kMaxPads; pad++) held |= SDLU_GetPadButtons(pad);
+  const Uint32 fresh = held & ~s_padHeldBefore;
+  s_padHeldBefore = held;
+  if (!fresh) return;
+  static const struct {
+    Uint32 action;
+    char ascii;
+    SDLKey key;
+  } kTyped[] = {{kPadUp, 0, SDLK_UP},           {kPadDrop, 0, SDLK_DOWN},        {kPadLeft, 0, SDLK_LEFT},
+                {kPadRight, 0, SDLK_RIGHT},     {kPadConfirm, 13, SDLK_RETURN}, {kPadBack, 27, SDLK_ESCAPE},
+                {kPadStart, 27, SDLK_ESCAPE}};
+  for (const auto& t : kTyped)
+    if (fresh & t.action) TypeKey(t.ascii, t.key);
 }
 
 void PollSDL() {
@@ -56,7 +77,7 @@ void PollSDL() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
   }
-  TypePadStart();
+  TypePadPresses();
   SDLUi_HandleDisplaySwitch();
   if (tickHook) tickHook();
   if (s_yieldHook) s_yieldHook();
@@ -76,7 +97,17 @@ void SetMousePosition(int x, int y) {
 void SDLUi_SetMouse(int x, int y, bool buttonDown) {
   s_mousePosition.h = static_cast<short>(x);
   s_mousePosition.v = static_cast<short>(y);
+  if (buttonDown && !s_mouseButton) {
+    s_pressLatched = true;
+    s_pressTick = MTickCount();
+  }
   s_mouseButton = buttonDown ? 1 : 0;
+}
+
+// The button is not ours while the window is away: its release is never seen then.
+static void ForgetButton() {
+  s_mouseButton = 0;
+  s_pressLatched = false;
 }
 
 void SDLU_SetQuitHook(void (*hook)()) { s_quitHook = hook; }
@@ -111,7 +142,10 @@ Uint32 SDLU_PadActions(const Sint16* axes, int axisCount, Uint8 hat, const Uint8
   if ((hat & SDL_HAT_LEFT) || stickX <= -kStickThreshold) actions |= kPadLeft;
   if ((hat & SDL_HAT_RIGHT) || stickX >= kStickThreshold) actions |= kPadRight;
   if ((hat & SDL_HAT_DOWN) || stickY >= kStickThreshold || pressed(4) || pressed(5)) actions |= kPadDrop;
+  if ((hat & SDL_HAT_UP) || stickY <= -kStickThreshold) actions |= kPadUp;
   if (pressed(0) || pressed(1)) actions |= kPadRotate;
+  if (pressed(0)) actions |= kPadConfirm;
+  if (pressed(1)) actions |= kPadBack;
   if (pressed(start)) actions |= kPadStart;
   return actions;
 }
@@ -161,7 +195,7 @@ void SDLU_Yield() {
   ActOnEndSignal();
   SDLU_Delay(2);
   SDL_PumpEvents();
-  TypePadStart();
+  TypePadPresses();
   SDLUi_HandleDisplaySwitch();
   if (tickHook) tickHook();
 }
@@ -173,7 +207,9 @@ void SDLU_GetMouse(MPoint* out) {
 
 bool SDLU_Button() {
   SDLU_PumpEvents();
-  return s_mouseButton != 0;
+  const bool latched = s_pressLatched && MTickCount() - s_pressTick <= kClickLatchTicks;
+  s_pressLatched = false;
+  return s_mouseButton != 0 || latched;
 }
 
 bool SDLU_IsForeground() { return s_isForeground; }
@@ -212,17 +248,18 @@ int SDLU_EventFilter(const SDL_Event* e) {
         SDLUi_RequestDisplaySwitch();  // Alt+Enter: full screen or window; never typed
         break;
       }
-      if (s_interestedInTyping && e->key.keysym.unicode < 128 && s_keyBufferFilled < kKeyBufferSize) {
-        s_keyBufferFilled++;
-        s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(e->key.keysym.unicode);
-        s_keyBufferSDL[s_keyBufferPutAt] = e->key.keysym.sym;
-        s_keyBufferPutAt = (s_keyBufferPutAt + 1) % kKeyBufferSize;
-      }
+      if (e->key.keysym.unicode < 128) TypeKey(static_cast<char>(e->key.keysym.unicode), e->key.keysym.sym);
       if (e->key.keysym.sym == SDLK_F4 && (e->key.keysym.mod & (KMOD_LALT | KMOD_RALT)) && s_quitHook) s_quitHook();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e->button.button == SDL_BUTTON_LEFT) s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+      if (e->button.button == SDL_BUTTON_LEFT) {
+        s_mouseButton = e->type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+        if (s_mouseButton) {
+          s_pressLatched = true;
+          s_pressTick = MTickCount();
+        }
+      }
       SetMousePosition(e->button.x, e->button.y);
       break;
     case SDL_MOUSEMOTION:
@@ -232,10 +269,14 @@ int SDLU_EventFilter(const SDL_Event* e) {
     case SDL_QUIT:
       if (s_quitHook) s_quitHook();
       break;
+    case SDL_VIDEORESIZE:
+      SDLUi_RequestResize(e->resize.w, e->resize.h);
+      break;
     case SDL_VIDEOEXPOSE:
       SDLUi_MarkExposed();
       break;
     case SDL_ACTIVEEVENT:
+      if (e->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) ForgetButton();
       if (e->active.state & SDL_APPINPUTFOCUS) {
         if (!e->active.gain && s_isForeground) {
           s_isForeground = false;

@@ -10,7 +10,19 @@
 // the d-pad or the left stick, drop from down on either or a shoulder button, rotate
 // from the two lower face buttons, and Start, which the key state also shows as Escape
 // and which, pressed afresh while typing is watched, is typed as Escape.
-enum { kPadLeft = 1, kPadRight = 2, kPadDrop = 4, kPadRotate = 8, kPadStart = 16 };
+// For the menus and dialogs a pad also reads up (d-pad or stick), A (the lower face
+// button that confirms) and B (the one that goes back); while typing is watched, a
+// fresh press of the d-pad is typed as an arrow key, A as Return, B and Start as Escape.
+enum {
+  kPadLeft = 1,
+  kPadRight = 2,
+  kPadDrop = 4,
+  kPadRotate = 8,
+  kPadStart = 16,
+  kPadUp = 32,
+  kPadConfirm = 64,
+  kPadBack = 128
+};
 constexpr int kMaxPads = 2;
 int SDLU_OpenPads();                 // opens the pads present; returns how many
 void SDLU_ClosePads();
@@ -26,6 +38,10 @@ void SDLU_Delay(Uint32 ms);  // sleeps, or moves the virtual clock on
 void SDLU_PumpEvents();
 void SDLU_Yield();
 void SDLU_GetMouse(MPoint* out);
+// The left button: down now, or pressed since the last call (a press and release
+// between two reads is one click, read once; a press no screen read for two ticks
+// lapses). Losing the focus or the window forgets the button, whose release the
+// game would not see.
 bool SDLU_Button();
 bool SDLU_IsForeground();
 void SDLU_StartWatchingTyping();

@@ -24,7 +24,8 @@ inline Uint16* SDLUi_RowOf(SDL_Surface* s, int y) {
 void SDLUi_ShowPendingAreas();      // shows the areas presented since the last showing
 void SDLUi_MarkExposed();           // the window was uncovered: show it whole next time
 void SDLUi_RequestDisplaySwitch();  // Alt+Enter, made by SDLUi_HandleDisplaySwitch
-void SDLUi_HandleDisplaySwitch();   // outside SDL's event pump
+void SDLUi_HandleDisplaySwitch();   // outside SDL's event pump, with a resize asked for
+void SDLUi_RequestResize(int w, int h);  // the window manager's new window size
 void SDLUi_SetMouse(int x, int y, bool buttonDown);
 // A point of the display in the game's screen: the picture's place and scale taken off
 // (outside the picture, past the screen's edge).

@@ -164,7 +164,37 @@ SDL_Surface* LoadPICTAsSurface(int id, int depth) {
   return surface;
 }
 
+// The icon drawn at one of the sizes the package ships (Icon_32.png ... Icon_256.png),
+// read with the same bounds as every picture; null when it is missing or not that size.
+static SDL_Surface* LoadIconAtSize(int size) {
+  const char* file = QuickResourceName("Icon", size, ".png");
+  FileBytes bytes;
+  if (ReadBoundedFile(file, kPictureFileLimit, &bytes) != kFileRead || bytes.cutShort) return nullptr;
+  int w = 0, h = 0;
+  if (!ReadPictureSize(bytes.bytes.data(), bytes.bytes.size(), &w, &h) || w != size || h != size) return nullptr;
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.bytes.data(), static_cast<int>(bytes.bytes.size()));
+  SDL_Surface* surface = source ? IMG_Load_RW(source, 1) : nullptr;
+  if (surface && (surface->w != size || surface->h != size)) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+// Every size of the icon for window managers that take several and pick the one they
+// show (task bars, switchers, docks).
+static void InstallWindowIconSizes() {
+  static const int kSizes[] = {32, 64, 128, 256};
+  SDL_Surface* icons[4] = {};
+  int count = 0;
+  for (int size : kSizes)
+    if (SDL_Surface* icon = LoadIconAtSize(size)) icons[count++] = icon;
+  SDLU_SetWindowIcons(icons, count);
+  for (int i = 0; i < count; i++) SDL_FreeSurface(icons[i]);
+}
+
 bool InstallWindowIcon() {
+  InstallWindowIconSizes();
   SDL_Surface* icon = LoadPICTAsSurface(picIcon, 16);
   SDL_Surface* mask = LoadPICTAsSurface(picIconMask, 1);
   int w = 0, h = 0;

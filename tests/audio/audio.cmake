@@ -12,3 +12,4 @@ add_test(NAME e2e_sound COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_sound.sh)
 set_tests_properties(e2e_sound PROPERTIES
   ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR};AUDIO_SIDES=$<TARGET_FILE:audio_sides>"
   TIMEOUT 180 LABELS e2e)
+quarvel_test(audio_mix_level ${CMAKE_CURRENT_LIST_DIR}/mix_level_test.cpp)

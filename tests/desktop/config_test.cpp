@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -310,6 +311,78 @@ TEST(CommandLine, AnswersVersionAndHelpAndRefusesWhatItDoesNotKnow) {
   EXPECT_LT(AskCommandLine({huge.c_str()}).err.size(), 400u);
 }
 
+// --help and the manual page list the same options, each with the same argument and
+// the same words, read from what each shows: the lines of --help that start with an
+// option, and the manual's OPTIONS section, its roff undone.
+TEST(CommandLine, HelpAndTheManualPageListTheSameOptions) {
+  struct Option {
+    std::string name, argument, text;
+    bool operator==(const Option& o) const { return name == o.name && argument == o.argument && text == o.text; }
+  };
+  std::vector<Option> help, manual;
+  std::istringstream helpText(AskCommandLine({"--help"}).out);
+  for (std::string line; std::getline(helpText, line);) {
+    if (line.compare(0, 4, "  --") != 0) continue;
+    std::istringstream words(line);
+    Option o;
+    words >> o.name;
+    // The argument is what stands before the column of the texts.
+    const size_t textAt = line.find_first_not_of(' ', line.find("  ", 2 + o.name.size()));
+    const size_t nameEnd = line.find(o.name) + o.name.size();
+    o.argument = line.substr(nameEnd, line.find("  ", nameEnd) - nameEnd);
+    if (!o.argument.empty() && o.argument[0] == ' ') o.argument.erase(0, 1);
+    o.text = line.substr(textAt);
+    help.push_back(o);
+  }
+  std::ifstream page(QUARVEL_MAN_PAGE);
+  ASSERT_TRUE(page.good()) << QUARVEL_MAN_PAGE;
+  auto unroff = [](std::string t) {
+    for (size_t at; (at = t.find("\\-")) != std::string::npos;) t.replace(at, 2, "-");
+    std::string out;
+    for (char c : t)
+      if (c != '"') out += c;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  };
+  bool inOptions = false;
+  std::string line;
+  while (std::getline(page, line)) {
+    if (line.compare(0, 3, ".SH") == 0) inOptions = line == ".SH OPTIONS";
+    if (!inOptions || line != ".TP") continue;
+    std::string head, body;
+    std::getline(page, head);
+    std::getline(page, body);
+    Option o;
+    if (head.compare(0, 4, ".BI ") == 0) {
+      const std::string both = head.substr(4);
+      const size_t split = both.find("\" \"");
+      ASSERT_NE(split, std::string::npos) << head;
+      o.name = unroff(both.substr(0, split));
+      o.argument = unroff(both.substr(split + 2));
+    } else {
+      ASSERT_EQ(head.compare(0, 3, ".B "), 0) << head;
+      o.name = unroff(head.substr(3));
+    }
+    // The manual writes a sentence: a capital and a full stop.
+    ASSERT_FALSE(body.empty());
+    ASSERT_EQ(body.back(), '.') << body;
+    body.pop_back();
+    body[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(body[0])));
+    o.text = body;
+    manual.push_back(o);
+  }
+  ASSERT_GE(help.size(), 4u) << AskCommandLine({"--help"}).out;
+  ASSERT_EQ(help.size(), manual.size());
+  for (size_t i = 0; i < help.size(); i++) {
+    EXPECT_EQ(help[i].name, manual[i].name);
+    EXPECT_EQ(help[i].argument, manual[i].argument) << help[i].name;
+    EXPECT_EQ(help[i].text, manual[i].text) << help[i].name;
+  }
+  // Both online options are there, as the game takes them.
+  EXPECT_EQ(help[2].name, "--host");
+  EXPECT_EQ(help[3].name, "--join");
+}
+
 // ---- The remembered window mode ----------------------------------------------------
 
 std::string DisplayFile() { return std::string(PreferenceData("Display", 0, ".ini")); }
@@ -334,6 +407,43 @@ TEST(DisplayMode, IsRememberedInItsOwnSmallFile) {
   EXPECT_TRUE(LoadDisplayMode());
   // The preferences file is not touched.
   EXPECT_FALSE(FileExists(PreferenceData("Preferences", 0, ".ini")));
+}
+
+// A window the player resized is kept with the mode; sizes that make no sense are not.
+TEST(DisplayMode, TheWindowsSizeIsKeptBesideTheMode) {
+  StartHeadlessSDL();
+  std::remove(DisplayFile().c_str());
+  SaveDisplayMode(false);
+  SaveWindowSize(1280, 990);
+  EXPECT_EQ(ReadAll(DisplayFile()), "fullscreen: no\nwindow: 1280 x 990\n");
+  SaveDisplayMode(true);
+  EXPECT_EQ(ReadAll(DisplayFile()), "fullscreen: yes\nwindow: 1280 x 990\n");
+  SaveWindowSize(0, 0);
+  SaveWindowSize(100000, 20);
+  EXPECT_EQ(ReadAll(DisplayFile()), "fullscreen: yes\nwindow: 1280 x 990\n");
+
+  struct Case {
+    const char* text;
+    bool kept;
+    int w, h;
+  } cases[] = {{"fullscreen: no\nwindow: 900 x 700\n", true, 900, 700},
+               {"window: 2 x 2\n", false, 0, 0},
+               {"window: -640 x 480\n", false, 0, 0},
+               {"window: 99999 x 480\n", false, 0, 0},
+               {"window: 640 x 480 and more\n", false, 0, 0},
+               {"window: 1e9 x 5\n", false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // Each reading starts from a file that holds another size, so a line not taken shows.
+    std::ofstream(DisplayFile(), std::ios::binary) << "window: 640 x 480\n";
+    LoadDisplayMode();
+    std::ofstream(DisplayFile(), std::ios::binary) << c.text;
+    LoadDisplayMode();
+    int w = 0, h = 0;
+    ASSERT_TRUE(LoadWindowSize(&w, &h));
+    EXPECT_EQ(w, c.kept ? c.w : 640);
+    EXPECT_EQ(h, c.kept ? c.h : 480);
+  }
 }
 
 TEST(DisplayMode, ADamagedFileGivesFullScreen) {

@@ -27,14 +27,14 @@ TEST(PadMapping, SticksDpadAndButtonsGiveTheActions) {
       {"resting", 0, 0, SDL_HAT_CENTERED, {}, 11, 0},
       {"d-pad left", 0, 0, SDL_HAT_LEFT, {}, 11, kPadLeft},
       {"d-pad down-right", 0, 0, SDL_HAT_RIGHTDOWN, {}, 11, kPadRight | kPadDrop},
-      {"d-pad up does nothing", 0, 0, SDL_HAT_UP, {}, 11, 0},
+      {"d-pad up moves up in the menus", 0, 0, SDL_HAT_UP, {}, 11, kPadUp},
       {"stick pushed left", -20000, 0, SDL_HAT_CENTERED, {}, 11, kPadLeft},
       {"stick pushed right", 32767, 0, SDL_HAT_CENTERED, {}, 11, kPadRight},
       {"stick inside its dead zone", -12000, 12000, SDL_HAT_CENTERED, {}, 11, 0},
       {"stick pulled down", 0, 20000, SDL_HAT_CENTERED, {}, 11, kPadDrop},
-      {"stick pushed up", 0, -32768, SDL_HAT_CENTERED, {}, 11, 0},
-      {"lower face buttons", 0, 0, SDL_HAT_CENTERED, {0}, 11, kPadRotate},
-      {"the other lower face button", 0, 0, SDL_HAT_CENTERED, {1}, 11, kPadRotate},
+      {"stick pushed up", 0, -32768, SDL_HAT_CENTERED, {}, 11, kPadUp},
+      {"lower face button A rotates and confirms", 0, 0, SDL_HAT_CENTERED, {0}, 11, kPadRotate | kPadConfirm},
+      {"B rotates and goes back", 0, 0, SDL_HAT_CENTERED, {1}, 11, kPadRotate | kPadBack},
       {"upper face buttons do nothing", 0, 0, SDL_HAT_CENTERED, {2, 3}, 11, 0},
       {"shoulder buttons drop", 0, 0, SDL_HAT_CENTERED, {4}, 11, kPadDrop},
       {"right shoulder", 0, 0, SDL_HAT_CENTERED, {5}, 11, kPadDrop},
@@ -189,6 +189,38 @@ TEST_F(Pad, StartReadsAsEscapeWhereverTheGameLooksForIt) {
   EXPECT_TRUE(SDLU_GetKeyState(nullptr)[SDLK_a]);
   SDLU_ScriptKey(SDLK_a, false);
   EXPECT_FALSE(SDLU_GetKeyState(nullptr)[SDLK_a]);
+}
+
+// In the menus and dialogs the pad's d-pad, A and B are typed as the keys that move
+// and choose there, once per fresh press, from either pad; held, they type nothing more.
+TEST_F(Pad, TheDPadAAndBAreTypedAsTheMenusKeys) {
+  struct Case {
+    const char* name;
+    int pad;
+    Uint32 actions;
+    SDLKey key;
+    char ascii;
+  } cases[] = {{"d-pad up", 0, kPadUp, SDLK_UP, 0},
+               {"d-pad down", 1, kPadDrop, SDLK_DOWN, 0},
+               {"d-pad left", 0, kPadLeft, SDLK_LEFT, 0},
+               {"d-pad right", 1, kPadRight, SDLK_RIGHT, 0},
+               {"A", 0, kPadRotate | kPadConfirm, SDLK_RETURN, 13},
+               {"B", 1, kPadRotate | kPadBack, SDLK_ESCAPE, 27}};
+  SDLU_StartWatchingTyping();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDLU_ScriptPad(c.pad, c.actions);
+    for (int i = 0; i < 5; i++) SDLU_Yield();
+    SDLU_ScriptPad(c.pad, 0);
+    SDLU_Yield();
+    char ascii;
+    SDLKey key;
+    ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(ascii, c.ascii);
+    EXPECT_FALSE(SDLU_CheckTyping(&ascii, &key)) << "typed again while held";
+  }
+  SDLU_StopWatchingTyping();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Full screen and the scaled window: the display's size, what it shows, where the
 // mouse reads, and Alt+Enter.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "foundation/gameticks.h"
@@ -99,33 +100,60 @@ TEST_F(WindowMode, TheWindowShowsEveryPixelAsASquareOfItsScaleAndTheMouseReadsIn
   }
 }
 
-TEST_F(WindowMode, FullScreenCoversTheDesktopWithThePictureCentredAtAWholeScale) {
-  SDLU_SetWindowScale(2);
-  ASSERT_TRUE(SDLU_SetFullScreen(true));
-  EXPECT_TRUE(SDLU_IsFullScreen());
+// The picture's place in an outer area of any size: the largest 4:3, a whole multiple
+// of the screen when one fills seven eighths of it, centred.
+TEST(FitGame, TheLargestFourByThreeWithAWholeScaleWhenOneFitsWell) {
+  struct Case {
+    int outerW, outerH;
+    SDL_Rect placed;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},        {1280, 1024, {0, 32, 1280, 960}},   // a window maximised on 1280 x 1024
+      {1920, 1080, {320, 60, 1280, 960}},  {3840, 2160, {640, 120, 2560, 1920}},  // twice, four times
+      {1024, 768, {0, 0, 1024, 768}},      {800, 600, {0, 0, 800, 600}},          // no whole scale fits well
+      {1366, 768, {171, 0, 1024, 768}},    {1280, 720, {160, 0, 960, 720}},
+      {500, 400, {0, 12, 500, 375}},       {1400, 1100, {60, 70, 1280, 960}},
+      {0, 0, {0, 0, 4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outerW) + " x " + std::to_string(c.outerH));
+    SDL_Rect placed;
+    SDLU_FitGame(c.outerW, c.outerH, &placed);
+    EXPECT_EQ(placed.x, c.placed.x);
+    EXPECT_EQ(placed.y, c.placed.y);
+    EXPECT_EQ(placed.w, c.placed.w);
+    EXPECT_EQ(placed.h, c.placed.h);
+    EXPECT_EQ(placed.w * 3, placed.h * 4);
+  }
+}
+
+// Every display pixel of the picture's place shows the screen pixel it falls on
+// (nearest neighbour, through the same colour widening), black all round, and the
+// mouse reads in screen pixels, at the screen's nearest edge over the black.
+void ExpectThePictureAtItsPlace() {
   SDL_Surface* d = SDLU_GetDisplaySurface();
-  const int k = std::min(d->w / 640, d->h / 480);
-  ASSERT_GE(k, 1);
-  EXPECT_EQ(SDLU_GetDisplayScale(), k);
-  const int left = (d->w - 640 * k) / 2, top = (d->h - 480 * k) / 2;
-  // The dummy driver's desktop is larger than the screen, so the picture has a border.
-  ASSERT_TRUE(left > 0 || top > 0) << d->w << " x " << d->h;
-  PaintPattern();
-  SDLU_Present();
-  for (int y : {0, 479})
-    for (int x : {0, 639}) {
-      EXPECT_EQ(DisplayPixel(left + x * k, top + y * k), ScreenColourAt(x, y)) << x << "," << y;
-      EXPECT_EQ(DisplayPixel(left + x * k + k - 1, top + y * k + k - 1), ScreenColourAt(x, y)) << x << "," << y;
+  SDL_Rect p;
+  SDLU_GetGamePlace(&p);
+  SDL_Rect fitted;
+  SDLU_FitGame(d->w, d->h, &fitted);
+  ASSERT_EQ(p.x, fitted.x);
+  ASSERT_EQ(p.y, fitted.y);
+  ASSERT_EQ(p.w, fitted.w);
+  ASSERT_EQ(p.h, fitted.h);
+  int wrong = 0;
+  for (int dy = p.y; dy < p.y + p.h; dy += 7)
+    for (int dx = p.x; dx < p.x + p.w; dx += 5) {
+      const int sx = (dx - p.x) * 640 / p.w, sy = (dy - p.y) * 480 / p.h;
+      wrong += DisplayPixel(dx, dy) != ScreenColourAt(sx, sy);
     }
-  // Black all round.
-  EXPECT_EQ(DisplayPixel(0, 0), 0u);
-  EXPECT_EQ(DisplayPixel(d->w - 1, d->h - 1), 0u);
-  if (left > 0) EXPECT_EQ(DisplayPixel(left - 1, top + 240 * k), 0u);
-  if (top > 0) EXPECT_EQ(DisplayPixel(left + 320 * k, top - 1), 0u);
-  // The mouse reads in screen pixels, and over the border at the screen's nearest edge.
+  EXPECT_EQ(wrong, 0);
+  if (p.x > 0) EXPECT_EQ(DisplayPixel(p.x - 1, p.y + p.h / 2), 0u);
+  if (p.y > 0) EXPECT_EQ(DisplayPixel(p.x + p.w / 2, p.y - 1), 0u);
+  if (p.x + p.w < d->w || p.y + p.h < d->h) EXPECT_EQ(DisplayPixel(d->w - 1, d->h - 1), 0u);
   struct Case {
     int x, y, h, v;
-  } cases[] = {{left + 300 * k + k - 1, top + 250 * k, 300, 250}, {0, 0, 0, 0}, {d->w - 1, d->h - 1, 639, 479}};
+  } cases[] = {{p.x + (300 * p.w + 639) / 640, p.y + (250 * p.h + 479) / 480, 300, 250},
+               {0, 0, 0, 0},
+               {d->w - 1, d->h - 1, 639, 479}};
   for (const Case& c : cases) {
     InjectMotion(c.x, c.y);
     MPoint mouse;
@@ -133,6 +161,41 @@ TEST_F(WindowMode, FullScreenCoversTheDesktopWithThePictureCentredAtAWholeScale)
     EXPECT_EQ(mouse.h, c.h) << c.x << "," << c.y;
     EXPECT_EQ(mouse.v, c.v) << c.x << "," << c.y;
   }
+}
+
+TEST_F(WindowMode, FullScreenCoversTheDesktopWithThePictureFittedAndCentred) {
+  SDLU_SetWindowScale(2);
+  ASSERT_TRUE(SDLU_SetFullScreen(true));
+  EXPECT_TRUE(SDLU_IsFullScreen());
+  PaintPattern();
+  SDLU_Present();
+  ExpectThePictureAtItsPlace();
+}
+
+// A window resized (or maximised) by the window manager fills itself with the picture
+// at its new size, and keeps that size across full screen and back.
+TEST_F(WindowMode, AResizedWindowShowsThePictureFittedAndKeepsItsSize) {
+  ASSERT_TRUE(SDLU_SetFullScreen(false));
+  for (const SDL_Rect& size : {SDL_Rect{0, 0, 1000, 700}, SDL_Rect{0, 0, 1280, 1000}, SDL_Rect{0, 0, 700, 900}}) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    SDL_Event e{};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.w = size.w;
+    e.resize.h = size.h;
+    SDLU_InjectEvent(&e);
+    AdvanceTicks(1);
+    SDLU_PumpEvents();  // the resize is made outside the event pump
+    SDL_Surface* d = SDLU_GetDisplaySurface();
+    ASSERT_EQ(d->w, size.w);
+    ASSERT_EQ(d->h, size.h);
+    PaintPattern();
+    SDLU_Present();
+    ExpectThePictureAtItsPlace();
+  }
+  ASSERT_TRUE(SDLU_SetFullScreen(true));
+  ASSERT_TRUE(SDLU_SetFullScreen(false));
+  EXPECT_EQ(SDLU_GetDisplaySurface()->w, 700);
+  EXPECT_EQ(SDLU_GetDisplaySurface()->h, 900);
 }
 
 TEST_F(WindowMode, AltEnterSwitchesAtTheNextPumpAndIsNeverTyped) {

@@ -145,16 +145,23 @@ wait_window_size() {
   fail "the window stayed ${WIN_W} x ${WIN_H}, not $1 x $2"
 }
 
-# picture_geometry: sets PIC_K, PIC_X, PIC_Y: the game's picture in its window, each
-# pixel a square of the largest whole number that fits, centred (a full-screen window
-# shows black around it).
+# picture_geometry: sets PIC_X, PIC_Y, PIC_W, PIC_H and PIC_K: the game's picture in its
+# window, placed as the game places it: the largest 4:3 area, a whole multiple of
+# 640 x 480 (PIC_K) when one fills seven eighths of its width, centred on black;
+# PIC_K is 0 when the picture's size is no whole multiple.
 picture_geometry() {
   window_geometry
-  PIC_K=$((WIN_W / 640))
-  ((WIN_H / 480 < PIC_K)) && PIC_K=$((WIN_H / 480))
-  ((PIC_K >= 1)) || PIC_K=1
-  PIC_X=$((WIN_X + (WIN_W - 640 * PIC_K) / 2))
-  PIC_Y=$((WIN_Y + (WIN_H - 480 * PIC_K) / 2))
+  local units=$((WIN_W / 4))
+  ((WIN_H / 3 < units)) && units=$((WIN_H / 3))
+  PIC_W=$((units * 4)) PIC_H=$((units * 3))
+  local k=$((PIC_W / 640))
+  if ((k >= 1 && 640 * k * 8 >= PIC_W * 7)); then
+    PIC_W=$((640 * k)) PIC_H=$((480 * k)) PIC_K=$k
+  else
+    PIC_K=0
+  fi
+  PIC_X=$((WIN_X + (WIN_W - PIC_W) / 2))
+  PIC_Y=$((WIN_Y + (WIN_H - PIC_H) / 2))
 }
 
 # game_view FILE: what the game shows, at 640 x 480: the screen, or once GAME_WINDOW is
@@ -169,7 +176,7 @@ game_view() {
     ((try < 3)) || fail "no screenshot could be taken"
     sleep 0.5
   done
-  convert "$E2E_TMP/root.png" -crop "$((640 * PIC_K))x$((480 * PIC_K))+${PIC_X}+${PIC_Y}" +repage -scale 640x480! "$1"
+  convert "$E2E_TMP/root.png" -crop "${PIC_W}x${PIC_H}+${PIC_X}+${PIC_Y}" +repage -scale 640x480! "$1"
 }
 
 # window_on_screen WIDTH HEIGHT: fails unless the game's window lies wholly on a
@@ -181,7 +188,7 @@ window_on_screen() {
 }
 
 # full_screen_centred WIDTH HEIGHT: fails unless the game's window fills a screen of
-# that size with the picture centred on black, scaled by a whole number.
+# that size with the picture centred on black, placed as the game places it.
 full_screen_centred() {
   window_geometry
   ((WIN_X == 0 && WIN_Y == 0 && WIN_W == $1 && WIN_H == $2)) ||
@@ -189,7 +196,7 @@ full_screen_centred() {
   picture_geometry
   screenshot "$E2E_TMP/full.png"
   local left=$((PIC_X - WIN_X)) top=$((PIC_Y - WIN_Y)) band
-  for band in "${left}x$2+0+0" "${left}x$2+$((PIC_X + 640 * PIC_K))+0" "$1x${top}+0+0" "$1x${top}+0+$((PIC_Y + 480 * PIC_K))"; do
+  for band in "${left}x$2+0+0" "${left}x$2+$((PIC_X + PIC_W))+0" "$1x${top}+0+0" "$1x${top}+0+$((PIC_Y + PIC_H))"; do
     [[ $band == 0x* || $band == *x0+* ]] && continue
     (($(mean_brightness "$E2E_TMP/full.png" "$band") == 0)) || fail "the border $band around the picture is not black"
   done
@@ -201,7 +208,7 @@ game_point() {
     echo "$1 $2"
   else
     picture_geometry
-    echo "$((PIC_X + $1 * PIC_K + PIC_K / 2)) $((PIC_Y + $2 * PIC_K + PIC_K / 2))"
+    echo "$((PIC_X + (2 * $1 + 1) * PIC_W / 1280)) $((PIC_Y + (2 * $2 + 1) * PIC_H / 960))"
   fi
 }
 

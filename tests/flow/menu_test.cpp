@@ -8,10 +8,12 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/menu.h"
+#include "flow/pages.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/SDLUSeams.h"
 
 namespace {
@@ -158,6 +160,84 @@ TEST_F(Menu, ClosingTheWindowQuits) {
   });
   GameStartMenu();
   EXPECT_TRUE(finished);
+}
+
+// Keys and pad buttons pressed at given ticks after the menu opened, each held for
+// two ticks; the pointer stays still at (10, 10) all along.
+struct Press {
+  unsigned int tick;
+  int key;         // a key, or 0
+  Uint32 pad;      // actions held on the first pad, or 0
+};
+const Press* presses;
+int pressCount;
+
+void FollowPresses() {
+  static bool inside = false;
+  if (inside) return;
+  inside = true;
+  const unsigned int t = MTickCount() - menuOpened;
+  SDLU_ScriptMouse(10, 10, false);
+  for (int i = 0; i < pressCount; i++) {
+    const Press& p = presses[i];
+    if (t == p.tick) {
+      if (p.key) SDLU_ScriptKey(p.key, true);
+      if (p.pad) SDLU_ScriptPad(0, p.pad);
+    }
+    if (t == p.tick + 2) {
+      if (p.key) SDLU_ScriptKey(p.key, false);
+      if (p.pad) SDLU_ScriptPad(0, 0);
+    }
+  }
+  inside = false;
+}
+
+template <int count>
+void RunPresses(const Press (&list)[count]) {
+  presses = list;
+  pressCount = count;
+  menuOpened = MTickCount();
+  SDLU_SetTickHook(FollowPresses);
+  GameStartMenu();
+  SDLU_SetTickHook(nullptr);
+  SDLU_ScriptReleaseAllKeys();
+}
+
+// The keyboard alone: the arrows move through the items, Return chooses; the bottom
+// row is reached from "Solitaire" and walked with Left and Right; Escape leaves the
+// controls page; Tab goes round.
+TEST_F(Menu, TheKeysAloneChooseEveryKindOfItem) {
+  const Press solitaire[] = {{40, SDLK_DOWN, 0}, {50, SDLK_DOWN, 0}, {60, SDLK_DOWN, 0}, {70, SDLK_DOWN, 0},
+                             {80, SDLK_RETURN, 0}};
+  RunPresses(solitaire);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(control[0], kPlayerControl);
+  EXPECT_EQ(control[1], kNobodyControl);
+  EXPECT_EQ(level, 1);
+
+  // Down five times reaches "High Scores", Left "Controls"; its page closes on Escape
+  // and the menu comes back, where Tab from "Tutorial" reaches "1 Player" and Space
+  // starts it.
+  controlToReplace = -1;
+  const Press controls[] = {{40, SDLK_DOWN, 0},   {50, SDLK_DOWN, 0},  {60, SDLK_DOWN, 0},
+                            {70, SDLK_DOWN, 0},   {80, SDLK_DOWN, 0},  {90, SDLK_LEFT, 0},
+                            {100, SDLK_RETURN, 0}, {300, SDLK_ESCAPE, 0}, {600, SDLK_DOWN, 0},
+                            {610, SDLK_TAB, 0},   {620, SDLK_SPACE, 0}};
+  RunPresses(controls);
+  EXPECT_GT(MTickCount() - menuOpened, 600u) << "the menu ended before the controls page was closed";
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(control[0], kPlayerControl);
+  EXPECT_EQ(control[1], kAIControl);
+  EXPECT_EQ(players, 1);
+}
+
+// A pad alone: the d-pad moves, A chooses.
+TEST_F(Menu, APadAloneChoosesAnItem) {
+  const Press tutorial[] = {{40, 0, kPadDrop}, {50, 0, kPadDrop}, {60, 0, kPadUp}, {70, 0, kPadRotate | kPadConfirm}};
+  RunPresses(tutorial);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(control[0], kAutoControl);
+  EXPECT_EQ(level, 14);
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ int BoxValue(int x, int y) {
   return a > b ? a : b;
 }
 
+// The red of the open box over a screen without red, with the four white ring
+// colours of the fixture's white board, deepened as the box deepens them.
+int WhiteCorner() {
+  float white[3] = {31, 31, 31};
+  DeepenColor(white);
+  return static_cast<int>(white[0]);
+}
+int OpenValue() { return WhiteCorner() * kBoxWeight / 32; }
+
 void Type(SDLKey sym, unsigned short unicode) {
   SDL_Event e;
   std::memset(&e, 0, sizeof e);
@@ -172,12 +181,12 @@ TEST_F(DialogTest, PauseOpensWashesClosesOnEscapeAndGivesTheScreenBack) {
     // (300, 240) lies inside every opening box, (300, 230) inside every closing one,
     // (100, 340) inside the open box but clear of the items, the logo and the cursor.
     static unsigned int since = 0;
-    if (openingSeen.empty() || openingSeen.back() != 23) {
+    if (openingSeen.empty() || openingSeen.back() != OpenValue()) {
       const int v = BoxValue(300, 240);
       if (openingSeen.empty() || openingSeen.back() != v) openingSeen.push_back(v);
     }
     if (escapeAt < 0) {
-      if (Steady(BoxValue(100, 340) == 23, &since, 3)) {
+      if (Steady(BoxValue(100, 340) == OpenValue(), &since, 8)) {
         escapeAt = static_cast<int>(MTickCount());
         Type(SDLK_ESCAPE, 27);
       }
@@ -191,17 +200,17 @@ TEST_F(DialogTest, PauseOpensWashesClosesOnEscapeAndGivesTheScreenBack) {
   ASSERT_GE(escapeAt, 0) << "the box never reached its full wash";
   EXPECT_FALSE(finished);
   EXPECT_FALSE(showStartMenu);
-  // Opening weights run 24k/18 for k = 0..18 over a screen without red.
+  // Opening weights run 31k/18 for k = 0..18 over a screen without red.
   std::vector<int> opening = {0};
   for (int k = 0; k <= 18; k++) {
-    const int v = 31 * (k * 24 / 18) / 32;
+    const int v = WhiteCorner() * (k * kBoxWeight / 18) / 32;
     if (opening.back() != v) opening.push_back(v);
   }
   EXPECT_EQ(openingSeen, opening);
-  // Closing weights run 24 - 2k/3 for k = 0..18: the wash 31w/32 from 23 down to 11.
+  // Closing weights run 31 - 2k/3 for k = 0..18, the wash falling with them.
   std::vector<int> expected;
   for (int k = 0; k <= 18; k++) {
-    const int v = 31 * (24 - 2 * k / 3) / 32;
+    const int v = WhiteCorner() * (kBoxWeight - 2 * k / 3) / 32;
     if (expected.empty() || expected.back() != v) expected.push_back(v);
   }
   EXPECT_EQ(washSeen, expected);
@@ -218,8 +227,8 @@ TEST_F(DialogTest, PauseOpensWashesClosesOnEscapeAndGivesTheScreenBack) {
 namespace {
 int controlsPhase;
 unsigned int pressUntil;
-bool NormalBoxOpen() { return BoxValue(100, 340) == 23 && ScreenRed(100, 112) == 0; }
-bool TallBoxOpen() { return BoxValue(100, 112) == 23; }
+bool NormalBoxOpen() { return BoxValue(100, 340) == OpenValue() && ScreenRed(100, 112) == 0; }
+bool TallBoxOpen() { return BoxValue(100, 112) == OpenValue(); }
 void Press(int x, int y) {
   SDLU_ScriptMouse(x, y, true);
   pressUntil = MTickCount() + 4;
@@ -236,17 +245,17 @@ TEST_F(DialogTest, ControlsFromPauseReturnsToThePauseMenu) {
     switch (controlsPhase) {
       case 0: {
         static unsigned int since = 0;
-        if (Steady(NormalBoxOpen(), &since, 3)) Press(250, 310), controlsPhase = 1;  // "Controls"
+        if (Steady(NormalBoxOpen(), &since, 8)) Press(250, 310), controlsPhase = 1;  // "Controls"
         break;
       }
       case 1: {
         static unsigned int since = 0;
-        if (Steady(TallBoxOpen(), &since, 3)) Press(220, 350), controlsPhase = 2;  // "OK"
+        if (Steady(TallBoxOpen(), &since, 8)) Press(220, 350), controlsPhase = 2;  // "OK"
         break;
       }
       case 2: {
         static unsigned int since = 0;
-        if (Steady(!SDLU_Button() && NormalBoxOpen(), &since, 3)) Type(SDLK_ESCAPE, 27), controlsPhase = 3;
+        if (Steady(!SDLU_Button() && NormalBoxOpen(), &since, 8)) Type(SDLK_ESCAPE, 27), controlsPhase = 3;
         break;
       }
       default:
@@ -263,7 +272,7 @@ const char* typingScript;
 void TypeScript() {
   static unsigned int lastTick = 0, since = 0;
   if (!typingScript || !*typingScript || MTickCount() == lastTick) return;
-  if (!Steady(BoxValue(100, 340) == 23, &since, 3)) return;
+  if (!Steady(BoxValue(100, 340) == OpenValue(), &since, 8)) return;
   lastTick = MTickCount();
   const char c = *typingScript++;
   const SDLKey sym = c == '\r' ? SDLK_RETURN : c == '\b' ? SDLK_BACKSPACE : static_cast<SDLKey>(c | 0x20);
@@ -610,7 +619,7 @@ TEST_F(DialogTest, RainbowTextModes) {
   SDL_Rect size = {0, 0, 200, 60};
   SDL_Surface* s = SDLU_InitSurface(&size, 16);
   const float phase = 1.3f;
-  for (int mode = 0; mode <= 5; mode++) {
+  for (int mode = 0; mode <= 6; mode++) {
     SDL_FillRect(s, nullptr, 0x7FFF);
     SDLU_AcquireSurface(s);
     const MPoint at = {10, 10};
@@ -623,12 +632,13 @@ TEST_F(DialogTest, RainbowTextModes) {
       const double p0 = phase;
       int expected = 0;
       switch (mode) {
-        case 0: expected = Pack(16 + 12 * std::sin(p), 16 + 12 * std::sin(p + 2.0943951023932), 16 + 12 * std::sin(p + 4.1887902047864)); break;
-        case 1: expected = Pack(26 + 5 * std::sin(p), 26 + 5 * std::sin(p + 2.0943951023932), 26 + 5 * std::sin(p + 4.1887902047864)); break;
+        case 0: expected = Pack(24 + 7 * std::sin(p), 24 + 7 * std::sin(p + 2.0943951023932), 24 + 7 * std::sin(p + 4.1887902047864)); break;
+        case 1: expected = Pack(27 + 4 * std::sin(p), 27 + 4 * std::sin(p + 2.0943951023932), 27 + 4 * std::sin(p + 4.1887902047864)); break;
         case 2: expected = Pack(31, 31, 31); break;
-        case 3: expected = Pack(15 * std::sin(p0) * std::sin(p0) + 11, 15 * std::sin(p0) * std::sin(p0) + 11, 31); break;
-        case 4: expected = Pack(12, 12, 12); break;
+        case 3: expected = Pack(14 * std::sin(p0) * std::sin(p0) + 17, 14 * std::sin(p0) * std::sin(p0) + 17, 31); break;
+        case 4: expected = Pack(17, 17, 17); break;
         case 5: expected = Pack(28, 28, 28); break;
+        case 6: expected = Pack(31, 29, 12); break;  // the lit item's gold
       }
       const MPoint glyph = {10, static_cast<short>(10 + i * font->width['H'])};
       EXPECT_EQ(InkedColour(s, font, 'H', glyph), expected) << "mode " << mode << " character " << i;
@@ -673,5 +683,147 @@ TEST_F(DialogTest, SoundSwitchClicksOnceEitherWay) {
   SDLU_ScriptMouse(250, 280, false);
   PauseSelected(&item, 0, SDLK_UNKNOWN);
   MixerHoldDevice(false);
+  soundOn = true;
+}
+
+namespace {
+
+// One press of the keys' script of a dialog: a key typed, or pad actions held for two
+// ticks and let go. The pointer stays still away from every item.
+struct DialogPress {
+  SDLKey key;
+  Uint32 pad;
+};
+const DialogPress* dialogPresses;
+int dialogPressCount, dialogPressNext;
+unsigned int padReleaseAt;
+
+void PlayDialogPresses() {
+  static unsigned int since = 0, lastTick = 0;
+  SDLU_ScriptMouse(600, 130, false);
+  if (padReleaseAt && MTickCount() >= padReleaseAt) {
+    SDLU_ScriptPad(0, 0);
+    padReleaseAt = 0;
+  }
+  if (dialogPressNext >= dialogPressCount || MTickCount() < lastTick + 6) return;
+  if (!Steady(BoxValue(100, 340) == OpenValue() || BoxValue(100, 112) == OpenValue(), &since, 8)) return;
+  lastTick = MTickCount();
+  const DialogPress& p = dialogPresses[dialogPressNext++];
+  if (p.key) Type(p.key, p.key < 128 ? static_cast<unsigned short>(p.key) : 0);
+  if (p.pad) {
+    SDLU_ScriptPad(0, p.pad);
+    padReleaseAt = MTickCount() + 2;
+  }
+}
+
+}  // namespace
+
+// The pause menu with the keys alone and with a pad alone: the arrows (the d-pad) move
+// through the two columns, Return (A) switches the sound and, on "Resume", closes.
+TEST_F(DialogTest, PauseMenuWithTheKeysOrAPadAlone) {
+  const DialogPress keys[] = {{SDLK_DOWN, 0},  {SDLK_DOWN, 0},  {SDLK_RETURN, 0},
+                              {SDLK_DOWN, 0},  {SDLK_RIGHT, 0}, {SDLK_RETURN, 0}};
+  const DialogPress pad[] = {{SDLK_UNKNOWN, kPadDrop},  {SDLK_UNKNOWN, kPadDrop},
+                             {SDLK_UNKNOWN, kPadRotate | kPadConfirm}, {SDLK_UNKNOWN, kPadDrop},
+                             {SDLK_UNKNOWN, kPadRight}, {SDLK_UNKNOWN, kPadRotate | kPadConfirm}};
+  struct Case {
+    const char* name;
+    const DialogPress* presses;
+    int count;
+  } cases[] = {{"keys", keys, 6}, {"pad", pad, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soundOn = true;
+    dialogPresses = c.presses;
+    dialogPressCount = c.count;
+    dialogPressNext = 0;
+    padReleaseAt = 0;
+    giveUpAt = MTickCount() + 3000;
+    scene = PlayDialogPresses;
+    HandleDialog(kPauseDialog);
+    EXPECT_EQ(dialogPressNext, c.count) << "the dialog closed before the last press";
+    EXPECT_FALSE(soundOn) << "Return on \"Sound\" switched it off";
+    EXPECT_FALSE(finished) << "\"Resume\" never closed the dialog";
+    finished = false;
+  }
+  soundOn = true;
+}
+
+// The continue page and the controls page with the keys: Right and Return choose "No"
+// (the game ends); on the controls page Return arms the focused field, the next key
+// is its new key, and Escape closes the page.
+TEST_F(DialogTest, ContinueAndControlsWithTheKeys) {
+  int result = -1;
+  const DialogPress no[] = {{SDLK_RIGHT, 0}, {SDLK_RIGHT, 0}, {SDLK_RETURN, 0}};
+  dialogPresses = no;
+  dialogPressCount = 3;
+  dialogPressNext = 0;
+  scene = PlayDialogPresses;
+  continueTimeOut = false;
+  ResetPageFocus();
+  result = RunDialog(FindDialogPage(kContinueDialog));
+  EXPECT_EQ(result, kItemEndGame);
+  EXPECT_FALSE(finished);
+
+  const int kept = playerKeys[1][0];
+  const DialogPress rebind[] = {{SDLK_RIGHT, 0}, {SDLK_RIGHT, 0}, {SDLK_RETURN, 0}, {SDLK_q, 0}, {SDLK_ESCAPE, 0}};
+  dialogPresses = rebind;
+  dialogPressCount = 5;
+  dialogPressNext = 0;
+  giveUpAt = MTickCount() + 3000;
+  controlToReplace = -1;
+  ResetPageFocus();
+  result = RunDialog(FindDialogPage(kControlsDialog));
+  EXPECT_EQ(result, kItemOK);
+  EXPECT_EQ(dialogPressNext, 5);
+  EXPECT_EQ(playerKeys[1][0], SDLK_q) << "\"2P Left\" took the key typed after Return";
+  EXPECT_FALSE(finished);
+  playerKeys[1][0] = kept;
+}
+
+namespace {
+int hidePhase;
+unsigned int hidePhaseAt;
+void FocusEvent(bool gain) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_ACTIVEEVENT;
+  e.active.gain = gain ? 1 : 0;
+  e.active.state = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+  SDLU_InjectEvent(&e);
+}
+void HideAndComeBack() {
+  static unsigned int since = 0;
+  const unsigned int now = MTickCount();
+  switch (hidePhase) {
+    case 0:
+      if (Steady(NormalBoxOpen(), &since, 8)) SDLU_ScriptMouse(400, 280, true), hidePhase = 1, hidePhaseAt = now;
+      break;
+    case 1:
+      // "Hide Game" took the press; the window goes away and comes back, and the
+      // button's release happens while it is away, where the game never sees it.
+      if (now >= hidePhaseAt + 3) FocusEvent(false), FocusEvent(true), hidePhase = 2, hidePhaseAt = now;
+      break;
+    case 2:
+      if (now >= hidePhaseAt + 5) SDLU_ScriptMouse(250, 280, true), hidePhase = 3, hidePhaseAt = now;  // "Sound"
+      break;
+    case 3:
+      if (now >= hidePhaseAt + 4) SDLU_ScriptMouse(250, 280, false), Type(SDLK_ESCAPE, 27), hidePhase = 4;
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
+// After "Hide Game" the first click in the pause menu acts.
+TEST_F(DialogTest, AfterHideGameTheFirstClickActs) {
+  soundOn = true;
+  hidePhase = 0;
+  scene = HideAndComeBack;
+  HandleDialog(kPauseDialog);
+  EXPECT_EQ(hidePhase, 4);
+  EXPECT_FALSE(soundOn) << "the first click after the window came back was lost";
+  EXPECT_FALSE(finished);
   soundOn = true;
 }

@@ -92,7 +92,9 @@ bool MiddleShowsBackdrop() {
   SDL_Color shown, backdrop;
   SDLU_GetPixel(frontSurface, 150, 250, &shown);
   SDLU_GetPixel(backdropSurface, 150, 250, &backdrop);
-  return std::abs(shown.r - backdrop.r) < 9 && std::abs(shown.g - backdrop.g) < 9 && std::abs(shown.b - backdrop.b) < 9;
+  // The box's deep tint can lie close to a dark backdrop: only the screen's own
+  // rounding of the backdrop is allowed.
+  return std::abs(shown.r - backdrop.r) < 5 && std::abs(shown.g - backdrop.g) < 5 && std::abs(shown.b - backdrop.b) < 5;
 }
 
 bool backdropWhileHeld = false, backdropWhileOpen = true;

@@ -508,3 +508,72 @@ TEST_F(SurfaceTest, ThePresentedScreenShowsEveryColourExactly) {
   }
   SDLU_SetBrightness(1.0f);
 }
+
+namespace {
+
+SDL_Event Button(bool down, int x, int y) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<Uint16>(x);
+  e.button.y = static_cast<Uint16>(y);
+  return e;
+}
+
+// Delivers a press and its release in the same time slice, as a quick click or a
+// tap on a touch screen arrives between two reads of a screen.
+void TapBetweenTicks(int x, int y) {
+  SDL_Event down = Button(true, x, y), up = Button(false, x, y);
+  SDLU_InjectEvent(&down);
+  SDLU_InjectEvent(&up);
+}
+
+}  // namespace
+
+// A press and release that both fall between two reads count as one click, read
+// once; a click nobody asked for lapses; the window going away forgets the button.
+TEST_F(SurfaceTest, AClickBetweenTwoReadsIsSeenOnceAndOnlyByAScreenThatAsks) {
+  AdvanceTicks(1);
+  EXPECT_FALSE(SDLU_Button());
+
+  struct Case {
+    const char* what;
+    int ticksBeforeTheRead;  // time between the tap and the screen's next read
+    bool seen;
+  };
+  const Case cases[] = {{"read in the same tick", 0, true},
+                        {"read at the next tick", 1, true},
+                        {"read two ticks on", 2, true},
+                        {"nobody read it for ten ticks", 10, false}};
+  for (const Case& c : cases) {
+    TapBetweenTicks(100, 100);
+    AdvanceTicks(static_cast<unsigned>(c.ticksBeforeTheRead));
+    EXPECT_EQ(SDLU_Button(), c.seen) << c.what;
+    AdvanceTicks(1);
+    EXPECT_FALSE(SDLU_Button()) << c.what << ": the click was read a second time";
+  }
+
+  // A held press reads as held on every read, and its release ends it.
+  SDL_Event down = Button(true, 10, 10), up = Button(false, 10, 10);
+  SDLU_InjectEvent(&down);
+  for (int i = 0; i < 5; i++) {
+    AdvanceTicks(1);
+    EXPECT_TRUE(SDLU_Button()) << "held, tick " << i;
+  }
+  SDLU_InjectEvent(&up);
+  AdvanceTicks(1);
+  EXPECT_FALSE(SDLU_Button());
+
+  // The window goes away (hidden) while the button is down: its release never
+  // arrives, and the button must not read as held once the window is back.
+  SDLU_InjectEvent(&down);
+  SDL_Event away = Focus(false), back = Focus(true);
+  SDLU_InjectEvent(&away);
+  SDLU_InjectEvent(&back);
+  AdvanceTicks(1);
+  EXPECT_FALSE(SDLU_Button());
+  TapBetweenTicks(20, 20);
+  AdvanceTicks(1);
+  EXPECT_TRUE(SDLU_Button()) << "the first click after the window came back";
+}

@@ -439,6 +439,29 @@ TEST_F(Art, EachCandyWearsTheHintAndPopupColourOfItsCode) {
   EXPECT_NE(shape[3], shape[7]);
 }
 
+// The maker's page is one gentle gradient behind its text. Seen at five bits a channel,
+// as the game shows it, and as the eye takes in a few rows at once (four, the dither's
+// own period), it brightens evenly: no four rows stand a whole level above the four
+// before them, as the edge of a band would.
+TEST_F(Art, TheMakersGradientShowsNoBandsAtFiveBits) {
+  Loaded page(PictureFile(DataFolder(), 666));
+  ASSERT_NE(page.s, nullptr);
+  double worstStep = 0;
+  int worstRow = -1;
+  std::vector<double> means;
+  for (int y = 0; y + 4 <= 148; y += 4) {  // above the text
+    double sum = 0;
+    for (int row = y; row < y + 4; row++)
+      for (int x = 0; x < 640; x++) sum += PixelAt(page.s, x, row).r >> 3;
+    means.push_back(sum / (4 * 640));
+  }
+  for (size_t y = 1; y < means.size(); y++)
+    if (std::fabs(means[y] - means[y - 1]) > worstStep) worstStep = std::fabs(means[y] - means[y - 1]), worstRow = (int)y * 4;
+  std::printf("maker's page: the largest step between four rows and the next is %.2f of a five-bit level (row %d)\n", worstStep,
+              worstRow);
+  EXPECT_LT(worstStep, 0.4);
+}
+
 TEST_F(Art, MenuIsBlackWhereverTheCandiesAndTheirSplashesFlyAndEveryItemHasItsLabel) {
   Loaded menu(PictureFile(DataFolder(), 302));
   ASSERT_NE(menu.s, nullptr);

@@ -127,9 +127,30 @@ static Canvas GameOver() {
   return cv;
 }
 
+// The game shows its pictures at five bits a channel, where a gentle gradient falls
+// into wide bands. An ordered (4 x 4 Bayer) dither puts each pixel of the area on one
+// of the two five-bit levels around it, in the proportion its own value lies between
+// them, so the bands dissolve into an even grain.
+static void DitherToFiveBits(Canvas& cv, int l, int t, int r, int b) {
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  auto level = [](float v, float threshold) {
+    const float steps = Clamp01(v) * 31.0f;
+    int low = static_cast<int>(steps);
+    if (steps - static_cast<float>(low) > threshold && low < 31) low++;
+    return static_cast<float>((low << 3) | (low >> 2)) / 255.0f;
+  };
+  for (int y = std::max(t, 0); y < std::min(b, cv.h); y++)
+    for (int x = std::max(l, 0); x < std::min(r, cv.w); x++) {
+      const float threshold = (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
+      RGB& c = cv.at(x, y);
+      c = RGB{level(c.r, threshold), level(c.g, threshold), level(c.b, threshold)};
+    }
+}
+
 static Canvas MakersCredit() {
   Canvas cv(640, 480);
   VerticalGradient(cv, 0, 0, 640, 480, Rgb8(40, 20, 60), Rgb8(120, 40, 90));
+  DitherToFiveBits(cv, 0, 0, 640, 480);
   Confetti(cv, 60, 17, 0.5f, 0, 640, 0, 480);
   for (int i = 0; i < 7; i++) DrawCandy(cv, 200 + i * 40, 300, 1.3f, i + 1);
   DrawTextCentred(cv, kFaceRounded, 22, "a game by", 320, 170, Rgb8(255, 220, 240), 1.5f, kBlack);
@@ -188,6 +209,12 @@ static float BlackSd(const std::vector<BlackBox>& boxes, float x, float y) {
   return d;
 }
 
+// Relative luminance of a colour of the canvas (its channels are sRGB, 0..1).
+static float MenuLuminance(RGB c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
 static Canvas StartMenu() {
   Canvas cv(640, 480, kBlack);
   // The middle column between the black margins.
@@ -217,7 +244,10 @@ static Canvas StartMenu() {
   };
   for (const Item& it : items) {
     RGB c = kCandyColor[it.colour];
-    float l = it.left, t = it.top, r = it.right, b = it.bottom;
+    bool small = it.size < 20;
+    // The three small buttons of the foot share one row, clear of the screen's edge.
+    const int top = small ? 434 : it.top, bottom = small ? 474 : it.bottom;
+    float l = it.left, t = top, r = it.right, b = bottom;
     auto button = [&](float x, float y, float inset) {
       float box = SdBox(x, y, (l + r) / 2, (t + b) / 2, (r - l) / 2 - inset, (b - t) / 2 - inset, 6 - inset * 0.5f);
       return std::max(box, -BlackSd(black, x, y) + inset);
@@ -227,8 +257,10 @@ static Canvas StartMenu() {
                : it.colour == 6 ? Rgb8(222, 108, 24)
                : it.colour == 7 ? Rgb8(172, 92, 196)
                                 : Darken(c, 0.12f);
-    RGB rim = Darken(face, 0.6f), gloss = Lighten(face, 0.25f);
-    for (int y = it.top; y < it.bottom; y++)
+    // Deep enough that the white label reads well even while the item rests dimmed.
+    while (MenuLuminance(face) > 0.07f) face = Darken(face, 0.03f);
+    RGB rim = Darken(face, 0.6f), gloss = Lighten(face, 0.1f);
+    for (int y = top; y < bottom; y++)
       for (int x = it.left; x < it.right; x++) {
         float px = x + 0.5f, py = y + 0.5f;
         float outer = button(px, py, 0), inner = button(px, py, 2.2f);
@@ -236,15 +268,14 @@ static Canvas StartMenu() {
         RGB col = Mix(rim, Mix(face, gloss, 0.55f * Smooth(t + (b - t) * 0.55f, t, py)), Cover(inner));
         cv.blend(x, y, col, Cover(outer));
       }
-    bool small = it.size < 20;
     int textW = MeasureText(kFaceRounded, it.size, it.label);
     // Centred on the part of the button that the black leaves.
     int from = it.left, to = it.right;
-    const float middle = (it.top + it.bottom) / 2.0f;
+    const float middle = (top + bottom) / 2.0f;
     while (from < to && BlackSd(black, from + 0.5f, middle) < 3) from++;
     while (to > from && BlackSd(black, to - 0.5f, middle) < 3) to--;
     int cx = (from + to) / 2;
-    int baseline = (it.top + it.bottom) / 2 + it.size * 7 / 20;
+    int baseline = (top + bottom) / 2 + it.size * 7 / 20;
     if (!small) {
       DrawCandy(cv, it.left + 24, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
       cx += 12;
