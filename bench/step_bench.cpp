@@ -11,8 +11,8 @@
 
 #include "board/state.h"
 #include "flow/step.h"
+#include "foundation/gameticks.h"
 #include "foundation/match.h"
-#include "foundation/random.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
 #include "support/scene.h"
@@ -21,15 +21,23 @@
 
 namespace {
 
+constexpr int32_t kStartTick = 100000;
+
 void BM_ComputerTicks(benchmark::State& state) {
   StartGameScene();
   SDLU_SetPresenting(false);
   const int startLevel = static_cast<int>(state.range(0));
   match = Match{};
-  internalRandomSeed = 2026;
+  match.internalRandomSeed = 2026;
+  PinGameTickCount(kStartTick);
   BeginSceneGame(kSceneComputers, startLevel);
+  UnpinGameTickCount();
   showStartMenu = false;
-  TickInput input = {100000, {0, 0}};
+  // Each round the computers cannot end (the winner sweeps for ever) begins again
+  // from the first one's start, its random source moved on, with no picture loaded.
+  const Match opening = match;
+  uint32_t rounds = 0;
+  TickInput input = {kStartTick, {0, 0}};
   int64_t ticks = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -38,8 +46,11 @@ void BM_ComputerTicks(benchmark::State& state) {
       Step(match, input);
       ClearStepEvents();
       input.tick++;
-      // A round the computers cannot end (the winner sweeps for ever) begins again.
-      if (role[0] == kLosing || role[1] == kLosing) BeginSceneGame(kSceneComputers, startLevel);
+      if (role[0] == kLosing || role[1] == kLosing) {
+        match = opening;
+        match.internalRandomSeed = 2026 + 7919 * ++rounds;
+        input.tick = kStartTick;
+      }
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ticks += 600;

@@ -31,12 +31,14 @@ void Step(Match& m, const TickInput& input) {
   const bool wasPinned = GameTickCountIsPinned();
   const int pinnedBefore = GameTickCount();
   PinGameTickCount(input.tick);
+  // A frame that changed nothing but the keys' hold counters found nothing due.
+  Match before;
   for (int frame = 0; frame < kFramesPerTickLimit; frame++) {
-    const uint64_t before = DigestMatchWithoutKeys(match);
+    before = match;
     PlayFrame(input.keys);
     framesPlayed++;
     // A game that ended, or went back to the menu, plays no more of it.
-    if (finished || showStartMenu || DigestMatchWithoutKeys(match) == before) break;
+    if (finished || showStartMenu || SameMatchButKeys(match, before)) break;
   }
   if (wasPinned) {
     PinGameTickCount(pinnedBefore);

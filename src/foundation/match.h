@@ -182,6 +182,5 @@ extern Match match;
 
 // A digest of the match's bytes.
 uint64_t DigestMatch(const Match& m);
-// The same without the keys' hold counters: a frame that changed nothing else found
-// nothing due.
-uint64_t DigestMatchWithoutKeys(const Match& m);
+// Whether two matches agree in everything but the keys' hold counters.
+bool SameMatchButKeys(const Match& a, const Match& b);
