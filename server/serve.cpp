@@ -28,6 +28,8 @@ using tcp = asio::ip::tcp;
 using udp = asio::ip::udp;
 using ErrorCode = boost::system::error_code;
 
+constexpr int kWebSocketSendBuffer = 32 * 1024;
+
 struct WsPlayer {
   websocket::stream<beast::tcp_stream> ws;
   beast::flat_buffer buffer;
@@ -155,6 +157,11 @@ static void StartWebSocket(beast::tcp_stream&& stream, const AddressKey& address
   auto p = std::make_shared<WsPlayer>(std::move(stream));
   p->address = address;  // counted already by the HTTP connection, forgotten by ~WsPlayer
   beast::get_lowest_layer(p->ws).expires_never();
+  // A match needs little room in the kernel: what a player does not read piles up in
+  // its queue here, where the limit sees it, rather than in megabytes of socket buffer.
+  ErrorCode ignored;
+  beast::get_lowest_layer(p->ws).socket().set_option(asio::socket_base::send_buffer_size(kWebSocketSendBuffer),
+                                                      ignored);
   websocket::stream_base::timeout timeout{std::chrono::seconds(10), std::chrono::seconds(30), true};
   p->ws.set_option(timeout);
   p->ws.set_option(websocket::stream_base::decorator(

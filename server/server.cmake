@@ -12,3 +12,5 @@ add_executable(quarvel-server ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quarvel-server PRIVATE quarvel_serve)
 target_compile_definitions(quarvel-server PRIVATE QUARVEL_SERVER_VERSION="${PROJECT_VERSION}")
 set_target_properties(quarvel-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# Beast's parser trips GCC's guess about uninitialised optionals inside Boost's own headers.
+target_compile_options(quarvel_serve PUBLIC -Wno-maybe-uninitialized)

@@ -3,3 +3,15 @@
 # of its load test.
 quarvel_test(server_rooms_test ${CMAKE_CURRENT_LIST_DIR}/rooms_test.cpp ${CMAKE_CURRENT_LIST_DIR}/protocol_test.cpp)
 target_link_libraries(server_rooms_test PRIVATE quarvel_rooms)
+
+# Test players and the server as a child process, for the tests and the load test.
+add_library(quarvel_server_client STATIC ${CMAKE_CURRENT_LIST_DIR}/serverclient.cpp)
+target_link_libraries(quarvel_server_client PUBLIC quarvel_rooms Boost::headers Threads::Threads)
+target_compile_options(quarvel_server_client PUBLIC -Wno-maybe-uninitialized)
+target_include_directories(quarvel_server_client PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(quarvel_server_client PUBLIC BOOST_BEAST_USE_STD_STRING_VIEW
+  QUARVEL_SERVER_PATH_DEFAULT="$<TARGET_FILE:quarvel-server>")
+add_dependencies(quarvel_server_client quarvel-server)
+
+quarvel_test(server_test ${CMAKE_CURRENT_LIST_DIR}/server_test.cpp)
+target_link_libraries(server_test PRIVATE quarvel_server_client)
