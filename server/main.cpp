@@ -1,5 +1,7 @@
 // quarvel-server: rooms by code for online matches of Quarvel, relaying each
 // match's packets between its two players, and the web page beside them.
+#include <sys/resource.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <cerrno>
@@ -53,6 +55,12 @@ static bool ReadNumber(const char* text, unsigned long long most, unsigned long 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::signal(SIGPIPE, SIG_IGN);
+  // Every player is a socket: as many as the system lets this process have.
+  rlimit files;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   ServeOptions options;
   options.port = kDefaultServerPort;
   struct NumberOption {

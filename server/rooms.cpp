@@ -183,7 +183,7 @@ static void CutPlayer(PlayerId player, uint8_t reason, uint64_t nowMs) {
   CloseRoom(code, maker ? reason : left, maker ? left : reason, reason, nowMs);
 }
 
-static uint64_t RandomNumber() {
+static uint64_t SystemRandom() {
   uint64_t value = 0;
   uint8_t* at = reinterpret_cast<uint8_t*>(&value);
   size_t got = 0;
@@ -193,6 +193,8 @@ static uint64_t RandomNumber() {
   }
   return value;
 }
+
+uint64_t (*serverRandom)() = SystemRandom;
 
 PlayerId AddPlayer(Transport transport, const AddressKey& address, uint64_t nowMs) {
   do lastPlayer++;
@@ -228,7 +230,7 @@ static void MakeRoom(PlayerId id, Player& p, uint64_t nowMs) {
     return;
   }
   char code[kRoomCodeLength + 1];
-  do MakeRoomCode(serverProcessLetter, RandomNumber(), code);
+  do MakeRoomCode(serverProcessLetter, serverRandom(), code);
   while (rooms.count(code));
   Room room;
   room.seats[0] = id;

@@ -34,6 +34,9 @@ struct ServerLimits {
 };
 extern ServerLimits serverLimits;
 extern char serverProcessLetter;  // the first letter of every code this process makes
+// Where the letters of codes come from: the system's random source (getrandom), which
+// no player can predict. A fuzz target puts a counter here to reach the relay.
+extern uint64_t (*serverRandom)();
 
 struct ServerHooks {
   // Sends one server message to the player.

@@ -2,6 +2,7 @@
 // the rooms.
 #include "serve.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <boost/asio.hpp>
@@ -350,20 +351,57 @@ static void AcceptNext() {
 
 // ---- UDP players
 
+// Datagrams come in and go out by the batch (recvmmsg, sendmmsg): a busy server makes
+// one system call for dozens of them, an idle one sends each at once.
+constexpr int kDatagramBatch = 64;
 static uint8_t udpIn[kMaxDatagram + 1];
 static udp::endpoint udpFrom;
+static uint8_t batchIn[kDatagramBatch][kMaxDatagram + 1];
+static sockaddr_storage batchFrom[kDatagramBatch];
+static uint8_t batchOut[kDatagramBatch][kUdpTokenSize + kMaxServerMessage];
+static sockaddr_storage batchTo[kDatagramBatch];
+static socklen_t batchToSize[kDatagramBatch];
+static size_t batchOutSize[kDatagramBatch];
+static int batchOutCount = 0;
+static bool batching = false;
+
+static void FlushDatagrams() {
+  mmsghdr messages[kDatagramBatch];
+  iovec parts[kDatagramBatch];
+  int done = 0;
+  while (done < batchOutCount) {
+    const int n = batchOutCount - done;
+    for (int i = 0; i < n; i++) {
+      parts[i] = iovec{batchOut[done + i], batchOutSize[done + i]};
+      messages[i] = mmsghdr{};
+      messages[i].msg_hdr.msg_name = &batchTo[done + i];
+      messages[i].msg_hdr.msg_namelen = batchToSize[done + i];
+      messages[i].msg_hdr.msg_iov = &parts[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    const int sent = sendmmsg(udpSocket->native_handle(), messages, unsigned(n), MSG_DONTWAIT);
+    if (sent <= 0) {
+      datagramsLost++;  // the first of them is dropped; the rest are tried again
+      done++;
+      continue;
+    }
+    for (int i = 0; i < sent; i++) bytesOut[kOverUdp] += batchOutSize[done + i];
+    done += sent;
+  }
+  batchOutCount = 0;
+}
 
 static void SendDatagram(uint64_t token, const udp::endpoint& to, const uint8_t* data, size_t size) {
-  uint8_t out[kUdpTokenSize + kMaxServerMessage];
-  if (size > kMaxServerMessage) return;
+  if (size > kMaxServerMessage || !udpSocket || !udpSocket->is_open()) return;
+  if (batchOutCount == kDatagramBatch) FlushDatagrams();
+  uint8_t* out = batchOut[batchOutCount];
   for (size_t i = 0; i < kUdpTokenSize; i++) out[i] = uint8_t(token >> (8 * i));
   std::memcpy(out + kUdpTokenSize, data, size);
-  ErrorCode ec;
-  udpSocket->send_to(asio::buffer(out, kUdpTokenSize + size), to, 0, ec);
-  if (ec)
-    datagramsLost++;
-  else
-    bytesOut[kOverUdp] += kUdpTokenSize + size;
+  batchOutSize[batchOutCount] = kUdpTokenSize + size;
+  std::memcpy(&batchTo[batchOutCount], to.data(), to.size());
+  batchToSize[batchOutCount] = socklen_t(to.size());
+  batchOutCount++;
+  if (!batching) FlushDatagrams();
 }
 
 static void TakeDatagram(size_t size, uint64_t now) {
@@ -401,17 +439,36 @@ static void TakeDatagram(size_t size, uint64_t now) {
 }
 
 static void ReceiveNext() {
-  udpSocket->async_receive_from(asio::buffer(udpIn, sizeof udpIn), udpFrom, [](ErrorCode ec, size_t size) {
+  udpSocket->async_wait(udp::socket::wait_read, [](ErrorCode ec) {
     if (ec == asio::error::operation_aborted || !udpSocket || !udpSocket->is_open()) return;
     const uint64_t now = NowMs();
-    if (!ec && size <= kMaxDatagram) TakeDatagram(size, now);
-    // What else has arrived is taken at once, a few dozen at a time.
-    for (int i = 0; i < 64; i++) {
-      ErrorCode e;
-      const size_t n = udpSocket->receive_from(asio::buffer(udpIn, sizeof udpIn), udpFrom, 0, e);
-      if (e) break;
-      if (n <= kMaxDatagram) TakeDatagram(n, now);
+    batching = true;
+    // What has arrived is taken at once, up to a few batches before the other sockets get a turn.
+    for (int round = 0; round < 8; round++) {
+      mmsghdr messages[kDatagramBatch];
+      iovec parts[kDatagramBatch];
+      for (int i = 0; i < kDatagramBatch; i++) {
+        parts[i] = iovec{batchIn[i], sizeof batchIn[i]};
+        messages[i] = mmsghdr{};
+        messages[i].msg_hdr.msg_name = &batchFrom[i];
+        messages[i].msg_hdr.msg_namelen = sizeof batchFrom[i];
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+      }
+      const int n = recvmmsg(udpSocket->native_handle(), messages, kDatagramBatch, MSG_DONTWAIT, nullptr);
+      if (n <= 0) break;
+      for (int i = 0; i < n; i++) {
+        const size_t size = messages[i].msg_len;
+        if (size > kMaxDatagram || (messages[i].msg_hdr.msg_flags & MSG_TRUNC)) continue;
+        std::memcpy(udpFrom.data(), &batchFrom[i], messages[i].msg_hdr.msg_namelen);
+        udpFrom.resize(messages[i].msg_hdr.msg_namelen);
+        std::memcpy(udpIn, batchIn[i], size);
+        TakeDatagram(size, now);
+      }
+      if (n < kDatagramBatch) break;
     }
+    batching = false;
+    FlushDatagrams();
     ReceiveNext();
   });
 }

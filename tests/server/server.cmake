@@ -15,3 +15,19 @@ add_dependencies(quarvel_server_client quarvel-server)
 
 quarvel_test(server_test ${CMAKE_CURRENT_LIST_DIR}/server_test.cpp)
 target_link_libraries(server_test PRIVATE quarvel_server_client)
+
+# The load test, and a small quick run of it over each transport; the runs with
+# thousands of rooms are tests/server/loadtest.sh, by hand (figures in docs/performance.md).
+add_executable(server_loadtest ${CMAKE_CURRENT_LIST_DIR}/loadtest.cpp)
+target_link_libraries(server_loadtest PRIVATE quarvel_server_client)
+foreach(transport websocket udp)
+  add_test(NAME server_load_${transport} COMMAND server_loadtest --rooms 40 --seconds 2 --threads 2 --transport ${transport})
+  set_tests_properties(server_load_${transport} PROPERTIES TIMEOUT 120 LABELS net)
+endforeach()
+
+# The message reader and the rooms behind it, fuzzed (with the other targets by tests/fuzz/run.sh).
+if(QUARVEL_FUZZ)
+  quarvel_fuzz(fuzz_server_messages ${CMAKE_CURRENT_LIST_DIR}/fuzz_server_messages.cpp)
+  target_link_libraries(fuzz_server_messages PRIVATE quarvel_rooms)
+  add_dependencies(quarvel_fuzzers fuzz_server_messages)
+endif()

@@ -76,6 +76,8 @@ const std::string& ReadServerLog(ServerProcess* server) {
     const ssize_t n = read(server->output, chunk, sizeof chunk);
     if (n <= 0) break;
     server->log.append(chunk, size_t(n));
+    // A long run keeps the last part of what it printed.
+    if (server->log.size() > (1u << 20)) server->log.erase(0, server->log.size() - (1u << 19));
   }
   return server->log;
 }
@@ -86,6 +88,7 @@ int StopServerProcess(ServerProcess* server) {
   int status = 0;
   int result = -1;
   for (int i = 0; i < 1000; i++) {
+    ReadServerLog(server);  // so that it never waits on a full pipe
     const pid_t done = waitpid(server->pid, &status, WNOHANG);
     if (done == server->pid) {
       result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
