@@ -584,8 +584,13 @@ bool StartServing(asio::io_context& context, const ServeOptions& chosen) {
     return false;
   }
   udpSocket->non_blocking(true, ec);
-  udpSocket->set_option(asio::socket_base::receive_buffer_size(4 << 20), ec);
-  udpSocket->set_option(asio::socket_base::send_buffer_size(4 << 20), ec);
+  // Room for a burst of datagrams while the loop is busy: the system's most
+  // (net.core.rmem_max), or past it where the process may (CAP_NET_ADMIN).
+  const int want = 8 << 20;
+  udpSocket->set_option(asio::socket_base::receive_buffer_size(want), ec);
+  udpSocket->set_option(asio::socket_base::send_buffer_size(want), ec);
+  setsockopt(udpSocket->native_handle(), SOL_SOCKET, SO_RCVBUFFORCE, &want, sizeof want);
+  setsockopt(udpSocket->native_handle(), SOL_SOCKET, SO_SNDBUFFORCE, &want, sizeof want);
   udpPort = udpSocket->local_endpoint().port();
   sweepTimer.emplace(context);
   AcceptNext();

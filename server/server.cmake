@@ -14,3 +14,9 @@ target_compile_definitions(quarvel-server PRIVATE QUARVEL_SERVER_VERSION="${PROJ
 set_target_properties(quarvel-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # Beast's parser trips GCC's guess about uninitialised optionals inside Boost's own headers.
 target_compile_options(quarvel_serve PUBLIC -Wno-maybe-uninitialized)
+
+# Installed as the package quarvel-server: the program and its systemd unit.
+install(TARGETS quarvel-server RUNTIME DESTINATION bin COMPONENT server)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quarvel-server.service DESTINATION lib/systemd/system COMPONENT server)
+install(FILES ${CMAKE_BINARY_DIR}/docs/changelog.gz ${CMAKE_SOURCE_DIR}/data/copyright
+        DESTINATION share/doc/quarvel-server COMPONENT server)

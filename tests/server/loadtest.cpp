@@ -119,17 +119,25 @@ static void Take(Shard& shard, Seat& seat, uint32_t room, const Options& o, cons
     if (seat.arrival[tick - k] < 0) seat.arrival[tick - k] = now;
 }
 
-// How long a lockstep match stands still, in ms: tick k is due kDelayTicks after it
-// was sent; when its input is not there, the match waits and everything after moves on.
+// How long a match stands still, in ms: tick k is due kDelayTicks after it was sent,
+// and the match stands still from then until its input is there. The union of those
+// spans is counted (two late ticks waiting at once count once), as both games wait
+// for each other and then go on together from the sender's clock.
 static double StillMs(const Seat& seat, uint32_t from, uint32_t to) {
-  int64_t shift = 0;
+  int64_t still = 0, coveredUntil = 0, lastSent = -1;
   for (uint32_t k = from; k < to && k < seat.arrival.size(); k++) {
-    if (seat.arrival[k] < 0 || seat.sendUs.size() <= k) continue;
-    const int64_t sent = seat.sendUs[k] > 0 ? seat.sendUs[k] : 0;
-    const int64_t due = sent + kDelayTicks * kTickUs + shift;
-    if (seat.arrival[k] > due) shift += seat.arrival[k] - due;
+    // A tick whose own packet was lost was sent one tick after the one before it.
+    const int64_t sent = seat.sendUs[k] > 0 ? seat.sendUs[k] : lastSent < 0 ? -1 : lastSent + kTickUs;
+    if (sent < 0) continue;
+    lastSent = sent;
+    if (seat.arrival[k] < 0) continue;
+    const int64_t begin = std::max(sent + kDelayTicks * kTickUs, coveredUntil);
+    if (seat.arrival[k] > begin) {
+      still += seat.arrival[k] - begin;
+      coveredUntil = seat.arrival[k];
+    }
   }
-  return shift / 1000.0;
+  return still / 1000.0;
 }
 
 static bool ReadProc(int pid, double* cpuSeconds, long* rssKb) {

@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-load"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${JOBS:-6}" --target quarvel-server server_loadtest >/dev/null
+cmake --build "$build" -j"${JOBS:-6}" --target quarvel-server server_loadtest >/dev/null 2>&1
 seconds=${SECONDS_PER_RUN:-20}
 run() { "$build/tests/server_loadtest" --server "$build/quarvel-server" --rooms "$1" --transport "$2" --loss "$3" \
   --seconds "$seconds" --threads "${THREADS:-6}"; }

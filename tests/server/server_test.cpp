@@ -23,7 +23,9 @@ class Server : public ::testing::Test {
     ASSERT_TRUE(StartServerProcess(&server, options)) << server.log;
   }
   void TearDown() override {
-    if (server.pid > 0) EXPECT_EQ(StopServerProcess(&server), 0) << server.log;
+    if (server.pid > 0) {
+      EXPECT_EQ(StopServerProcess(&server), 0) << server.log;
+    }
   }
   // A player over WebSocket (or UDP) from the address given.
   std::unique_ptr<Player> NewPlayer(bool overUdp, const char* from = "127.0.0.1", const char* path = "/play",
@@ -73,7 +75,9 @@ class Server : public ::testing::Test {
     while (Receive(p, &got) && got[0] == kMsgRelayed) {
     }
     EXPECT_EQ(got, (Bytes{kMsgClosed, reason})) << CloseReasonName(reason);
-    if (!p->overUdp) EXPECT_TRUE(WaitClosed(p)) << "the connection stayed open";
+    if (!p->overUdp) {
+      EXPECT_TRUE(WaitClosed(p)) << "the connection stayed open";
+    }
   }
   std::string Get(const std::string& target, int* status) {
     asio::ip::tcp::socket socket(io);
@@ -160,7 +164,9 @@ TEST_F(Server, ServesThePageAndItsMetricsAndNothingOutsideThePage) {
     int status = 0;
     const std::string body = Get(c.target, &status);
     EXPECT_EQ(status, c.status) << c.target;
-    if (c.body) EXPECT_EQ(body, c.body) << c.target;
+    if (c.body) {
+      EXPECT_EQ(body, c.body) << c.target;
+    }
   }
   int status = 0;
   const std::string metrics = Get("/metrics", &status);
