@@ -23,4 +23,19 @@ steeply and send see-through gray candies to the other board.
 Play against twelve computer characters, each with a stage, music, speed
 and skill of its own, against a friend on the same keyboard or with
 gamepads, or alone on one board. A self-playing tutorial shows the rules.")
+# Two packages: the game (quarvel) and the match server (quarvel-server, its unit).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game server)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME quarvel)
+set(CPACK_DEBIAN_SERVER_PACKAGE_NAME quarvel-server)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+# Each package's description is written whole, its summary line first, so the shared
+# summary is left to CPack's default (which it does not prepend).
+set(CPACK_DEBIAN_GAME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "match server for online games of Quarvel
+The server makes rooms with short codes that players share as a link,
+pairs the second player who brings the code, and then passes the
+game's own packets between the two, over WebSocket and UDP. It serves
+the game's web page beside it and reports its rooms at /metrics.")
 include(CPack)

@@ -19,7 +19,7 @@ seconds="${1:-8}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
 workers="${FUZZ_WORKERS:-1}"
-targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound fuzz_net_packet)
+targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound fuzz_net_packet fuzz_server_messages)
 command -v clang++ >/dev/null || { echo "clang++ is missing (Debian packages clang and libclang-rt-14-dev)"; exit 1; }
 mkdir -p "$build"
 exec 9>"$build/run.lock"
@@ -86,6 +86,12 @@ mkdir -p "$corpus/fuzz_net_packet"
 netseed() { [[ -e "$corpus/fuzz_net_packet/$1" ]] || printf "$2" >"$corpus/fuzz_net_packet/$1"; }
 netseed exchange '\x02\x13\x01\x01\x001.0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x03\x01\x02\x03\x04\x03\x07\x04\x04\x00\x00\x00\x01\x05\x00\x01\x00\x02\x07\x04\x05\x00\x00\x00\x01\x0f\x00\x00\x0d\x05\x3c\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08'
 netseed inputs '\x00\x0e\x04\x04\x00\x00\x00\x08\x01\x02\x04\x08\x03\x05\x0f\x00\x00\x01\x00\x02\x00\x04\x00\x08'
+# The match server: player 0 makes a room, player 1 joins it, a packet each way, a
+# ping, the clock on, the same over UDP (behind a token, padded), and a leave.
+mkdir -p "$corpus/fuzz_server_messages"
+srvseed() { [[ -e "$corpus/fuzz_server_messages/$1" ]] || printf "$2" >"$corpus/fuzz_server_messages/$1"; }
+srvseed match '\x00\x02\x01\x01\x01\x0a\x02\x01BBBBBBBB\x00\x04\x03\x04\x00\x01\x01\x03\x03\x09\x08\x00\x05\x05\x01\x02\x03\x04\xff\x08\x01\x01\x04'
+srvseed udp '\x06\x30\x01\x02\x03\x04\x05\x06\x07\x08\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07\x0b\x02\x02\x02\x02\x02\x02\x02\x02\x03\x04\x05'
 
 status=0
 one() { # target worker

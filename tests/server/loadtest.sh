@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The match server's load test with thousands of rooms, by hand: a Release build in
+# build-load/, then one line of the table in docs/performance.md per run: rooms
+# held over each transport, and what 1 % and 5 % loss do to a match on each path.
+#
+#   tests/server/loadtest.sh                 the table (about ten minutes)
+#   tests/server/loadtest.sh 2000 udp 0      one run: rooms, transport, loss in percent
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$root/build-load"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BENCH=OFF >/dev/null
+cmake --build "$build" -j"${JOBS:-6}" --target quarvel-server server_loadtest >/dev/null 2>&1
+seconds=${SECONDS_PER_RUN:-20}
+run() { "$build/tests/server_loadtest" --server "$build/quarvel-server" --rooms "$1" --transport "$2" --loss "$3" \
+  --seconds "$seconds" --threads "${THREADS:-6}"; }
+if (($# == 3)); then run "$1" "$2" "$3"; exit; fi
+echo "| path | rooms | packets/s through the server | delay median (ms) | delay 99th (ms) | server CPU (one core) | server memory | loss | still per minute |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for transport in udp websocket; do
+  for rooms in 500 1000 2000 3000 4000; do run "$rooms" "$transport" 0 | head -1; done
+  for loss in 1 5; do run 500 "$transport" "$loss" | head -1; done
+done
