@@ -1,7 +1,8 @@
 // The page around the game: the loading screen (the splash picture and a bar of
-// the data download), the canvas scaled by whole numbers, full screen, the keys
-// kept to the game while it has focus, the configuration folder kept in the
-// browser's IndexedDB, and the fatal-error message shown in place of the game.
+// the data download), the canvas fitted to the window, touch controls on phones and
+// tablets, full screen, the keys kept to the game while it has focus (and the game
+// held still while it has not), the configuration folder kept in the browser's
+// IndexedDB, and the fatal-error message shown in place of the game.
 'use strict';
 
 var Module = (function () {
@@ -10,6 +11,9 @@ var Module = (function () {
   var stage = document.getElementById('stage');
   var loading = document.getElementById('loading');
   var canvas = document.getElementById('canvas');
+  var screenBox = document.getElementById('screen');
+  var away = document.getElementById('away');
+  var touchBox = document.getElementById('touch');
   var fatal = document.getElementById('fatal');
   var fill = document.getElementById('fill');
   var bar = document.getElementById('bar');
@@ -17,6 +21,7 @@ var Module = (function () {
   var fullScreenButton = document.getElementById('fullscreen');
   var failed = false;
   var started = false;
+  var ended = false;
 
   // ---- Loading screen ----------------------------------------------------------
 
@@ -52,9 +57,10 @@ var Module = (function () {
     if (failed || started) return;
     started = true;
     loading.hidden = true;
-    canvas.hidden = false;
     FitCanvas();
+    screenBox.hidden = false;
     canvas.focus();
+    ShowFocus();
   }
 
   // ---- Fatal errors ------------------------------------------------------------
@@ -63,7 +69,7 @@ var Module = (function () {
     if (failed) return;
     failed = true;
     loading.hidden = true;
-    canvas.hidden = true;
+    screenBox.hidden = true;
     document.getElementById('fatal-text').textContent = text;
     fatal.hidden = false;
     window.quarvelFatal = text;
@@ -73,19 +79,78 @@ var Module = (function () {
     if (!started) ShowFatal('The game could not start: ' + (e.message || 'a file of it did not load') + '.');
   });
 
-  // ---- Scaling and full screen -------------------------------------------------
+  // ---- Fitting the window -------------------------------------------------------
+
+  // The largest size of the game's 4:3 screen in a room of roomW x roomH device pixels:
+  // a whole-number scale when one fills at least kWholeScaleShare of the room's largest
+  // 4:3 area across, otherwise that largest area itself, its width a multiple of 4
+  // device pixels so that the height is exactly three quarters of it.
+  var kWholeScaleShare = 0.85;
+  function FitSize(roomW, roomH) {
+    var exact = Math.min(roomW / kWidth, roomH / kHeight);
+    var whole = Math.floor(exact);
+    if (whole >= 1 && whole >= exact * kWholeScaleShare) return {w: whole * kWidth, h: whole * kHeight, whole: whole};
+    var w = Math.max(4, Math.floor(Math.min(roomW, roomH * 4 / 3) / 4) * 4);
+    return {w: w, h: w * 3 / 4, whole: 0};
+  }
+
+  // Touch controls show on a device whose pointer is a finger, or once a finger has
+  // touched the page.
+  var touched = false;
+  function TouchLayout() {
+    return touched || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }
 
   function FitCanvas() {
     var full = document.fullscreenElement === stage;
-    var roomW = full ? window.innerWidth : window.innerWidth - 16;
-    var roomH = full ? window.innerHeight : window.innerHeight - document.getElementById('controls').offsetHeight - 16;
-    var scale = Math.max(1, Math.floor(Math.min(roomW / kWidth, roomH / kHeight)));
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kHeight * scale + 'px';
-    canvas.dataset.scale = String(scale);
+    // The canvas steps out of the way first: a phone's browser widens its page to
+    // hold whatever is wider than the screen.
+    canvas.style.width = canvas.style.height = '1px';
+    var W = window.innerWidth, H = window.innerHeight;
+    var touch = TouchLayout() && !full;
+    var portrait = touch && H > W;
+    var landscape = touch && !portrait;
+    document.body.classList.toggle('touch', touch);
+    document.body.classList.toggle('portrait', portrait);
+    document.body.classList.toggle('landscape', landscape);
+    touchBox.hidden = !touch;
+    var roomW, roomH, pad;
+    if (portrait) {
+      // The game full width at the top; at least a third of the height stays for the thumbs.
+      pad = Math.max(48, Math.min(110, Math.floor((W - 80) / 4.7)));
+      roomW = W;
+      roomH = Math.max(1, H - Math.max(2 * pad + 36, Math.floor(H / 3)));
+    } else if (landscape) {
+      // A column at each side for the thumbs.
+      pad = Math.max(52, Math.min(80, Math.floor(H / 6)));
+      var side = Math.max(2 * pad + 34, Math.floor(W * 0.16));
+      document.body.style.setProperty('--side', side + 'px');
+      roomW = Math.max(1, W - 2 * side);
+      roomH = H;
+    } else {
+      roomW = full ? W : W - 16;
+      roomH = full ? H : H - document.getElementById('controls').offsetHeight - 16;
+    }
+    if (pad) document.body.style.setProperty('--pad', pad + 'px');
+    var ratio = window.devicePixelRatio || 1;
+    var size = FitSize(Math.max(1, roomW) * ratio, Math.max(1, roomH) * ratio);
+    canvas.style.width = size.w / ratio + 'px';
+    canvas.style.height = size.h / ratio + 'px';
+    canvas.dataset.scale = String(size.w / kWidth);
+    canvas.dataset.wholeScale = String(size.whole);
   }
   window.addEventListener('resize', FitCanvas);
+  window.addEventListener('orientationchange', FitCanvas);
   document.addEventListener('fullscreenchange', FitCanvas);
+  if (window.matchMedia) {
+    var coarse = window.matchMedia('(pointer: coarse)');
+    if (coarse.addEventListener) coarse.addEventListener('change', FitCanvas);
+  }
+  window.addEventListener('touchstart', function () {
+    if (touched) return;
+    touched = true;
+    FitCanvas();
+  }, {capture: true, passive: true});
 
   function ToggleFullScreen() {
     if (document.fullscreenElement) {
@@ -168,6 +233,9 @@ var Module = (function () {
     for (var sym in held) Queue([kKeyUp, +sym, 0, 0, 0]);
     held = {};
   }
+  // The game plays only while it has the keys: a hidden page, a browser window in the
+  // background or a click beside the game holds it still and silent, as a game in
+  // the background is on the desktop, and says how to go on.
   var active = true;
   function SetActive(on) {
     if (on === active) return;
@@ -175,11 +243,34 @@ var Module = (function () {
     if (!on) ReleaseHeldKeys();
     Queue([kActive, on ? 1 : 0, 0, 0, 0]);
   }
-  // A hidden page or a window in the background freezes the game and mutes the music.
-  document.addEventListener('visibilitychange', function () { SetActive(!document.hidden && document.hasFocus()); });
-  window.addEventListener('blur', function () { SetActive(false); });
-  window.addEventListener('focus', function () { SetActive(!document.hidden); });
-  canvas.addEventListener('blur', ReleaseHeldKeys);
+  function HasKeys() {
+    return !document.hidden && document.hasFocus() && document.activeElement === canvas;
+  }
+  function ShowFocus() {
+    if (!started || failed || ended) return;
+    var on = HasKeys();
+    SetActive(on);
+    away.hidden = on;
+  }
+  // Focus moves in steps (out of one element, then into the next): the page looks
+  // once they are done.
+  function ShowFocusSoon() { setTimeout(ShowFocus, 0); }
+  document.addEventListener('visibilitychange', ShowFocusSoon);
+  window.addEventListener('blur', ShowFocusSoon);
+  window.addEventListener('focus', ShowFocusSoon);
+  canvas.addEventListener('blur', function () {
+    ReleaseHeldKeys();
+    ShowFocusSoon();
+  });
+  canvas.addEventListener('focus', ShowFocusSoon);
+  away.addEventListener('mousedown', function (e) {
+    e.preventDefault();
+    canvas.focus();
+  });
+  away.addEventListener('touchstart', function (e) {
+    e.preventDefault();
+    canvas.focus();
+  }, {passive: false});
 
   function CanvasPoint(e) {
     var r = canvas.getBoundingClientRect();
@@ -204,6 +295,88 @@ var Module = (function () {
     if (!started || failed) return;
     var p = CanvasPoint(e);
     Queue([kMouseUp, p[0], p[1], SDLButton(e), 0]);
+  });
+
+  // ---- Touch -------------------------------------------------------------------
+
+  // A finger on the game is the mouse: the press where it lands, the release where it
+  // lifts, held for at least kShortestPress ms so that the game, which looks at the
+  // button once a tick, sees a quick tap as a click.
+  var kShortestPress = 70;
+  var fingerOnGame = null;  // the touch identifier that works the mouse
+  var fingerDownAt = 0;
+  function TouchPoint(t) { return CanvasPoint({clientX: t.clientX, clientY: t.clientY}); }
+  canvas.addEventListener('touchstart', function (e) {
+    e.preventDefault();  // no mouse events of the browser's own after it
+    canvas.focus();
+    if (fingerOnGame !== null) return;
+    var t = e.changedTouches[0];
+    fingerOnGame = t.identifier;
+    fingerDownAt = performance.now();
+    var p = TouchPoint(t);
+    Queue([kMouseMove, p[0], p[1], 0, 0]);
+    Queue([kMouseDown, p[0], p[1], 1, 0]);
+  }, {passive: false});
+  canvas.addEventListener('touchmove', function (e) {
+    e.preventDefault();
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i];
+      if (t.identifier !== fingerOnGame) continue;
+      var p = TouchPoint(t);
+      Queue([kMouseMove, p[0], p[1], 0, 0]);
+    }
+  }, {passive: false});
+  function FingerLifted(e) {
+    e.preventDefault();
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i];
+      if (t.identifier !== fingerOnGame) continue;
+      fingerOnGame = null;
+      var p = TouchPoint(t);
+      var wait = Math.max(0, fingerDownAt + kShortestPress - performance.now());
+      setTimeout(function () { Queue([kMouseUp, p[0], p[1], 1, 0]); }, wait);
+    }
+  }
+  canvas.addEventListener('touchend', FingerLifted, {passive: false});
+  canvas.addEventListener('touchcancel', FingerLifted, {passive: false});
+
+  // The touch buttons are a gamepad of the page's own, read by the game as the first
+  // pad: left, right and drop as its d-pad, rotate as its A button, pause as Start.
+  // A button is held as long as a finger stays on it (the game repeats the step and
+  // drops fast while it is held), and at least kShortestPress ms.
+  var kPadBits = {left: 1, right: 2, drop: 4, rotate: 8, start: 16};
+  var touchPad = {bits: 0};
+  Array.prototype.forEach.call(document.querySelectorAll('#touch .pad'), function (button) {
+    var bit = kPadBits[button.dataset.pad];
+    var fingers = {};
+    var count = 0, downAt = 0;
+    function Press(e) {
+      e.preventDefault();  // the game keeps the focus
+      if (!fingers[e.pointerId]) {
+        fingers[e.pointerId] = true;
+        count++;
+      }
+      if (button.setPointerCapture) try { button.setPointerCapture(e.pointerId); } catch (err) {}
+      downAt = performance.now();
+      touchPad.bits |= bit;
+      button.classList.add('held');
+      if (document.activeElement !== canvas) canvas.focus();
+    }
+    function Lift(e) {
+      if (!fingers[e.pointerId]) return;
+      delete fingers[e.pointerId];
+      if (--count > 0) return;
+      setTimeout(function () {
+        if (count > 0) return;
+        touchPad.bits &= ~bit;
+        button.classList.remove('held');
+      }, Math.max(0, downAt + kShortestPress - performance.now()));
+    }
+    button.addEventListener('pointerdown', Press);
+    button.addEventListener('pointerup', Lift);
+    button.addEventListener('pointercancel', Lift);
+    button.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    button.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
   });
 
   // ---- Sound -------------------------------------------------------------------
@@ -270,6 +443,7 @@ var Module = (function () {
       FitCanvas();
     },
     nextEvent: function () { return events.shift(); },
+    touchPad: touchPad,  // the touch buttons' actions (kPad bits), read by the pad driver
     startAudio: StartAudio,
     stopAudio: StopAudio,
     fatal: function (text) { ShowFatal(text); },
@@ -307,15 +481,15 @@ var Module = (function () {
     });
   }
 
-  // What changed since the last save is saved as the page goes away.
+  // The game writes the preferences file a few times a second when it changed, on
+  // every screen, and the page writes the folder through to IndexedDB each time. As
+  // the page is hidden or goes away the folder is written once more; the game itself
+  // is not called then, since it may be waiting in the middle of a screen.
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden && started && !failed) SaveConfiguration();
+  });
   window.addEventListener('pagehide', function () {
-    if (started && !failed && Module._QuarvelSaveBeforeLeaving) {
-      try {
-        Module._QuarvelSaveBeforeLeaving();
-      } catch (err) {
-        // The game may be in the middle of a step: the last save stands.
-      }
-    }
+    if (started && !failed) SaveConfiguration();
   });
 
   function MountConfiguration() {
@@ -411,11 +585,12 @@ var Module = (function () {
     printErr: function (text) { console.warn(text); },
     onAbort: function (what) { ShowFatal('The game stopped: ' + what); },
     onExit: function (status) {
+      ended = true;
       StopAudio();
       if (status !== 0) {
         ShowFatal('The game stopped.');
       } else {
-        canvas.hidden = true;
+        screenBox.hidden = true;
         document.getElementById('fatal-text').textContent = 'Thanks for playing Quarvel.';
         fatal.hidden = false;
       }

@@ -394,6 +394,11 @@ int QuarvelMain(int argc, char* argv[]) {
   fileReplacedHook = KeepConfigurationInPage;
 #endif
   LoadPrefs();
+#ifdef __EMSCRIPTEN__
+  // The start menu, its Controls page and the dialogs keep the main loop waiting
+  // while they are up: their changes are saved as they yield too.
+  SDLU_SetYieldHook(SavePrefsNowAndThen);
+#endif
   // A game whose display is gone ends at once, its preferences saved; so does one
   // told to end by a signal, and a fatal error saves them before its box shows.
   WatchForLostDisplay(SaveAndGoQuiet);

@@ -13,7 +13,7 @@ async function FatalText(page) {
     page.evaluate(() => !document.getElementById('fatal').hidden));
   return page.evaluate(() => ({
     text: document.getElementById('fatal-text').textContent,
-    canvasHidden: document.getElementById('canvas').hidden,
+    canvasHidden: document.getElementById('screen').hidden,
     loadingHidden: document.getElementById('loading').hidden,
   }));
 }

@@ -25,7 +25,7 @@ Run(async ({browser, url, args}) => {
     return !document.getElementById('loading').hidden && c.width > 0 &&
       c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data[3] === 255;
   }));
-  const canvasHidden = await page.evaluate(() => document.getElementById('canvas').hidden);
+  const canvasHidden = await page.evaluate(() => document.getElementById('screen').hidden);
   // The key colour of the picture is cut out, the rest shows as it is.
   const cut = await page.evaluate(() => {
     const c = document.getElementById('splash');
