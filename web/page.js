@@ -23,6 +23,12 @@ var Module = (function () {
   var started = false;
   var ended = false;
 
+  // A file of the page by its content-hashed name (the build's table, web/site.js).
+  function Url(name) {
+    var table = window.quarvelSite;
+    return (table && table.files[name]) || name;
+  }
+
   // ---- Loading screen ----------------------------------------------------------
 
   (function DrawSplash() {
@@ -40,7 +46,7 @@ var Module = (function () {
       }
       context.putImageData(image, 0, 0);
     };
-    picture.src = 'Splash.bmp';
+    picture.src = Url('Splash.bmp');
   })();
 
   function ShowProgress(done, total) {
@@ -504,26 +510,27 @@ var Module = (function () {
 
   // ---- The data --------------------------------------------------------------
 
-  // Fetches a file, showing its progress on the bar.
-  function FetchWithProgress(url) {
+  // The build's table (web/site.js): each file's name by its content's hash, and the
+  // data packs in the order the game wants them, each with its files' places.
+  var site = window.quarvelSite;
+
+  // Fetches a file; onBytes hears of each piece as it comes.
+  function Fetch(url, onBytes) {
     return fetch(url).then(function (response) {
       if (!response.ok) throw new Error(url + ' did not load (' + response.status + ')');
-      var total = +response.headers.get('Content-Length') || 0;
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
       var parts = [], done = 0;
-      ShowProgress(0, total);
       function Pump() {
         return reader.read().then(function (step) {
           if (step.done) {
             var all = new Uint8Array(done), at = 0;
             parts.forEach(function (p) { all.set(p, at); at += p.length; });
-            ShowProgress(done, done);
             return all.buffer;
           }
           parts.push(step.value);
           done += step.value.length;
-          ShowProgress(done, Math.max(total, done));
+          if (onBytes) onBytes(step.value.length);
           return Pump();
         });
       }
@@ -541,10 +548,15 @@ var Module = (function () {
     });
   }
 
-  // The package comes compressed; the small unpacking module opens it, and the
-  // game's file system is filled from the result.
+  // The packs come compressed; the small unpacking module opens them.
+  var unpacker = null;
   function Unpack(packed) {
-    return LoadScript('unpack.js').then(function () { return QuarvelUnpack(); }).then(function (z) {
+    if (!unpacker) {
+      unpacker = LoadScript(Url('unpack.js')).then(function () {
+        return QuarvelUnpack({locateFile: function (name) { return Url(name); }});
+      });
+    }
+    return unpacker.then(function (z) {
       var bytes = new Uint8Array(packed);
       var from = z._malloc(bytes.length);
       z.HEAPU8.set(bytes, from);
@@ -552,33 +564,142 @@ var Module = (function () {
       var to = size > 0 ? z._malloc(size) : 0;
       var n = to ? z._Unpack(to, size, from, bytes.length) : -1;
       z._free(from);
-      if (n !== size) throw new Error('the data package is damaged');
+      if (n !== size) throw new Error('a data pack is damaged');
       var out = z.HEAPU8.slice(to, to + size).buffer;
       z._free(to);
       return out;
     });
   }
 
-  var unpacked = null;
-  FetchWithProgress('quarvel.data.zst').then(Unpack).then(function (data) {
-    unpacked = data;
-    return LoadScript('quarvel-data.js');
-  }).then(function () {
-    return LoadScript('quarvel.js');
-  }).catch(function (err) {
-    ShowFatal('The game could not start: ' + err.message + '.');
+  // The files of the packs still on their way, by their path in the game's folder.
+  var kDataFolder = '/Quarvel-Data/';
+  var onItsWay = {};
+  var packState = {};  // pack name -> {done, bytes}
+  (site ? site.packs : []).forEach(function (pack) {
+    packState[pack.name] = {done: 0, bytes: pack.bytes};
+    pack.files.forEach(function (f) { onItsWay[kDataFolder + f[0]] = pack.name; });
   });
+
+  var fileSystemReady = null;
+  var fileSystemIsReady = new Promise(function (resolve) { fileSystemReady = resolve; });
+  function PutPack(pack, data) {
+    try {
+      FS.mkdir(kDataFolder.slice(0, -1));
+    } catch (err) {
+      // there already
+    }
+    pack.files.forEach(function (f) {
+      FS.writeFile(kDataFolder + f[0], new Uint8Array(data, f[1], f[2] - f[1]));
+      delete onItsWay[kDataFolder + f[0]];
+    });
+  }
+
+  // Fetches, unpacks and puts a pack in the game's folder; a pack that did not come
+  // is asked for again a little later.
+  function LoadPack(pack, onBytes) {
+    var state = packState[pack.name];
+    state.done = 0;
+    return Fetch(Url(pack.url), function (n) {
+      state.done += n;
+      if (onBytes) onBytes(n);
+      ShowWaiting();
+    }).then(Unpack).then(function (data) {
+      return fileSystemIsReady.then(function () { PutPack(pack, data); });
+    }, function (err) {
+      return new Promise(function (resolve) { setTimeout(resolve, 3000); }).then(function () { return LoadPack(pack); });
+    });
+  }
+
+  // A screen that needs a file still on its way waits for it (the game asks through
+  // its file look-ups) and shows the bar of that pack over the game meanwhile.
+  var waiting = document.getElementById('waiting');
+  var waitingFill = document.getElementById('waiting-fill');
+  var waitedFor = null;
+  function ShowWaiting() {
+    if (!waitedFor) return;
+    var state = packState[waitedFor];
+    waitingFill.style.width = Math.min(100, Math.floor(state.done * 100 / Math.max(1, state.bytes))) + '%';
+  }
+  page.fileOnItsWay = function (file) {
+    var pack = onItsWay[file] || null;
+    if (pack !== waitedFor) {
+      waitedFor = pack;
+      waiting.hidden = !pack;
+      ShowWaiting();
+    }
+    return pack ? 1 : 0;
+  };
+
+  // What the first picture needs comes first: the program and the title's pack,
+  // side by side, counted on one bar; then the rest in the order the game wants it.
+  var wasmBytes = null, wasmInstantiate = null;
+  function Start() {
+    if (!site) {
+      ShowFatal('The game could not start: the page was not built whole.');
+      return;
+    }
+    var title = site.packs[0];
+    var total = site.sizes['quarvel.wasm'] + title.bytes, done = 0;
+    function Count(n) {
+      done += n;
+      ShowProgress(done, total);
+    }
+    ShowProgress(0, total);
+    var program = Fetch(Url('quarvel.wasm'), Count).then(function (bytes) {
+      wasmBytes = bytes;
+      if (wasmInstantiate) wasmInstantiate();
+    });
+    var titleData = Fetch(Url(title.url), Count).then(Unpack);
+    LoadScript(Url('quarvel.js')).catch(function (err) { ShowFatal('The game could not start: ' + err.message + '.'); });
+    Promise.all([program, titleData]).then(function (got) {
+      return fileSystemIsReady.then(function () {
+        PutPack(title, got[1]);
+        Module.removeRunDependency('title pack');
+      });
+    }).then(function () {
+      // The opening pictures' and the menu's pack, then the stages and songs side by side.
+      return LoadPack(site.packs[1]);
+    }).then(function () {
+      return Promise.all(site.packs.slice(2).map(function (p) { return LoadPack(p); }));
+    }).then(function () {
+      window.quarvelAllData = true;
+      KeepForOffline();
+    }).catch(function (err) {
+      ShowFatal('The game could not start: ' + err.message + '.');
+    });
+  }
+
+  // Once every file has come, the service worker keeps them for play offline.
+  function KeepForOffline() {
+    if (failed || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch(function (err) {
+      console.log('Quarvel: no offline play: ' + err.message);
+    });
+  }
+
+  Start();
 
   return {
     canvas: canvas,
-    // The file system takes its package from the page rather than fetching it.
-    getPreloadedPackage: function (name, size) {
-      var data = unpacked;
-      unpacked = null;
-      return data;
+    locateFile: function (name) { return Url(name); },
+    // The program's bytes come from the page, which counts them on the bar.
+    instantiateWasm: function (imports, receive) {
+      wasmInstantiate = function () {
+        WebAssembly.instantiate(wasmBytes, imports).then(function (result) {
+          wasmBytes = null;
+          receive(result.instance);
+        }, function (err) {
+          ShowFatal('The game could not start: ' + err.message + '.');
+        });
+      };
+      if (wasmBytes) wasmInstantiate();
+      return {};
     },
     quarvelPage: page,
-    preRun: [MountConfiguration],
+    preRun: [MountConfiguration, function () {
+      Module.addRunDependency('title pack');
+      fileSystemReady();
+    }],
     onRuntimeInitialized: ShowGame,
     quarvelStarted: function () { return started; },
     print: function (text) { console.log(text); },

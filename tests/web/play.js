@@ -10,11 +10,11 @@ const h = require('./harness');
 const {WaitStarted, SkipToMenu, StartOnePlayerGame, DialogOpen, kColumn0, kColumn5, Run} = require('./lib');
 
 Run(async ({browser, url, args}) => {
-  // The data is held back until the loading screen has been looked at.
+  // The first pack of the data is held back until the loading screen has been looked at.
   let heldData = null;
   const {page, log} = await h.Open(browser, url, {
     intercept: (req) => {
-      if (req.url().endsWith('/quarvel.data.zst') && !heldData) heldData = req;
+      if (/\/title\.data\.[0-9a-f]+\.zst$/.test(req.url()) && !heldData) heldData = req;
       else req.continue();
     },
   });
