@@ -388,7 +388,88 @@ var Module = (function () {
   // ---- Sound -------------------------------------------------------------------
 
   // Browsers start sound only after the player has clicked or pressed a key.
+  // The game's mixer fills buffers of `frames` frames on the page's thread; an
+  // AudioWorklet plays them on the browser's audio thread from a short queue that
+  // the page keeps topped up (asked by the worklet each time it has played one), so
+  // the sound never waits for the page. Where there is no AudioWorklet, a
+  // ScriptProcessorNode pulls the mixer instead.
+  var kWorklet = [
+    'class QuarvelMixer extends AudioWorkletProcessor {',
+    '  constructor() {',
+    '    super();',
+    '    this.queue = [];',
+    '    this.at = 0;',
+    '    this.port.onmessage = (e) => { this.queue.push(e.data); };',
+    '  }',
+    '  process(inputs, outputs) {',
+    '    const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];',
+    '    for (let i = 0; i < left.length; i++) {',
+    '      const chunk = this.queue[0];',
+    '      if (!chunk) { left[i] = right[i] = 0; continue; }',
+    '      left[i] = chunk[0][this.at];',
+    '      right[i] = chunk[1][this.at];',
+    '      if (++this.at === chunk[0].length) {',
+    '        this.queue.shift();',
+    '        this.at = 0;',
+    '        this.port.postMessage(this.queue.length);',
+    '      }',
+    '    }',
+    '    return true;',
+    '  }',
+    '}',
+    "registerProcessor('quarvel-mixer', QuarvelMixer);",
+  ].join('\n');
+  var kQueuedChunks = 3;  // buffers waiting in the worklet: about 70 ms at 1024 frames
   var audio = null;
+  var audioRun = 0;  // which start of the sound the nodes belong to
+  // One buffer of the game's sound as two channels of floats, or silence.
+  function MixOnce(channels, frames) {
+    var left = new Float32Array(frames), right = new Float32Array(frames);
+    var from = failed ? 0 : Module._QuarvelWebAudioFill();
+    if (from) {
+      var at = from >> 1, scale = 1 / 32768;
+      if (channels === 2) {
+        for (var i = 0; i < frames; i++) {
+          left[i] = HEAP16[at + 2 * i] * scale;
+          right[i] = HEAP16[at + 2 * i + 1] * scale;
+        }
+      } else {
+        for (var j = 0; j < frames; j++) left[j] = right[j] = HEAP16[at + j] * scale;
+      }
+    }
+    return [left, right];
+  }
+  function StartWorklet(run, channels, frames) {
+    var url = URL.createObjectURL(new Blob([kWorklet], {type: 'text/javascript'}));
+    return audio.audioWorklet.addModule(url).then(function () {
+      URL.revokeObjectURL(url);
+      if (run !== audioRun) return;
+      var node = new AudioWorkletNode(audio, 'quarvel-mixer', {numberOfInputs: 0, outputChannelCount: [2]});
+      function Send() {
+        var chunk = MixOnce(channels, frames);
+        node.port.postMessage(chunk, [chunk[0].buffer, chunk[1].buffer]);
+      }
+      node.port.onmessage = function (e) {
+        if (run !== audioRun) return;
+        for (var queued = e.data; queued < kQueuedChunks; queued++) Send();
+      };
+      for (var i = 0; i < kQueuedChunks; i++) Send();
+      node.connect(audio.destination);
+      StartAudio.node = node;
+      StartAudio.kind = 'AudioWorklet';
+    });
+  }
+  function StartScriptProcessor(channels, frames) {
+    var node = audio.createScriptProcessor(frames, 0, 2);
+    node.onaudioprocess = function (e) {
+      var chunk = MixOnce(channels, e.outputBuffer.length);
+      e.outputBuffer.getChannelData(0).set(chunk[0]);
+      e.outputBuffer.getChannelData(1).set(chunk[1]);
+    };
+    node.connect(audio.destination);
+    StartAudio.node = node;
+    StartAudio.kind = 'ScriptProcessor';
+  }
   function StartAudio(freq, channels, frames) {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
@@ -397,31 +478,18 @@ var Module = (function () {
     } catch (err) {
       audio = new Context();
     }
-    var node = audio.createScriptProcessor(frames, 0, 2);
-    var scale = 1 / 32768;
-    node.onaudioprocess = function (e) {
-      var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-      var from = Module._QuarvelWebAudioFill();
-      if (!from || failed) {
-        left.fill(0);
-        right.fill(0);
-        return;
-      }
-      var at = from >> 1, n = left.length;
-      if (channels === 2) {
-        for (var i = 0; i < n; i++) {
-          left[i] = HEAP16[at + 2 * i] * scale;
-          right[i] = HEAP16[at + 2 * i + 1] * scale;
-        }
-      } else {
-        for (var j = 0; j < n; j++) left[j] = right[j] = HEAP16[at + j] * scale;
-      }
-    };
-    node.connect(audio.destination);
-    StartAudio.node = node;
+    var run = ++audioRun;
+    if (audio.audioWorklet && window.AudioWorkletNode) {
+      StartWorklet(run, channels, frames).catch(function () {
+        if (run === audioRun) StartScriptProcessor(channels, frames);
+      });
+    } else {
+      StartScriptProcessor(channels, frames);
+    }
     return audio.sampleRate;
   }
   function StopAudio() {
+    audioRun++;
     if (StartAudio.node) StartAudio.node.disconnect();
     StartAudio.node = null;
   }
@@ -452,6 +520,7 @@ var Module = (function () {
     touchPad: touchPad,  // the touch buttons' actions (kPad bits), read by the pad driver
     startAudio: StartAudio,
     stopAudio: StopAudio,
+    audioKind: function () { return StartAudio.node ? StartAudio.kind : null; },
     fatal: function (text) { ShowFatal(text); },
     saveConfiguration: function () { SaveConfiguration(); },
     // The cost of each frame of play, in milliseconds, for the last minute or so.
