@@ -36,7 +36,7 @@ target_compile_options(sdl_image_web PRIVATE -O2)
 set(site ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${site})
 set(QUARVEL_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/app/entry.cpp)
-add_executable(quarvel ${QUARVEL_ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/web/wait.c)
+add_executable(quarvel ${QUARVEL_ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/web/wait.c ${CMAKE_SOURCE_DIR}/web/keynames.c)
 target_link_libraries(quarvel PRIVATE quarvel_game sdl_image_web)
 set_target_properties(quarvel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
 set(asyncify_imports "['emscripten_sleep','WebDecodePicture','WaitForFrame']")
@@ -44,7 +44,7 @@ target_link_options(quarvel PRIVATE
   -O2
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=${asyncify_imports}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -Wl,--wrap=stat
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -Wl,--wrap=stat -Wl,--wrap=SDL_GetKeyName
   -sEXIT_RUNTIME=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
   -sENVIRONMENT=web)

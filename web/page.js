@@ -206,6 +206,28 @@ var Module = (function () {
     for (var f = 1; f <= 15; f++) t['F' + f] = 281 + f;
     return t;
   })();
+  // The label of each key's place on the player's keyboard, by SDL key symbol: the
+  // browser's keyboard map where it has one, and the character each key types as the
+  // player types it. Only the labels of a single plain character are taken: every
+  // other key keeps the game's own name.
+  var kSymCodes = {};
+  for (var code in kKeySyms) kSymCodes[kKeySyms[code]] = code;
+  var keyLabels = {};
+  function LearnLabel(code, label) {
+    if (!kKeySyms[code] || typeof label !== 'string' || label.length !== 1) return;
+    if (!/^[\x21-\x7e]$/.test(label)) return;  // what the game's fonts can draw
+    keyLabels[code] = label.toLowerCase();
+  }
+  if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
+    navigator.keyboard.getLayoutMap().then(function (map) {
+      map.forEach(function (label, code) { LearnLabel(code, label); });
+    }, function () {});
+  }
+  function KeyLabel(sym) {
+    var code = kSymCodes[sym];
+    return (code && keyLabels[code]) || null;
+  }
+
   var kKeyDown = 1, kKeyUp = 2, kMouseMove = 3, kMouseDown = 4, kMouseUp = 5, kActive = 6;
   var events = [];
   var held = {};
@@ -224,6 +246,7 @@ var Module = (function () {
     var sym = kKeySyms[e.code];
     if (!sym) return;
     if (kScrollKeys[e.key] || e.key === 'Tab' || e.key === 'Backspace' || e.key === 'F1') e.preventDefault();
+    if (!e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) LearnLabel(e.code, e.key);
     if (e.repeat && held[sym]) return;  // SDL repeats keys itself while the game asks it to
     held[sym] = true;
     Queue([kKeyDown, sym, TypedCode(e), 0, 0]);
@@ -520,6 +543,7 @@ var Module = (function () {
     touchPad: touchPad,  // the touch buttons' actions (kPad bits), read by the pad driver
     startAudio: StartAudio,
     stopAudio: StopAudio,
+    keyLabel: KeyLabel,
     audioKind: function () { return StartAudio.node ? StartAudio.kind : null; },
     fatal: function (text) { ShowFatal(text); },
     saveConfiguration: function () { SaveConfiguration(); },
