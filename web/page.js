@@ -641,9 +641,10 @@ var Module = (function () {
     });
   }
 
-  // The packs come compressed; the small unpacking module opens them.
+  // The packs come compressed; the small unpacking module opens them, a pack made
+  // against the songs of the packs before it with those songs' bytes.
   var unpacker = null;
-  function Unpack(packed) {
+  function Unpack(packed, prefix) {
     if (!unpacker) {
       unpacker = LoadScript(Url('unpack.js')).then(function () {
         return QuarvelUnpack({locateFile: function (name) { return Url(name); }});
@@ -653,11 +654,21 @@ var Module = (function () {
       var bytes = new Uint8Array(packed);
       var from = z._malloc(bytes.length);
       z.HEAPU8.set(bytes, from);
+      var before = 0;
+      if (prefix) {
+        before = z._malloc(prefix.length);
+        z.HEAPU8.set(prefix, before);
+      }
       var size = z._UnpackedSize(from, bytes.length);
       var to = size > 0 ? z._malloc(size) : 0;
-      var n = to ? z._Unpack(to, size, from, bytes.length) : -1;
+      var n = !to ? -1 : prefix ? z._UnpackAfter(to, size, from, bytes.length, before, prefix.length)
+        : z._Unpack(to, size, from, bytes.length);
       z._free(from);
-      if (n !== size) throw new Error('a data pack is damaged');
+      if (before) z._free(before);
+      if (n !== size) {
+        if (to) z._free(to);
+        throw new Error('a data pack is damaged');
+      }
       var out = z.HEAPU8.slice(to, to + size).buffer;
       z._free(to);
       return out;
@@ -687,19 +698,34 @@ var Module = (function () {
     });
   }
 
-  // Fetches, unpacks and puts a pack in the game's folder; a pack that did not come
-  // is asked for again a little later.
-  function LoadPack(pack, onBytes) {
+  // Fetches, unpacks and puts a pack in the game's folder, once the packs before it
+  // are in (its songs are made against theirs); a pack that did not come is asked for
+  // again a little later.
+  var packPut = {};  // pack name -> promise of its files in the folder
+  function LoadPack(pack) {
+    if (!packPut[pack.name]) packPut[pack.name] = FetchPack(pack);
+    return packPut[pack.name];
+  }
+  function FetchPack(pack) {
     var state = packState[pack.name];
     state.done = 0;
     return Fetch(Url(pack.url), function (n) {
       state.done += n;
-      if (onBytes) onBytes(n);
       ShowWaiting();
-    }).then(Unpack).then(function (data) {
-      return fileSystemIsReady.then(function () { PutPack(pack, data); });
-    }, function (err) {
-      return new Promise(function (resolve) { setTimeout(resolve, 3000); }).then(function () { return LoadPack(pack); });
+    }).then(function (packed) {
+      var before = site.packs.slice(0, site.packs.indexOf(pack)).map(function (p) { return packPut[p.name]; });
+      return Promise.all(before).then(function () { return fileSystemIsReady; }).then(function () {
+        var prefix = null;
+        if (pack.prefix && pack.prefix.length) {
+          var songs = pack.prefix.map(function (name) { return FS.readFile(kDataFolder + name); });
+          var length = songs.reduce(function (sum, b) { return sum + b.length; }, 0), at = 0;
+          prefix = new Uint8Array(length);
+          songs.forEach(function (b) { prefix.set(b, at); at += b.length; });
+        }
+        return Unpack(packed, prefix);
+      }).then(function (data) { PutPack(pack, data); });
+    }, function () {
+      return new Promise(function (resolve) { setTimeout(resolve, 3000); }).then(function () { return FetchPack(pack); });
     });
   }
 
@@ -744,12 +770,13 @@ var Module = (function () {
     });
     var titleData = Fetch(Url(title.url), Count).then(Unpack);
     LoadScript(Url('quarvel.js')).catch(function (err) { ShowFatal('The game could not start: ' + err.message + '.'); });
-    Promise.all([program, titleData]).then(function (got) {
+    packPut[title.name] = Promise.all([program, titleData]).then(function (got) {
       return fileSystemIsReady.then(function () {
         PutPack(title, got[1]);
         Module.removeRunDependency('title pack');
       });
-    }).then(function () {
+    });
+    packPut[title.name].then(function () {
       // The opening pictures' and the menu's pack, then the stages and songs side by side.
       return LoadPack(site.packs[1]);
     }).then(function () {

@@ -9,7 +9,8 @@
 // opening pictures and the start menu need (effects, fonts, the boards' windows, the
 // menu's song), "stage" the first game's portrait and song, "rest" the other
 // stages, portraits, closing pages and songs. A pack is its files one after another,
-// compressed with zstd's long range mode, and an index of where each file lies.
+// compressed with zstd's long range mode against the songs of the packs before it
+// (the songs share their instruments), and an index of where each file lies.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
@@ -23,6 +24,7 @@ const kPacks = ['title', 'menu', 'stage', 'rest'];
 function PackOf(name) {
   if (name === 'Splash.bmp' || /^Icon_/.test(name) || name.endsWith('.stamp')) return null;
   if (/^PICT_(300|10000|10001)\./.test(name)) return 'title';
+  if (/^PICT_(1313|666)\./.test(name)) return 'menu';  // the story and the credits
   if (/^PICT_(50|51)\d\d\./.test(name)) return /^PICT_5[01]00\./.test(name) ? 'stage' : 'rest';
   if (/^PICT_(1[1-9]|2[0-3])\d\d\./.test(name)) return 'rest';  // the stages after the first
   if (/^PICT_3(0[13-9]|10)\./.test(name)) return 'rest';           // the closing pages
@@ -38,6 +40,7 @@ function Pack(data, out, zstd) {
   fs.mkdirSync(out, {recursive: true});
   const names = fs.readdirSync(data).filter((n) => fs.statSync(path.join(data, n)).isFile()).sort();
   const index = {};
+  const songsBefore = [];
   for (const pack of kPacks) {
     const files = [];
     const parts = [];
@@ -53,10 +56,20 @@ function Pack(data, out, zstd) {
     }
     const raw = path.join(out, `${pack}.data`);
     fs.writeFileSync(raw, Buffer.concat(parts));
-    const z = spawnSync(zstd, ['-q', '-f', '-19', '--long=27', '-T4', raw, '-o', `${raw}.zst`], {stdio: 'inherit'});
-    if (z.status !== 0) throw new Error(`zstd failed on ${raw}`);
-    fs.unlinkSync(raw);
-    index[pack] = {size: at, files};
+    // Packed against the songs of the packs before: most of their instruments are
+    // there already.
+    const args = ['-q', '-f', '-19', '--long=27', '-T4'];
+    if (songsBefore.length > 0) {
+      const prefix = path.join(out, `${pack}.prefix`);
+      fs.writeFileSync(prefix, Buffer.concat(songsBefore.map((n) => fs.readFileSync(path.join(data, n)))));
+      args.push(`--patch-from=${prefix}`);
+    }
+    const z = spawnSync(zstd, [...args, raw, '-o', `${raw}.zst`], {stdio: ['ignore', 'inherit', 'pipe']});
+    if (z.status !== 0) throw new Error(`zstd failed on ${raw}: ${z.stderr}`);
+    fs.rmSync(raw);
+    fs.rmSync(path.join(out, `${pack}.prefix`), {force: true});
+    index[pack] = {size: at, files, prefix: songsBefore.slice()};
+    songsBefore.push(...mine.filter((n) => n.startsWith('mod_')));
   }
   fs.writeFileSync(path.join(out, 'packs.json'), JSON.stringify(index));
 }
@@ -84,7 +97,8 @@ function StampSite(site, packs, web) {
   const packList = [];
   for (const pack of kPacks) {
     const url = Stamp(site, path.join(packs, `${pack}.data.zst`), `${pack}.data.zst`);
-    packList.push({name: pack, url, size: index[pack].size, bytes: fs.statSync(path.join(site, url)).size, files: index[pack].files});
+    packList.push({name: pack, url, size: index[pack].size, bytes: fs.statSync(path.join(site, url)).size,
+      files: index[pack].files, prefix: index[pack].prefix});
   }
   const manifest = {
     name: 'Quarvel',
