@@ -36,7 +36,7 @@ target_compile_options(sdl_image_web PRIVATE -O2)
 set(site ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${site})
 set(QUARVEL_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/app/entry.cpp)
-add_executable(quarvel ${QUARVEL_ENTRY_SOURCE})
+add_executable(quarvel ${QUARVEL_ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/web/wait.c ${CMAKE_SOURCE_DIR}/web/keynames.c)
 target_link_libraries(quarvel PRIVATE quarvel_game sdl_image_web)
 set_target_properties(quarvel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
 set(asyncify_imports "['emscripten_sleep','WebDecodePicture','WaitForFrame']")
@@ -44,43 +44,42 @@ target_link_options(quarvel PRIVATE
   -O2
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=${asyncify_imports}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -Wl,--wrap=stat -Wl,--wrap=SDL_GetKeyName
   -sEXIT_RUNTIME=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
   -sENVIRONMENT=web)
 
-# The data, packed as the page loads it, and the page itself.
-set(packager ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
-if(NOT EXISTS ${packager})
-  set(packager /usr/share/emscripten/tools/file_packager.py)
-endif()
-file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${QUARVEL_WEB_DATA}/*)
-# The package goes over the wire compressed with zstd's long-range mode (a 128 MiB
-# window): the songs share their instruments further apart than gzip looks.
+# The data in packs, in the order the game wants them, and the page itself, every
+# file named by its content's hash (web/site.js).
+find_program(NODE_PROGRAM node REQUIRED)
 find_program(ZSTD zstd REQUIRED)
-set(QUARVEL_PACK_THREADS 4)
+file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${QUARVEL_WEB_DATA}/*)
+set(packs ${CMAKE_BINARY_DIR}/packs)
 add_custom_command(
-  OUTPUT ${site}/quarvel.data.zst ${site}/quarvel-data.js ${site}/quarvel-data.js.metadata
-  COMMAND python3 ${packager} ${CMAKE_BINARY_DIR}/quarvel.data --preload ${QUARVEL_WEB_DATA}@/Quarvel-Data
-          --js-output=${site}/quarvel-data.js --separate-metadata --exclude "*.stamp"
-  COMMAND ${ZSTD} -q -f -19 --long=27 -T${QUARVEL_PACK_THREADS} ${CMAKE_BINARY_DIR}/quarvel.data -o ${site}/quarvel.data.zst
-  DEPENDS ${data_files}
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  OUTPUT ${packs}/packs.json
+  COMMAND ${NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/web/site.js pack ${QUARVEL_WEB_DATA} ${packs} ${ZSTD}
+  DEPENDS ${data_files} ${CMAKE_SOURCE_DIR}/web/site.js
   COMMENT "Packing Quarvel-Data for the page")
 set(page_files)
-foreach(f index.html page.js page.css)
+foreach(f page.js page.css)
   add_custom_command(OUTPUT ${site}/${f}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${site}/${f}
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
   list(APPEND page_files ${site}/${f})
 endforeach()
-foreach(f Splash.bmp Icon_32.png)
+foreach(f Splash.bmp Icon_32.png Icon_64.png Icon_128.png Icon_256.png)
   add_custom_command(OUTPUT ${site}/${f}
     COMMAND ${CMAKE_COMMAND} -E copy ${QUARVEL_WEB_DATA}/${f} ${site}/${f}
     DEPENDS ${QUARVEL_WEB_DATA}/${f})
   list(APPEND page_files ${site}/${f})
 endforeach()
-add_custom_target(quarvel_site ALL DEPENDS ${site}/quarvel.data.zst ${page_files})
+add_custom_command(
+  OUTPUT ${site}/index.html ${site}/sw.js
+  COMMAND ${NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/web/site.js stamp ${site} ${packs} ${CMAKE_SOURCE_DIR}/web
+  DEPENDS ${packs}/packs.json ${page_files} ${CMAKE_SOURCE_DIR}/web/site.js ${CMAKE_SOURCE_DIR}/web/index.html
+          ${CMAKE_SOURCE_DIR}/web/sw.js quarvel quarvel_unpack
+  COMMENT "Naming the page's files by their content")
+add_custom_target(quarvel_site ALL DEPENDS ${site}/index.html ${site}/sw.js)
 include(${CMAKE_SOURCE_DIR}/cmake/zstd-web.cmake)
 
 # The toolchain's own check: a small program on Emscripten's built-in SDL 1.2 with

@@ -16,4 +16,4 @@ target_compile_options(quarvel_unpack PRIVATE -O2 -w)
 set_target_properties(quarvel_unpack PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} OUTPUT_NAME unpack SUFFIX ".js")
 target_link_options(quarvel_unpack PRIVATE -O2 -sMODULARIZE=1 -sEXPORT_NAME=QuarvelUnpack
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFILESYSTEM=0
-  "-sEXPORTED_FUNCTIONS=['_malloc','_free','_Unpack','_UnpackedSize']")
+  "-sEXPORTED_FUNCTIONS=['_malloc','_free','_Unpack','_UnpackAfter','_UnpackedSize']")

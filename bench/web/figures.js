@@ -13,14 +13,23 @@ const lib = require('../../tests/web/lib');
 const [site, data, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 60);
 
+// The build's table of files (web/site.js), as index.html carries it.
+function SiteTable() {
+  const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+  return JSON.parse(/window\.quarvelSite = (.*);<\/script>/.exec(html)[1]);
+}
+
 function Sizes() {
+  const table = SiteTable();
   const rows = [];
   let sent = 0, gz = 0;
-  for (const f of ['index.html', 'page.js', 'page.css', 'Splash.bmp', 'Icon_32.png', 'unpack.js', 'unpack.wasm',
-    'quarvel.js', 'quarvel.wasm', 'quarvel-data.js', 'quarvel-data.js.metadata', 'quarvel.data.zst']) {
+  const names = ['index.html', ...Object.values(table.files), ...table.packs.map((p) => p.url)];
+  for (const f of names) {
     const bytes = fs.readFileSync(path.join(site, f));
-    const g = f.endsWith('.zst') || f.endsWith('.png') ? bytes.length : zlib.gzipSync(bytes, {level: 9}).length;
-    rows.push({file: f, bytes: bytes.length, gzip: g});
+    const packed = f.endsWith('.zst') || f.endsWith('.png');
+    const g = packed ? bytes.length : zlib.gzipSync(bytes, {level: 9}).length;
+    const br = packed ? bytes.length : zlib.brotliCompressSync(bytes).length;
+    rows.push({file: f, bytes: bytes.length, gzip: g, br});
     sent += bytes.length;
     gz += g;
   }
@@ -33,7 +42,9 @@ function Percentile(sorted, p) {
 
 (async () => {
   const sizes = Sizes();
-  for (const r of sizes.rows) console.log(`${r.file.padEnd(26)} ${String(r.bytes).padStart(9)} B  gzip ${String(r.gzip).padStart(9)} B`);
+  for (const r of sizes.rows) {
+    console.log(`${r.file.padEnd(40)} ${String(r.bytes).padStart(9)} B  gzip ${String(r.gzip).padStart(9)} B  brotli ${String(r.br).padStart(9)} B`);
+  }
   console.log(`all files: ${(sizes.total / 1048576).toFixed(2)} MiB, gzip-compressed ${(sizes.totalGzip / 1048576).toFixed(2)} MiB (goal under 8 MiB)`);
 
   const {server, url} = await h.Serve(site, 0);

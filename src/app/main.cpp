@@ -384,6 +384,11 @@ int QuarvelMain(int argc, char* argv[]) {
   LoadPrefs();
   // What the player earns or sets is saved as soon as it changes, from every screen.
   SetRecordKeeper(KeepPrefsSaved);
+#ifdef __EMSCRIPTEN__
+  // The start menu, its Controls page and the dialogs keep the main loop waiting
+  // while they are up: their changes are saved as they yield too.
+  SDLU_SetYieldHook(SavePrefsNowAndThen);
+#endif
   // A game whose display is gone ends at once, its preferences saved; so does one
   // told to end by a signal, and a fatal error saves them before its box shows.
   WatchForLostDisplay(SaveAndGoQuiet);

@@ -195,5 +195,5 @@ function ConsoleErrors(log) {
 }
 
 module.exports = Object.assign(module.exports, {
-  InstallHelpers, LoadPicture, Difference, WaitLike, WaitUntil, Sleep, Click, MoveMouse, Hold, Press, ConsoleErrors,
+  InstallHelpers, LoadPicture, Difference, WaitLike, WaitUntil, Sleep, PagePoint, Click, MoveMouse, Hold, Press, ConsoleErrors,
 });

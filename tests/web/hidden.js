@@ -1,5 +1,6 @@
 // A page the player cannot see holds the game still and mutes the music, as a lost
-// focus does on the desktop; shown again, the game goes on and the music plays.
+// focus does on the desktop; shown again, the game goes on and the music plays. The
+// sound goes through an AudioWorklet, fed as fast as it plays.
 'use strict';
 const assert = require('assert');
 const h = require('./harness');
@@ -45,6 +46,11 @@ Run(async ({browser, url, args}) => {
   await StartOnePlayerGame(page, args.data);
   const playing = await LoudBuffers(page, 1500);
   assert.ok(playing.all > 0 && playing.loud > 0, `no music during play (${JSON.stringify(playing)})`);
+  // The sound plays on the browser's audio thread where the browser has one for pages.
+  assert.strictEqual(await page.evaluate(() => window.quarvelPage.audioKind()), 'AudioWorklet', 'the sound does not go through an AudioWorklet');
+  // About as many buffers as the music plays in that time: none dropped, none doubled.
+  const expected = 1.5 * 44100 / 1024;
+  assert.ok(playing.all > expected * 0.8 && playing.all < expected * 1.25, `${playing.all} buffers in 1.5 s where the music plays ${expected.toFixed(0)}`);
 
   await SetHidden(page, true);
   await h.Sleep(300);

@@ -1,6 +1,7 @@
 // The configuration folder lives in the browser's IndexedDB: a key bound anew on the
-// controls page and a high score entered after a game are both there after a reload
-// of the page, and the game plays with the binding it read back.
+// start menu's controls page is in IndexedDB within a second, while the menu is still
+// up, and there after a reload; a high score entered after a game is there after a
+// reload too, and the game plays with the binding it read back.
 'use strict';
 const assert = require('assert');
 const h = require('./harness');
@@ -35,6 +36,28 @@ async function WaitKept(page, what, test) {
   await page.evaluate(() => window.quarvelPage.saveConfiguration());
   await h.WaitUntil(10, 'write to IndexedDB', async () => (await page.evaluate(() => window.quarvelSaves || 0)) > saves);
   return text;
+}
+
+// The preferences file as IndexedDB holds it now, read from the store itself.
+async function StoredPrefs(page) {
+  return page.evaluate((file) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/Configuration');
+    open.onerror = () => reject(new Error('IndexedDB did not open'));
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(file);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+      };
+      get.onerror = () => reject(new Error('the file could not be read from IndexedDB'));
+    };
+  }), kPrefs);
 }
 
 async function Reload(page) {
@@ -77,6 +100,16 @@ Run(async ({browser, url, args}) => {
   await h.Press(page, 'KeyJ');
   await h.Click(page, 225, 350);
   await WaitMenu(page, args.data);
+  // Within a second, with the menu still up, the binding is in IndexedDB, and a
+  // reload finds it.
+  await h.Sleep(1000);
+  const stored = await StoredPrefs(page);
+  assert.ok(stored && (PrefsLine(stored, 'keys') || '').startsWith('6A000000'),
+    `the new binding did not reach IndexedDB within a second: ${stored && PrefsLine(stored, 'keys')}`);
+  await Reload(page);
+  const reread = await ReadPrefs(page);
+  assert.ok(reread && (PrefsLine(reread, 'keys') || '').startsWith('6A000000'), 'the new binding was lost on the reload');
+  await SkipToMenu(page, args.data);
 
   // A game ended at once from the pause dialog enters the table: the name is typed.
   await StartOnePlayerGame(page, args.data);

@@ -10,11 +10,11 @@ const h = require('./harness');
 const {WaitStarted, SkipToMenu, StartOnePlayerGame, DialogOpen, kColumn0, kColumn5, Run} = require('./lib');
 
 Run(async ({browser, url, args}) => {
-  // The data is held back until the loading screen has been looked at.
+  // The first pack of the data is held back until the loading screen has been looked at.
   let heldData = null;
   const {page, log} = await h.Open(browser, url, {
     intercept: (req) => {
-      if (req.url().endsWith('/quarvel.data.zst') && !heldData) heldData = req;
+      if (/\/title\.data\.[0-9a-f]+\.zst$/.test(req.url()) && !heldData) heldData = req;
       else req.continue();
     },
   });
@@ -25,7 +25,7 @@ Run(async ({browser, url, args}) => {
     return !document.getElementById('loading').hidden && c.width > 0 &&
       c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data[3] === 255;
   }));
-  const canvasHidden = await page.evaluate(() => document.getElementById('canvas').hidden);
+  const canvasHidden = await page.evaluate(() => document.getElementById('screen').hidden);
   // The key colour of the picture is cut out, the rest shows as it is.
   const cut = await page.evaluate(() => {
     const c = document.getElementById('splash');

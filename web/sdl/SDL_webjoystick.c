@@ -3,7 +3,9 @@
    two pads from the start and each reads as idle until the browser shows one in its
    place. A pad with the browser's standard layout reads as a desktop pad does: the
    left stick as axes 0 and 1, the d-pad as hat 0, the buttons in the standard order
-   (A, B, X, Y, the shoulders, the triggers, Back, Start ...). */
+   (A, B, X, Y, the shoulders, the triggers, Back, Start ...). The page's touch
+   buttons are held on the first pad as its d-pad, A and Start, beside any real pad
+   the browser shows there. */
 #include "SDL_config.h"
 
 #include <emscripten.h>
@@ -20,8 +22,13 @@ enum { kPads = 2, kAxes = 2, kButtons = 17 };
 EM_JS(int, WebReadPad, (int index, int *out), {
 	var pads = navigator.getGamepads ? navigator.getGamepads() : [];
 	var pad = pads && pads[index];
-	if (!pad || !pad.connected) return 0;
+	var page = Module['quarvelPage'];
+	var touch = index === 0 && page && page.touchPad ? page.touchPad.bits : 0;
 	var at = out >> 2;
+	if (!pad || !pad.connected) {
+		if (!touch) return 0;
+		pad = {axes: [], buttons: [], mapping: 'standard'};
+	}
 	for (var a = 0; a < 2; a++) {
 		var v = a < pad.axes.length ? pad.axes[a] : 0;
 		HEAP32[at + a] = Math.max(-32768, Math.min(32767, Math.round(v * 32767)));
@@ -32,9 +39,13 @@ EM_JS(int, WebReadPad, (int index, int *out), {
 		/* SDL's hat bits: up 1, right 2, down 4, left 8. */
 		hat = pressed(12) | (pressed(15) << 1) | (pressed(13) << 2) | (pressed(14) << 3);
 	}
+	/* The touch buttons: left, right and drop on the hat, rotate as A, pause as Start. */
+	hat |= (touch & 1 ? 8 : 0) | (touch & 2 ? 2 : 0) | (touch & 4 ? 4 : 0);
 	HEAP32[at + 2] = hat;
-	var n = Math.min(pad.buttons.length, 17);
+	var n = touch ? 17 : Math.min(pad.buttons.length, 17);
 	for (var b = 0; b < n; b++) HEAP32[at + 3 + b] = pressed(b);
+	if (touch & 8) HEAP32[at + 3] = 1;
+	if (touch & 16) HEAP32[at + 3 + 9] = 1;
 	return n;
 });
 
