@@ -23,7 +23,6 @@ constexpr int kFramesPerTickLimit = 64;
 // other than the live one adds none. The rules still draw as they go.
 void Step(Match& m, const TickInput& input);
 
-
 // Frames played by every tick so far.
 extern uint64_t framesPlayed;
 

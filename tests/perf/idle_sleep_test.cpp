@@ -197,20 +197,8 @@ void AfterFrame() {
 
 void PlayInThisProcess(LoopRun& run, const Scene& scene) {
   current = &run;
-  internalRandomSeed = 4242;
-  SetTickCount(kStartTick);
-  std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
-  SDLU_ScriptReleaseAllKeys();
   handsPlaying = scene.hands;
-  scene.setUp();
-  RefreshAll();
-  showStartMenu = false;
-  finished = false;
-
-  SDLU_SetTickHook(ScriptKeys);
-  mainLoopFrameHook = AfterFrame;
-  sleepWhenIdle = run.framesPerMs == 0;
-  RunMainLoop();
+  PlayThroughTheLoop(kStartTick, scene.setUp, ScriptKeys, AfterFrame, run.framesPerMs == 0);
 }
 
 // Each run plays in a child process forked from the same loaded game, so the two

@@ -2,13 +2,18 @@
 
 #include <cstring>
 
+#include "app/main.h"
 #include "board/settle.h"
 #include "board/state.h"
 #include "control/keyselect.h"
 #include "control/tutorial.h"
 #include "flow/level.h"
+#include "flow/refresh.h"
 #include "foundation/MTypes.h"
 #include "foundation/gameticks.h"
+#include "foundation/random.h"
+#include "foundation/run.h"
+#include "support/testsupport.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "video/SDLUSeams.h"
@@ -94,4 +99,21 @@ void BeginSceneGame(SceneGame game, int startLevel) {
   level = game == kSceneTutorial ? 14 : startLevel;
   BeginRound(false);
   if (game == kSceneTutorial) InitTutorial();
+}
+
+void PlayThroughTheLoop(unsigned int startTick, void (*setUp)(), void (*pressKeys)(), void (*afterTurn)(),
+                        bool sleeping) {
+  internalRandomSeed = 4242;
+  cosmeticRandomSeed = 77;
+  SetTickCount(startTick);
+  std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+  SDLU_ScriptReleaseAllKeys();
+  setUp();
+  RefreshAll();
+  showStartMenu = false;
+  finished = false;
+  SDLU_SetTickHook(pressKeys);
+  mainLoopFrameHook = afterTurn;
+  sleepWhenIdle = sleeping;
+  RunMainLoop();
 }

@@ -35,3 +35,12 @@ void PressScriptedHand(int player, unsigned int t);
 // keyboard (from the difficulty choice on), the one-board game and the tutorial.
 enum SceneGame { kSceneComputers, kSceneOnePlayer, kSceneTwoPlayers, kSceneOneBoard, kSceneTutorial };
 void BeginSceneGame(SceneGame game, int level = 1);
+
+// Plays a scripted game through the real main loop: the rules' random source at 4242
+// and the looks' at 77, the clock at `startTick`, the factory key bindings and no key
+// held; `setUp` begins the game as the start menu would, the screen is painted whole,
+// and the loop runs, sleeping between ticks when `sleepWhenIdle`, with `pressKeys`
+// called on every tick of the clock and `afterTurn` after every turn of the loop,
+// until one of them ends the game (sets `finished`).
+void PlayThroughTheLoop(unsigned int startTick, void (*setUp)(), void (*pressKeys)(), void (*afterTurn)(),
+                        bool sleepWhenIdle);

@@ -174,20 +174,8 @@ void AfterFrame() {
 
 void TraceInThisProcess(const Scene& scene) {
   tracing = &scene;
-  internalRandomSeed = 4242;
-  cosmeticRandomSeed = 77;
-  SetTickCount(kStartTick);
-  std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
-  SDLU_ScriptReleaseAllKeys();
   handsPlaying = scene.hands;
-  scene.setUp();
-  RefreshAll();
-  showStartMenu = false;
-  finished = false;
-  SDLU_SetTickHook(PressHands);
-  mainLoopFrameHook = AfterFrame;
-  sleepWhenIdle = true;
-  RunMainLoop();
+  PlayThroughTheLoop(kStartTick, scene.setUp, PressHands, AfterFrame, true);
 }
 
 // Each scene plays in a child forked from the same loaded game, so every scene starts
