@@ -1,10 +1,9 @@
 # Sources of the board: its state, the falling pair, the piece generator,
-# the next window, the score, tweening and settling.
+# the scores, tweening and settling.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/moving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pieces.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/next.cpp
   ${CMAKE_CURRENT_LIST_DIR}/score.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tweak.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settle.cpp

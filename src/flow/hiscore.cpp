@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
-#include "board/next.h"
 #include "board/score.h"
 #include "board/settle.h"
 #include "board/tweak.h"
@@ -20,6 +19,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"

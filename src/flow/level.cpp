@@ -4,7 +4,6 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
-#include "board/next.h"
 #include "board/pieces.h"
 #include "board/score.h"
 #include "board/settle.h"
@@ -24,6 +23,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"

@@ -10,7 +10,6 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
-#include "board/next.h"
 #include "board/score.h"
 #include "board/tweak.h"
 #include "chains/graymonitor.h"
@@ -23,6 +22,7 @@
 #include "flow/savenotice.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"

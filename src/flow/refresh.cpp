@@ -1,12 +1,12 @@
 // Full repaints of the game screen.
 #include "flow/refresh.h"
 
-#include "board/next.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "chains/graymonitor.h"
 #include "control/opponent.h"
 #include "flow/level.h"
+#include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"

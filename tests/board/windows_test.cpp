@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "board/next.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "boardscene.h"
+#include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"

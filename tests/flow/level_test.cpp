@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/main.h"
-#include "board/next.h"
 #include "board/pieces.h"
 #include "board/score.h"
 #include "board/state.h"
@@ -18,6 +17,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/nextwindow.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"

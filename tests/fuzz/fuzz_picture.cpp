@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "board/next.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "control/opponent.h"
@@ -18,6 +17,7 @@
 #include "foundation/files.h"
 #include "fuzzsupport.h"
 #include "platform/Splash.h"
+#include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"

@@ -1,4 +1,4 @@
-#include "board/next.h"
+#include "show/nextwindow.h"
 
 #include "board/state.h"
 #include "foundation/gameticks.h"
