@@ -20,6 +20,7 @@ if(QUARVEL_FUZZ)
   quarvel_fuzz(fuzz_picture ${QUARVEL_FUZZ_DIR}/fuzz_picture.cpp)
   quarvel_fuzz(fuzz_sound ${QUARVEL_FUZZ_DIR}/fuzz_sound.cpp)
   quarvel_fuzz(fuzz_net_packet ${QUARVEL_FUZZ_DIR}/fuzz_net_packet.cpp)
+  quarvel_fuzz(fuzz_replay ${QUARVEL_FUZZ_DIR}/fuzz_replay.cpp)
 
   get_property(fuzzers GLOBAL PROPERTY QUARVEL_FUZZERS)
   add_custom_target(quarvel_fuzzers DEPENDS ${fuzzers})

@@ -19,7 +19,7 @@ seconds="${1:-8}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
 workers="${FUZZ_WORKERS:-1}"
-targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound fuzz_net_packet fuzz_server_messages)
+targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound fuzz_net_packet fuzz_replay fuzz_server_messages)
 command -v clang++ >/dev/null || { echo "clang++ is missing (Debian packages clang and libclang-rt-14-dev)"; exit 1; }
 mkdir -p "$build"
 exec 9>"$build/run.lock"
@@ -86,6 +86,11 @@ mkdir -p "$corpus/fuzz_net_packet"
 netseed() { [[ -e "$corpus/fuzz_net_packet/$1" ]] || printf "$2" >"$corpus/fuzz_net_packet/$1"; }
 netseed exchange '\x02\x13\x01\x01\x001.0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x03\x01\x02\x03\x04\x03\x07\x04\x04\x00\x00\x00\x01\x05\x00\x01\x00\x02\x07\x04\x05\x00\x00\x00\x01\x0f\x00\x00\x0d\x05\x3c\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08'
 netseed inputs '\x00\x0e\x04\x04\x00\x00\x00\x08\x01\x02\x04\x08\x03\x05\x0f\x00\x00\x01\x00\x02\x00\x04\x00\x08'
+# Replays: one game of each kind, written by the target itself.
+mkdir -p "$corpus/fuzz_replay"
+if [[ ! -e "$corpus/fuzz_replay/one-player.qreplay" ]]; then
+  QUARVEL_FUZZ_SEEDS="$corpus/fuzz_replay/" "$build/fuzz/fuzz_replay" -runs=0 >/dev/null 2>&1 || true
+fi
 # The match server: player 0 makes a room, player 1 joins it, a packet each way, a
 # ping, the clock on, the same over UDP (behind a token, padded), and a leave.
 mkdir -p "$corpus/fuzz_server_messages"
