@@ -89,16 +89,13 @@ static void ServiceWhileModal() { ServiceNetGame(NetNow()); }
 
 // What both games of a match hold alike: the match, and whether the game ended or
 // went back to the menu. Nothing a game keeps for itself (its own clock, what it
-// shows), so that the two digests can be compared; and a frame that leaves it
-// unchanged found nothing due.
-static uint64_t BoardStateDigest() {
+// shows), so that the two digests can be compared.
+uint64_t MatchDigest() {
   uint64_t h = DigestMatch(match);
   const bool flags[] = {finished, showStartMenu};
   for (bool flag : flags) h = (h ^ static_cast<unsigned char>(flag)) * 1099511628211ull;
   return h;
 }
-
-uint64_t MatchDigest() { return BoardStateDigest(); }
 
 // ---- Notices -----------------------------------------------------------------------
 

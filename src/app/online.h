@@ -27,8 +27,9 @@ bool JoinOnlineGame(const char* address);
 void RunOnlineTurn();
 // Ends the match from this side (the other player is told) and goes back to the menu.
 void LeaveOnlineGame();
-// A digest of everything both games must agree on: the boards, the falling pairs,
-// the state machines, the scores, the debts of grays and the random sources.
+// A digest of everything both games must agree on: the match's bytes (the boards,
+// the falling pairs, the state machines, the scores, the grays, the random source)
+// and whether the game ended.
 uint64_t MatchDigest();
 // The board a side steers: the host the left one (0), the joiner the right one (1).
 int LocalBoard();
