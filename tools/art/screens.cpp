@@ -315,9 +315,10 @@ static Canvas EndingPage(int page) {
   float gx = bx < 300 ? 470 : 170;
   for (int k = 0; k < 2; k++)
     DrawCreature(cv, gx + (k ? 80 : -70), (low ? 120 : 530) + k * 130, 2.1f, kGuests[page][k], k ? 14 : 10);
-  // The captions' band, feathered at its top and bottom.
+  // The captions' band, feathered at its top and bottom over a long, gentle ramp, so
+  // that it melts into the scenery instead of cutting across it.
   const int capTop = low ? 400 : 100, bandTop = capTop - 14, bandBottom = std::min(730, capTop + captionRows + scroll + 14);
-  const int feather = 24;
+  const int feather = 90;
   Canvas soft = cv;
   BlurRegion(soft, 0, bandTop - feather, 640, bandBottom + feather, 6);
   for (int y = std::max(0, bandTop - feather); y < std::min(730, bandBottom + feather); y++) {
