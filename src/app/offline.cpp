@@ -22,4 +22,4 @@ int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address,
 
 int ChooseTwoPlayerGame() { return 0; }  // the same keyboard
 void ShowOnlinePanel(const char* title, const char* const* lines, int count, int lit, bool pointer,
-                     MRect* lineRects) {}
+                     const char* note, MRect* lineRects) {}

@@ -409,10 +409,16 @@ void RunOnlineTurn() {
 // Waits, the panel on screen, until the match begins, the session ends or the
 // player gives up with Escape.
 static bool WaitForMatch(const char* title, const char* const* lines, int count) {
-  ShowOnlinePanel(title, lines, count, 1, false, nullptr);
+  ShowOnlinePanel(title, lines, count, 1, false, nullptr, nullptr);
   if (!onlineQuickEnd) QuickFadeIn(nullptr);
+  unsigned int shownTick = MTickCount();
   while (!finished) {
     ServiceNetGame(NetNow());
+    // The box's colours turn while the panel waits.
+    if (netStage != kNetPlaying && netStage != kNetOver && MTickCount() - shownTick >= 2) {
+      ShowOnlinePanel(title, lines, count, 1, false, nullptr, nullptr);
+      shownTick = MTickCount();
+    }
     if (netStage == kNetPlaying) {
       noticeShown = nullptr;
       BeginOnlineMatch();

@@ -6,7 +6,9 @@
 #include "app/main.h"
 #include "app/online.h"
 #include "board/state.h"
+#include "flow/dialog.h"
 #include "flow/menu.h"
+#include "flow/panel.h"
 #include "flow/refresh.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
@@ -19,45 +21,24 @@
 #include "video/gworld.h"
 #include "video/keys.h"
 
-static constexpr int kPanelTop = 150, kLineHeight = 34, kPanelLeft = 120, kPanelRight = 520;
-
 void ShowOnlinePanel(const char* title, const char* const* lines, int count, int lit, bool pointer,
-                     MRect* lineRects) {
+                     const char* note, MRect* lineRects) {
   SDL_Rect full = {0, 0, static_cast<Uint16>(kScreenWidth), static_cast<Uint16>(kScreenHeight)};
   SDL_Surface* work = SDLU_InitSurface(&full, 16);
   if (!work) return;
   // The picture is read once and kept for the panels that follow.
   static SDL_Surface* backdrop = LoadPICTAsSurface(picBackdrop, 16);
-  if (backdrop) {
-    SDL_Rect from = full, to = full;
-    SDLU_BlitSurface(backdrop, &from, work, &to);
-  } else {
-    SDL_FillRect(work, nullptr, 0);
+  static SDL_Surface* black = nullptr;
+  if (!backdrop && !black) {
+    black = SDLU_InitSurface(&full, 16);
+    if (black) SDL_FillRect(black, nullptr, 0);
   }
-  const int bottom = kPanelTop + 50 + count * kLineHeight + 10;
-  SDL_Rect panel = {kPanelLeft, kPanelTop, kPanelRight - kPanelLeft, static_cast<Uint16>(bottom - kPanelTop)};
-  SDL_FillRect(work, &panel, SDL_MapRGB(work->format, 24, 16, 48));
-
-  VuzodovuRove* big = GetFont(picFont);
-  VuzodovuRove* small = GetFont(picTinyFont);
-  SDLU_AcquireSurface(work);
-  if (big) {
-    MPoint at = {static_cast<short>(kPanelTop + 12), static_cast<short>((kScreenWidth - GetTextWidth(big, title)) / 2)};
-    for (const char* c = title; *c; c++) SurfaceBlitCharacter(big, static_cast<unsigned char>(*c), &at, 31, 29, 12, 1);
+  SDL_Surface* behind = backdrop ? backdrop : black;
+  if (!behind) {
+    SDL_FreeSurface(work);
+    return;
   }
-  for (int i = 0; i < count; i++) {
-    VuzodovuRove* font = (lit >= 0 || pointer) && big ? big : small;
-    if (!font) continue;
-    const short top = static_cast<short>(kPanelTop + 56 + i * kLineHeight);
-    const int width = GetTextWidth(font, lines[i]);
-    MPoint at = {top, static_cast<short>((kScreenWidth - width) / 2)};
-    const int shade = (i == lit) ? 31 : 20;
-    for (const char* c = lines[i]; *c; c++)
-      SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &at, shade, shade, shade, 1);
-    if (lineRects) lineRects[i] = MRect{static_cast<short>(top - 4), static_cast<short>(kPanelLeft),
-                                        static_cast<short>(top + kLineHeight - 6), static_cast<short>(kPanelRight)};
-  }
-  SDLU_ReleaseSurface(work);
+  DrawCandyPanel(behind, work, title, lines, count, lit, true, note, PanelTurn(MTickCount()), lineRects);
 
   if (pointer) {
     SDL_Rect cursorSize = {0, 0, static_cast<Uint16>(kCursorWidth), static_cast<Uint16>(kCursorHeight)};
@@ -97,13 +78,14 @@ static bool TypeAddress(char* address, size_t size) {
       }
       lastDrawn = 0;
     }
-    if (lastDrawn == 0 || MTickCount() - lastDrawn >= 15) {
+    // Drawn every other tick, as the box's colours turn; the caret blinks.
+    if (lastDrawn == 0 || MTickCount() - lastDrawn >= 2) {
       char field[80];
       const bool caret = (MTickCount() / 20) % 2 == 0;
       std::snprintf(field, sizeof field, "%s%s", typed, caret ? "_" : " ");
       const char* lines[] = {"Type the other player's address", "as host:port, then press Return.", field,
                              "Escape goes back."};
-      ShowOnlinePanel("Join a game", lines, 4, 2, false, nullptr);
+      ShowOnlinePanel("Join a game", lines, 4, 2, false, nullptr, nullptr);
       lastDrawn = MTickCount() ? MTickCount() : 1;
     }
     SDLU_Yield();
@@ -115,35 +97,48 @@ static bool TypeAddress(char* address, size_t size) {
 }
 
 int ChooseTwoPlayerGame() {
-  const char* lines[] = {"Same keyboard", "Host a game", "Join a game"};
-  MRect rects[3] = {};
+  const char* lines[] = {"Same keyboard", "Host a game", "Join a game", "Back"};
+  constexpr int kChoices = 4, kBack = 3;
+  MRect rects[kChoices] = {};
   WaitForRelease();
   SDLU_StartWatchingTyping();
   int choice = -2;
   bool wasDown = true;
   MPoint shownAt = {-1, -1};
+  // The item lit: the one under the pointer when it last moved, or where the keys
+  // (and a pad's d-pad, typed as arrows) moved the focus since.
+  int focus = -1, shownFocus = -2;
+  unsigned int shownTick = 0;
   while (choice == -2 && !finished) {
     MPoint mouse;
     SDLU_GetMouse(&mouse);
-    int lit = -1;
-    for (int i = 0; i < 3; i++)
-      if (MPointInMRect(mouse, &rects[i])) lit = i;
-    // Drawn again only when the pointer moved.
-    if (mouse.h != shownAt.h || mouse.v != shownAt.v) {
-      ShowOnlinePanel("2 Players", lines, 3, lit, true, rects);
+    const bool moved = mouse.h != shownAt.h || mouse.v != shownAt.v;
+    int under = -1;
+    for (int i = 0; i < kChoices; i++)
+      if (MPointInMRect(mouse, &rects[i])) under = i;
+    if (moved && shownAt.h >= 0) focus = under;
+    // Drawn again when the pointer or the focus moved, and every other tick as the
+    // box's colours turn.
+    if (moved || focus != shownFocus || MTickCount() - shownTick >= 2) {
+      ShowOnlinePanel("2 Players", lines, kChoices, focus, true, "Arrows and Return choose, Escape goes back",
+                      rects);
       shownAt = mouse;
+      shownFocus = focus;
+      shownTick = MTickCount();
     }
     // The start menu faded out on its way here: the panel fades in once drawn.
     if (SDLU_GetBrightness() < 1.0f) QuickFadeIn(nullptr);
     const bool down = SDLU_Button();
-    if (down && !wasDown && lit >= 0) choice = lit;
+    if (down && !wasDown && under >= 0) choice = under;
     wasDown = down;
     char c;
     SDLKey key;
     while (SDLU_CheckTyping(&c, &key)) {
       if (key == SDLK_ESCAPE) choice = -1;
-      if (c >= '1' && c <= '3') choice = c - '1';
+      else if (c >= '1' && c <= '3') choice = c - '1';
+      else if (MoveDialogFocus(kChoices, 1, key, &focus)) choice = focus;
     }
+    if (choice == kBack) choice = -1;
     SDLU_Yield();
   }
   SDLU_StopWatchingTyping();

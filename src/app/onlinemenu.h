@@ -1,5 +1,5 @@
 // The choice behind "2 Players" in the start menu: the same keyboard, hosting an
-// online match or joining one, with the text entry of the address to join.
+// online match, joining one or going back, with the text entry of the address to join.
 #pragma once
 
 #include "foundation/MTypes.h"
@@ -8,7 +8,8 @@
 // begun, -1 to go back to the start menu.
 int ChooseTwoPlayerGame();
 
-// A panel over the backdrop: a title, lines of text, the line `lit` (or -1) drawn
-// bright, and the pointer when `pointer` is set. Tells where each line stands.
+// A panel over the backdrop in the dialogs' look: a title, lines of text, the line
+// `lit` (or -1) lit, a note (or null) on how to go on, and the pointer when
+// `pointer` is set. Tells where each line stands.
 void ShowOnlinePanel(const char* title, const char* const* lines, int count, int lit, bool pointer,
-                     MRect* lineRects);
+                     const char* note, MRect* lineRects);

@@ -12,7 +12,9 @@
 #include "board/tweak.h"
 #include "chains/graymonitor.h"
 #include "control/tutorial.h"
+#include "flow/dialog.h"
 #include "flow/level.h"
+#include "flow/panel.h"
 #include "flow/pause.h"
 #include "flow/players.h"
 #include "flow/refresh.h"
@@ -194,55 +196,73 @@ void FormatShownScore(int32_t score, char* text, size_t size) {
   snprintf(text, size, "%d", (int)shown);
 }
 
-void ShowHiscore() {
-  int stage = CosmeticRandomBefore(12);
-  SDL_Rect full = {0, 0, (Uint16)kScreenWidth, (Uint16)kScreenHeight};
-  SDL_Surface* backdrop = LoadPICTAsSurface(picBackdrop + 100 * stage, 16);
-  if (!backdrop) {
-    backdrop = SDLU_InitSurface(&full, 16);
-    SDL_FillRect(backdrop, nullptr, 0);
+// One row of the table up to its score: the rank, the name cut where it would run
+// past x 429, and the dots that lead to the score column.
+static void FormatHiscoreRow(VuzodovuRove* font, int rank, const char* name, char* row, size_t size) {
+  snprintf(row, size, "%d. ", rank + 1);
+  size_t length = strlen(row);
+  int pen = kHiscoreNameColumn + GetTextWidth(font, row);
+  auto add = [&](char c) {
+    if (length + 1 >= size) return false;
+    const char one[2] = {c, '\0'};
+    const int width = GetTextWidth(font, one);
+    row[length++] = c;
+    row[length] = '\0';
+    pen += width;
+    return width > 0;
+  };
+  for (int n = 0; n < kNameSize && name[n]; n++) {
+    add(name[n]);
+    if (pen > 429) break;
   }
-  SDL_Surface* work = SDLU_InitSurface(&full, 16);
+  while (pen <= 449)
+    if (!add('.')) break;  // a font without a dot must not hang here
+}
+
+void DrawHiscoreTable(SDL_Surface* into, float phase) {
   VuzodovuRove* font = GetFont(picHiScoreFont);
-
-  int hx = CosmeticRandomBefore(kScreenWidth);
-  int hy = CosmeticRandomBefore(kScreenHeight);
-  SDL_Color pixel = {0, 0, 0, 0};
-  if (hx < backdrop->w && hy < backdrop->h) SDLU_GetPixel(backdrop, hx, hy, &pixel);
-  int highlight[3] = {pixel.r / 8 + 14, pixel.g / 8 + 14, pixel.b / 8 + 14};
-  for (int& c : highlight) c = (c > 31) ? 31 : c;
-
-  SDLU_AcquireSurface(backdrop);
-  MPoint at = {20, 225};
-  DrawHiscoreText(font, "HIGH SCORES", &at, 31, 31, 31);
+  if (!into || !font) return;
+  SDLU_AcquireSurface(into);
+  DrawRainbowText(font, "HIGH SCORES", MPoint{20, 225}, phase, kTextBrightRainbow);
   for (int i = 0; i < kHighScores; i++) {
-    int rgb[3];
-    for (int c = 0; c < 3; c++) rgb[c] = ((10 - i) * 31 + i * highlight[c]) / 10;
-    at.v = (short)(75 + 38 * i);
-    at.h = 85;
+    const short top = static_cast<short>(75 + 38 * i);
+    char name[kNameSize];
+    memcpy(name, scores[i].name, kNameSize);
+    name[kNameSize - 1] = '\0';
+    char row[128];
+    FormatHiscoreRow(font, i, name, row, sizeof row);
+    const float rowPhase = phase + 0.5f * static_cast<float>(i);
+    DrawRainbowText(font, row, MPoint{top, static_cast<short>(kHiscoreNameColumn)}, rowPhase, kTextRainbow);
     char number[16];
-    snprintf(number, sizeof(number), "%d. ", i + 1);
-    DrawHiscoreText(font, number, &at, rgb[0], rgb[1], rgb[2]);
-    for (int n = 0; n < kNameSize && scores[i].name[n]; n++) {
-      SurfaceBlitCharacter(font, (unsigned char)scores[i].name[n], &at, rgb[0], rgb[1], rgb[2], 1);
-      if (at.h > 429) break;
-    }
-    while (at.h <= 449) {
-      short before = at.h;
-      SurfaceBlitCharacter(font, '.', &at, rgb[0], rgb[1], rgb[2], 1);
-      if (at.h == before) break;  // a font without a dot must not hang here
-    }
-    at.h = kHiscoreScoreColumn;
     FormatShownScore(scores[i].score, number, sizeof number);
-    DrawHiscoreText(font, number, &at, rgb[0], rgb[1], rgb[2]);
+    DrawRainbowText(font, number, MPoint{top, static_cast<short>(kHiscoreScoreColumn)}, rowPhase + 2.0f,
+                    kTextRainbow);
   }
   // The table waits for the player: it says how to go on, under the last line.
   if (VuzodovuRove* small = GetFont(picFont)) {
     static const char kGoOn[] = "Press any key or click to go on";
-    MPoint hint = {456, static_cast<short>((kScreenWidth - GetTextWidth(small, kGoOn)) / 2)};
-    DrawHiscoreText(small, kGoOn, &hint, 31, 31, 31);
+    DrawRainbowText(small, kGoOn, MPoint{440, static_cast<short>((kScreenWidth - GetTextWidth(small, kGoOn)) / 2)},
+                    phase, kTextLightGray);
   }
-  SDLU_ReleaseSurface(backdrop);
+  SDLU_ReleaseSurface(into);
+}
+
+void ShowHiscore() {
+  int stage = CosmeticRandomBefore(12);
+  SDL_Rect full = {0, 0, (Uint16)kScreenWidth, (Uint16)kScreenHeight};
+  SDL_Surface* picture = LoadPICTAsSurface(picBackdrop + 100 * stage, 16);
+  if (!picture) {
+    picture = SDLU_InitSurface(&full, 16);
+    SDL_FillRect(picture, nullptr, 0);
+  }
+  // The table in a box of the dialogs' look, its colours from the stage's picture.
+  SDL_Surface* backdrop = SDLU_InitSurface(&full, 16);
+  BoxColors colors;
+  PickBoxColors(picture, &colors);
+  DrawCandyBox(picture, backdrop, &kHiscoreBox, &colors, static_cast<float>(CosmeticRandomBefore(40)) / 10.0f);
+  SDL_FreeSurface(picture);
+  SDL_Surface* work = SDLU_InitSurface(&full, 16);
+  DrawHiscoreTable(backdrop, static_cast<float>(CosmeticRandomBefore(63)) / 10.0f);
 
   SDL_FillRect(frontSurface, nullptr, 0);
   SDLU_Present();

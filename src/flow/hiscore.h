@@ -29,6 +29,13 @@ void SubmitCombo(Combo* combo);
 extern bool recordsKept;
 void AddHiscore(long points);
 void ShowHiscore();
+// The high-score screen's box, over the backdrop's own pane and the line under it
+// (clear of the stage's name in the corner),
+// and its text (the heading, the rows and how to go on) drawn into `into` in the
+// dialogs' outlined rainbow colours, starting at `phase`.
+constexpr MRect kHiscoreBox = {8, 60, 462, 580};
+constexpr int kHiscoreNameColumn = 85;
+void DrawHiscoreTable(SDL_Surface* into, float phase);
 // The table comes and goes with its banded wipes; off, it is shown at once and
 // taken away at once (the fuzzer shows thousands of tables).
 extern bool hiscoreWipes;

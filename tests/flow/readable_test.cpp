@@ -2,7 +2,8 @@
 // continue, name-entry and controls pages are opened over every stage, and at many
 // moments of the box's turning colours each pixel of full ink is measured against
 // the box under it (the WCAG contrast ratio), with the pointer lighting each item in
-// turn.
+// turn. The game's own pages (the 2 Players choice, hosting, joining, the high
+// scores) are drawn over every stage at many turns of their box and measured so too.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "flow/level.h"
 #include "flow/menu.h"
 #include "flow/pages.h"
+#include "flow/panel.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
@@ -75,23 +78,12 @@ long fullInk;
 Uint16 worstText, worstBack;
 int worstX, worstY;
 
-void MeasuredDraw(int* item, int shade) {
-  const bool measure = openFrames % kMeasureEvery == 0;
-  std::vector<Uint16> before;
-  if (measure) before = Pixels(dialogSurface);
-  measured->draw(item, shade);
-  if (!measure) return;
-  const std::vector<Uint16> after = Pixels(dialogSurface);
-  // The same contents drawn over black: a pixel of full ink has the text's own
-  // colour over any background, so it is the same in both and not black.
-  SDL_FillRect(blackSurface, nullptr, 0);
-  SDL_Surface* real = dialogSurface;
-  dialogSurface = blackSurface;
-  measured->draw(item, shade);
-  dialogSurface = real;
-  const std::vector<Uint16> overBlack = Pixels(blackSurface);
+// Measures the text drawn between `before` and `after` (the whole screen), with
+// `overBlack` the same text drawn over black: a pixel of full ink has the text's own
+// colour over any background, so it is the same in both and not black.
+void MeasureText(const std::vector<Uint16>& before, const std::vector<Uint16>& after,
+                 const std::vector<Uint16>& overBlack, int w, int h) {
   auto ink = [&](size_t i) { return after[i] != before[i] && overBlack[i] != 0 && after[i] == overBlack[i]; };
-  const int w = dialogSurface->w, h = dialogSurface->h;
   for (size_t i = 0; i < after.size(); i++) {
     if (!ink(i)) continue;
     // The soft edge of a glyph over its own dark outline is the same over any
@@ -112,10 +104,25 @@ void MeasuredDraw(int* item, int shade) {
       worst = ratio;
       worstText = after[i];
       worstBack = before[i];
-      worstX = static_cast<int>(i % 640);
-      worstY = static_cast<int>(i / 640);
+      worstX = x;
+      worstY = y;
     }
   }
+}
+
+void MeasuredDraw(int* item, int shade) {
+  const bool measure = openFrames % kMeasureEvery == 0;
+  std::vector<Uint16> before;
+  if (measure) before = Pixels(dialogSurface);
+  measured->draw(item, shade);
+  if (!measure) return;
+  const std::vector<Uint16> after = Pixels(dialogSurface);
+  SDL_FillRect(blackSurface, nullptr, 0);
+  SDL_Surface* real = dialogSurface;
+  dialogSurface = blackSurface;
+  measured->draw(item, shade);
+  dialogSurface = real;
+  MeasureText(before, after, Pixels(blackSurface), dialogSurface->w, dialogSurface->h);
 }
 
 // With QUARVEL_SHOTS naming a folder, the open page is saved there on three stages
@@ -267,4 +274,92 @@ TEST_F(ReadableTest, StartMenuItemsAtRestAndLit) {
   EXPECT_GE(worstLit, kWanted);
   SDL_FreeSurface(shown);
   SDL_FreeSurface(picture);
+}
+
+// One of the game's own pages: its box over a stage's picture, then its text; the
+// text alone over black tells its full ink.
+struct OwnPage {
+  const char* name;
+  MRect box;
+  std::function<void(SDL_Surface* into, float turn)> text;
+};
+
+void ExpectOwnPageReadable(const OwnPage& page) {
+  SDL_Rect whole = {0, 0, 640, 480};
+  SDL_Surface* picture = SDLU_InitSurface(&whole, 16);
+  SDL_Surface* shown = SDLU_InitSurface(&whole, 16);
+  SDL_Surface* black = SDLU_InitSurface(&whole, 16);
+  double pageWorst = 99.0;
+  int worstStage = -1;
+  long ink = 0;
+  for (int stage = 0; stage < 12; stage++) {
+    DrawPICTInSurface(picture, picBackdrop + 100 * stage);
+    BoxColors colors;
+    PickBoxColors(picture, &colors);
+    worst = 99.0;
+    fullInk = 0;
+    for (int moment = 0; moment < 40; moment++) {
+      const float turn = static_cast<float>(moment) / 10.0f;  // a whole turn
+      DrawCandyBox(picture, shown, &page.box, &colors, turn);
+      const std::vector<Uint16> before = Pixels(shown);
+      page.text(shown, turn);
+      SDL_FillRect(black, nullptr, 0);
+      page.text(black, turn);
+      MeasureText(before, Pixels(shown), Pixels(black), 640, 480);
+    }
+    ink += fullInk;
+    if (worst < pageWorst) {
+      pageWorst = worst;
+      worstStage = stage;
+      std::printf("  stage %d: %.2f:1, text #%04x over box #%04x at (%d, %d)\n", stage, worst, worstText, worstBack,
+                  worstX, worstY);
+    }
+  }
+  std::printf("%s: worst contrast %.2f:1 (stage %d), %ld pixels of full ink measured\n", page.name, pageWorst,
+              worstStage, ink);
+  EXPECT_GT(ink, 10000) << page.name << ": the labels were not found";
+  EXPECT_GE(pageWorst, kWanted) << page.name << " on stage " << worstStage;
+  SDL_FreeSurface(black);
+  SDL_FreeSurface(shown);
+  SDL_FreeSurface(picture);
+}
+
+TEST_F(ReadableTest, OwnPanelsOverEveryStage) {
+  static const char* const kChoice[] = {"Same keyboard", "Host a game", "Join a game", "Back"};
+  static const char* const kHost[] = {"Give the other player this address:", "192.168.100.200:65535",
+                                      "Waiting for the other player...", "Escape gives up."};
+  static const char* const kJoin[] = {"Type the other player's address", "as host:port, then press Return.",
+                                      "WWWWWWWWWWWWWWWWWWWWWWWW_", "Escape goes back."};
+  static const char kNote[] = "Arrows and Return choose, Escape goes back";
+  const OwnPage pages[] = {
+      {"2 Players", PanelBox(4, kNote),
+       [](SDL_Surface* into, float turn) {
+         // Every item lit in turn as the box turns, and none.
+         const int lit = static_cast<int>(turn * 10.0f) % 5 - 1;
+         DrawPanelText(into, "2 Players", kChoice, 4, lit, true, kNote, turn * 1.5f, nullptr);
+       }},
+      {"hosting", PanelBox(4, nullptr),
+       [](SDL_Surface* into, float turn) {
+         DrawPanelText(into, "Host a game", kHost, 4, 1, true, nullptr, turn * 1.5f, nullptr);
+       }},
+      {"joining", PanelBox(4, nullptr),
+       [](SDL_Surface* into, float turn) {
+         DrawPanelText(into, "Join a game", kJoin, 4, 2, true, nullptr, turn * 1.5f, nullptr);
+       }},
+  };
+  for (const OwnPage& page : pages) ExpectOwnPageReadable(page);
+}
+
+TEST_F(ReadableTest, HighScoreScreenOverEveryStage) {
+  const HighScore kept[kHighScores] = {scores[0], scores[1], scores[2], scores[3], scores[4],
+                                       scores[5], scores[6], scores[7], scores[8], scores[9]};
+  // The widest names and scores the table holds, and the narrowest.
+  std::snprintf(scores[0].name, kNameSize, "%s", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  scores[0].score = kLargestShownScore;
+  std::snprintf(scores[9].name, kNameSize, "%s", "i");
+  scores[9].score = 0;
+  ExpectOwnPageReadable({"high scores", kHiscoreBox, [](SDL_Surface* into, float turn) {
+                           DrawHiscoreTable(into, turn * 1.6f);
+                         }});
+  for (int i = 0; i < kHighScores; i++) scores[i] = kept[i];
 }

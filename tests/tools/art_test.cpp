@@ -773,3 +773,55 @@ TEST_F(Art, BackdropsAreCalmAndDarkUnderTheGameWindowsAndTheScoreTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ink of glyph c of a font at (x, y) of its cell, 0..1.
+double GlyphInk(VuzodovuRove* font, unsigned char c, int x, int y) {
+  SDL_Surface* s = font->surface;
+  if (x < 0 || y < 0 || x >= font->width[c] || y >= s->h - 1) return 0.0;
+  return static_cast<const Uint8*>(s->pixels)[y * s->pitch + font->across[c] + x] / 255.0;
+}
+
+TEST_F(Art, EndingCreditLinesStayInsideTheirStar) {
+  // The credit lines of each ending page stand on the star, laid out as the pages lay
+  // them out: centred on the star's width, then all started at the leftmost of them.
+  // Every pixel of their ink over half strength lies where the star is over half
+  // strength too.
+  InitFont();
+  VuzodovuRove* lineFont = GetFont(250);
+  VuzodovuRove* star = GetFont(257);
+  ASSERT_NE(lineFont, nullptr);
+  ASSERT_NE(star, nullptr);
+  const int starWidth = star->width['*'];
+  static const int kSpacing[7] = {40, 19, 19, 19, 23, 19, 23};
+  int outside = 0, worstPage = -1;
+  double closest = 1e9;  // the least star under any strong pixel of a line
+  for (int p = 0; p < 7; p++) {
+    int left = 1 << 20;
+    for (int k = 1; k < 6; k++)
+      if (gameCredits[p][k][0]) left = std::min(left, (starWidth - GetTextWidth(lineFont, gameCredits[p][k])) / 2);
+    for (int k = 1; k < 6; k++) {
+      const char* text = gameCredits[p][k];
+      int pen = left, misses = 0;
+      const int top = 65 + kSpacing[p] * k;
+      for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; c++) {
+        for (int y = 0; y < lineFont->surface->h - 1; y++)
+          for (int x = 0; x < lineFont->width[*c]; x++) {
+            if (GlyphInk(lineFont, *c, x, y) <= 0.5) continue;
+            const double under = GlyphInk(star, '*', pen + x, top + y);
+            closest = std::min(closest, under);
+            if (under <= 0.5) misses++;
+          }
+        pen += lineFont->width[*c];
+      }
+      EXPECT_EQ(misses, 0) << "page " << p << ": \"" << text << "\" runs out of its star";
+      if (misses > 0) worstPage = p;
+      outside += misses;
+    }
+  }
+  std::printf("ending credits: %d pixels of the lines outside their star (last on page %d), least star under a line %.2f\n",
+              outside, worstPage, closest);
+}
+
+}  // namespace

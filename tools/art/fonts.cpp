@@ -166,9 +166,12 @@ void MakeFonts() {
     WriteFont(256, g, H);
   }
   {
-    const int H = 241;
-    std::vector<FontGlyph> g{ShapeGlyph(240, H, [](float x, float y) {
-      return SdStar(x, y, 120, 126, 116, 0.5f, 5, 0) - 2.0f;
+    // A sugar burst of ten points: a star whose body is wide enough that the credit
+    // lines laid on it, left-aligned under their heading, stay inside it down to the
+    // last line.
+    const int H = 249;
+    std::vector<FontGlyph> g{ShapeGlyph(252, H, [](float x, float y) {
+      return SdStar(x, y, 126, 124.5f, 122, 0.87f, 10, 0) - 2.0f;
     })};
     WriteFont(257, g, H);
   }

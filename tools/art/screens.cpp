@@ -185,27 +185,54 @@ static std::vector<int> SplashReach() {
   return top;
 }
 
-// The black of the menu picture as rectangles: both margins, and under the splash
-// corners one rectangle for each run of columns that the pieces reach equally high.
-struct BlackBox {
-  float l, t, r, b;
+// The black of the menu picture: both margins, and in each bottom corner of the middle
+// column a smooth slope that keeps above every piece: the greatest convex edge under
+// the heights the pieces reach, so the corner is cut by one clean chamfer rather than a
+// stair of notches.
+struct MenuBlackShape {
+  std::vector<std::vector<float>> corners;  // polygons, x and y in turn
 };
-static std::vector<BlackBox> MenuBlack() {
+static MenuBlackShape MenuBlack() {
   std::vector<int> reach = SplashReach();
-  std::vector<BlackBox> boxes = {{0, 0, 140, 480}, {500, 0, 640, 480}};
-  for (int x = 140; x < 500;) {
-    int end = x;
-    while (end < 500 && reach[end] == reach[x]) end++;
-    if (reach[x] < 480) boxes.push_back({(float)x, (float)reach[x], (float)end, 480});
-    x = end;
+  MenuBlackShape shape;
+  for (int side = 0; side < 2; side++) {
+    std::vector<std::pair<float, float>> points;
+    int first = 500, last = 140;
+    for (int x = 140; x < 500; x++) {
+      if ((x < 320) != (side == 0) || reach[x] >= 480) continue;
+      points.push_back({(float)x, (float)reach[x]});
+      points.push_back({(float)x + 1, (float)reach[x]});
+      first = std::min(first, x), last = std::max(last, x + 1);
+    }
+    if (points.empty()) continue;
+    // Where the slope meets the bottom, a little past the last piece.
+    if (side == 0) points.push_back({(float)last + 3, 480});
+    else points.push_back({(float)first - 3, 480});
+    std::sort(points.begin(), points.end());
+    std::vector<std::pair<float, float>> hull;
+    for (const auto& p : points) {
+      while (hull.size() >= 2) {
+        const auto& o = hull[hull.size() - 2];
+        const auto& a = hull.back();
+        if ((a.first - o.first) * (p.second - o.second) - (a.second - o.second) * (p.first - o.first) > 0) break;
+        hull.pop_back();
+      }
+      hull.push_back(p);
+    }
+    std::vector<float> polygon;
+    for (const auto& p : hull) polygon.push_back(p.first), polygon.push_back(p.second);
+    polygon.push_back(hull.back().first), polygon.push_back(500);
+    polygon.push_back(hull.front().first), polygon.push_back(500);
+    shape.corners.push_back(polygon);
   }
-  return boxes;
+  return shape;
 }
-// Signed distance to the black (negative inside it), its inner corners a little rounded.
-static float BlackSd(const std::vector<BlackBox>& boxes, float x, float y) {
-  float d = 1e9f;
-  for (const BlackBox& k : boxes)
-    d = std::min(d, SdBox(x, y, (k.l + k.r) / 2, (k.t + k.b) / 2 + 4, (k.r - k.l) / 2 + 3, (k.b - k.t) / 2 + 7, 3));
+// Signed distance to the black (negative inside it), a little wider than the pieces'
+// reach.
+static float BlackSd(const MenuBlackShape& shape, float x, float y) {
+  float d = std::min(SdBox(x, y, 70, 240, 73, 260, 0), SdBox(x, y, 570, 240, 73, 260, 0));
+  for (const std::vector<float>& p : shape.corners)
+    d = std::min(d, SdPolygon(x, y, p.data(), (int)p.size() / 2) - 3);
   return d;
 }
 
@@ -228,7 +255,7 @@ static Canvas StartMenu() {
     }
   Confetti(cv, 40, 91, 0.35f, 150, 490, 0, 360);
   DrawQuarvelLogo(cv, 320, 112, 84, nullptr);
-  const std::vector<BlackBox> black = MenuBlack();
+  const MenuBlackShape black = MenuBlack();
   // Each button fills its item's hot area, the rectangle that lights up, except where
   // the panel's black steps cut into it: there its edge runs along the panel's.
   struct Item {
@@ -315,9 +342,10 @@ static Canvas EndingPage(int page) {
   float gx = bx < 300 ? 470 : 170;
   for (int k = 0; k < 2; k++)
     DrawCreature(cv, gx + (k ? 80 : -70), (low ? 120 : 530) + k * 130, 2.1f, kGuests[page][k], k ? 14 : 10);
-  // The captions' band, feathered at its top and bottom.
+  // The captions' band, feathered at its top and bottom over a long, gentle ramp, so
+  // that it melts into the scenery instead of cutting across it.
   const int capTop = low ? 400 : 100, bandTop = capTop - 14, bandBottom = std::min(730, capTop + captionRows + scroll + 14);
-  const int feather = 24;
+  const int feather = 90;
   Canvas soft = cv;
   BlurRegion(soft, 0, bandTop - feather, 640, bandBottom + feather, 6);
   for (int y = std::max(0, bandTop - feather); y < std::min(730, bandBottom + feather); y++) {

@@ -370,11 +370,14 @@ Canvas StageScene(int s, int W, int H, bool label) {
         cv.blend(x, y, shade, a);
       }
     }
-    // Props standing on this layer.
+    // Props standing on this layer; one that the picture's edge would cut is left out,
+    // so that no sliver of a prop shows at the edge.
     for (int i = 0; i < 5; i++) {
       float x = Hash01(i, s, 20 + layer) * W;
+      const float size = 9 + layer * 6, reach = 1.3f * size + 2;
+      if (x - reach < 0 || x + reach > W) continue;
       float hgt = baseY - 50 * Fbm(x * 0.006f + layer * 3.1f, layer * 1.7f, 300 + s, 3) - 18 * std::sin(x * 0.012f + layer + s);
-      Prop(cv, t, s, x, hgt + 4, 9 + layer * 6, (int)(Hash(i, s, layer) % 4));
+      Prop(cv, t, s, x, hgt + 4, size, (int)(Hash(i, s, layer) % 4));
     }
   }
   // The stage's name in small letters at the bottom right, out of the way of the windows.
