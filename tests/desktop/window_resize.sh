@@ -7,14 +7,7 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 data="$QUARVEL_BUILD/Quarvel-Data"
 start_xvfb 1280 1024
-openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-WM_PID=$!
-trap 'kill "$WM_PID" 2>/dev/null || true; cleanup' EXIT
-deadline=$((SECONDS + 10))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  ((SECONDS < deadline)) || fail "openbox did not start"
-  sleep 0.1
-done
+start_openbox
 install_game
 mkdir -p "$GAME_DIR/Configuration"
 echo "fullscreen: no" >"$GAME_DIR/Configuration/Display.ini"

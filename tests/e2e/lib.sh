@@ -120,6 +120,18 @@ wait_no_window() {
   fail "the window '$1' was still there after $2 seconds"
 }
 
+# start_openbox: a real window manager on the X server started last, stopped at exit.
+start_openbox() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  trap 'kill "$WM_PID" 2>/dev/null || true; cleanup' EXIT
+  local deadline=$((SECONDS + 10))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || fail "openbox did not start"
+    sleep 0.1
+  done
+}
+
 # screenshot FILE: what the X server shows.
 screenshot() { import -display "$DISPLAY" -window root "$1"; }
 

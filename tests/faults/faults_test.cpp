@@ -157,22 +157,6 @@ std::string StandardErrorOf(Run run) {
   return said;
 }
 
-// The names of the kept unreadable preferences files in a folder, oldest first.
-std::vector<std::string> KeptFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.compare(0, 16, "Preferences.ini.") == 0 && name.size() > 20 &&
-          name.compare(name.size() - 4, 4, ".bak") == 0)
-        names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int LinesOf(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
 
 // The game's records set to something a first run does not have.
@@ -271,7 +255,7 @@ TEST(UnreadablePreferences, AreReportedAndKeptBesideTheNewFile) {
 
     SetRecords(5, "new");
     SavePrefs();
-    const std::vector<std::string> kept = KeptFiles(folder);
+    const std::vector<std::string> kept = KeptPreferenceBackups(folder);
     ASSERT_EQ(kept.size(), 1u) << c.name;
     chmod((folder + kept[0]).c_str(), 0644);
     EXPECT_EQ(ReadFile(folder + kept[0]), c.text) << c.name << ": the old file was not kept";

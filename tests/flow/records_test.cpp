@@ -471,21 +471,6 @@ TEST_F(Records, ALinkedFileIsWrittenAtItsTargetAndKeepsItsMode) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-std::vector<std::string> KeptFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.compare(0, 16, "Preferences.ini.") == 0 && name.size() > 20 &&
-          name.compare(name.size() - 4, 4, ".bak") == 0)
-        names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // An unreadable file in one run and another in a later run are both kept, each under
 // its own name; later runs with unreadable files keep only the last few, but never
 // remove the only copy of a player's table.
@@ -516,7 +501,7 @@ TEST_F(Records, UnreadableFilesAreKeptUnderNamesOfTheirOwnWithTheirTables) {
   };
   runOnceWith(first);
   runOnceWith(second);
-  std::vector<std::string> kept = KeptFiles(folder);
+  std::vector<std::string> kept = KeptPreferenceBackups(folder);
   ASSERT_EQ(kept.size(), 2u);
   std::vector<std::string> texts;
   for (const std::string& name : kept) texts.push_back(ReadFile(folder + name));
@@ -525,7 +510,7 @@ TEST_F(Records, UnreadableFilesAreKeptUnderNamesOfTheirOwnWithTheirTables) {
 
   // Eight more runs with files that hold no table at all.
   for (int run = 0; run < 8; run++) runOnceWith("damaged " + std::to_string(run) + "\n");
-  kept = KeptFiles(folder);
+  kept = KeptPreferenceBackups(folder);
   EXPECT_LE(kept.size(), 7u);  // five, and the two only copies of a table
   texts.clear();
   for (const std::string& name : kept) texts.push_back(ReadFile(folder + name));

@@ -1,9 +1,11 @@
 #include "support/testsupport.h"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,4 +92,19 @@ void AdvanceTicks(unsigned int ticks) {
 bool SaveScreenshot(const std::string& path) {
   SDL_Surface* display = SDLU_GetDisplaySurface();
   return display && SDL_SaveBMP(display, path.c_str()) == 0;
+}
+
+std::vector<std::string> KeptPreferenceBackups(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.compare(0, 16, "Preferences.ini.") == 0 && name.size() > 20 &&
+          name.compare(name.size() - 4, 4, ".bak") == 0)
+        names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

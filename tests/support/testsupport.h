@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // Starts SDL once per test binary on the dummy drivers, installs the game's event
 // filter, points the data prefix at the generated data (QUARVEL_TEST_DATA) and the
@@ -37,6 +38,9 @@ const std::string& ScratchFolder();
 void SetTickCount(unsigned int tick);
 // Moves the virtual clock on until MTickCount() has advanced by `ticks`.
 void AdvanceTicks(unsigned int ticks);
+
+// The names of the unreadable preferences files kept in a folder, oldest first.
+std::vector<std::string> KeptPreferenceBackups(const std::string& folder);
 
 // Writes what the player sees (the display surface) to a BMP file.
 bool SaveScreenshot(const std::string& path);
