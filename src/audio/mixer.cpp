@@ -279,9 +279,6 @@ void MixerClose() {
 }
 
 MixerSample* MixerLoadSample(const char* path) {
-  SDL_AudioSpec spec;
-  Uint8* data = nullptr;
-  Uint32 length = 0;
   FileBytes file;
   const FileReading how = ReadBoundedFile(path, kEffectFileLimit, &file);
   if (how != kFileRead) {
@@ -289,8 +286,16 @@ MixerSample* MixerLoadSample(const char* path) {
     return nullptr;
   }
   if (file.cutShort) return nullptr;
-  if (WaveCutShort(file.bytes)) SayOnce("effect", path, "is cut short; what is there of it plays");
-  SDL_RWops* source = SDL_RWFromConstMem(file.bytes.data(), (int)file.bytes.size());
+  return MixerDecodeSample(file.bytes, path);
+}
+
+MixerSample* MixerDecodeSample(const std::vector<unsigned char>& bytes, const char* path) {
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (bytes.size() > kEffectFileLimit) return nullptr;
+  if (WaveCutShort(bytes)) SayOnce("effect", path, "is cut short; what is there of it plays");
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
   if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &data, &length)) return nullptr;
   if (spec.freq <= 0 || spec.freq > 8 * kMixRate || spec.channels < 1 || length == 0) {
     SDL_FreeWAV(data);
@@ -436,9 +441,21 @@ bool MixerLoadMusic(const char* path) {
     ReportUnreadFile(path, how, file.error);
     return false;
   }
-  const std::vector<unsigned char>& bytes = file.bytes;
-  if (bytes.empty() || file.cutShort) {
-    SayOnce("song", path, bytes.empty() ? "is empty; the game goes on without it" : "is too long; the game goes on without it");
+  if (file.cutShort) {
+    SayOnce("song", path, "is too long; the game goes on without it");
+    return false;
+  }
+  return MixerTakeMusic(file.bytes, path);
+}
+
+bool MixerTakeMusic(const std::vector<unsigned char>& bytes, const char* path) {
+  MixerFreeMusic();
+  if (bytes.size() > kSongFileLimit) {
+    SayOnce("song", path, "is too long; the game goes on without it");
+    return false;
+  }
+  if (bytes.empty()) {
+    SayOnce("song", path, "is empty; the game goes on without it");
     return false;
   }
   openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), QuietLog, nullptr,
