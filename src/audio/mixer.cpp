@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +201,41 @@ bool WaveCutShort(const std::vector<unsigned char>& b) {
   return true;  // no sound data at all before the file ends
 }
 
+// Where the chunks of a wave file begin: after "RIFF", its length and "WAVE" (or the
+// same with "RF64"), or after a bare "WAVE", which the wave reader takes too. Zero for
+// anything else, which it refuses.
+uint64_t WaveChunksStart(const std::vector<unsigned char>& b) {
+  if (b.size() >= 12 && (std::memcmp(b.data(), "RIFF", 4) == 0 || std::memcmp(b.data(), "RF64", 4) == 0) &&
+      std::memcmp(b.data() + 8, "WAVE", 4) == 0)
+    return 12;
+  if (b.size() >= 4 && std::memcmp(b.data(), "WAVE", 4) == 0) return 4;
+  return 0;
+}
+
+// The wave file with every chunk's claimed length cut to what the file holds. SDL
+// sets aside what a chunk claims before it reads the chunk, so a file of a hundred
+// bytes whose sound data claims three gigabytes would take them. Null when every
+// claim fits.
+std::unique_ptr<std::vector<unsigned char>> ClaimsCutToTheFile(const std::vector<unsigned char>& b) {
+  const uint64_t start = WaveChunksStart(b);
+  if (!start) return nullptr;
+  std::unique_ptr<std::vector<unsigned char>> cut;
+  auto claim = [&](uint64_t at, uint64_t room) {
+    const uint64_t size = Little32(b.data() + at);
+    if (size <= room) return size;
+    if (!cut) cut.reset(new std::vector<unsigned char>(b));
+    for (int k = 0; k < 4; k++) (*cut)[at + k] = (unsigned char)(room >> (8 * k));
+    return room;
+  };
+  if (start == 12) claim(4, b.size() - 8);
+  uint64_t at = start;
+  while (at + 8 <= b.size()) {
+    const uint64_t size = claim(at + 4, b.size() - (at + 8));
+    at += 8 + size + (size & 1);
+  }
+  return cut;
+}
+
 uint32_t Little16(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
 
 // An extended module whose patterns, instruments or samples run past the end of the
@@ -279,9 +315,6 @@ void MixerClose() {
 }
 
 MixerSample* MixerLoadSample(const char* path) {
-  SDL_AudioSpec spec;
-  Uint8* data = nullptr;
-  Uint32 length = 0;
   FileBytes file;
   const FileReading how = ReadBoundedFile(path, kEffectFileLimit, &file);
   if (how != kFileRead) {
@@ -289,8 +322,18 @@ MixerSample* MixerLoadSample(const char* path) {
     return nullptr;
   }
   if (file.cutShort) return nullptr;
-  if (WaveCutShort(file.bytes)) SayOnce("effect", path, "is cut short; what is there of it plays");
-  SDL_RWops* source = SDL_RWFromConstMem(file.bytes.data(), (int)file.bytes.size());
+  return MixerDecodeSample(file.bytes, path);
+}
+
+MixerSample* MixerDecodeSample(const std::vector<unsigned char>& bytes, const char* path) {
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (bytes.size() > kEffectFileLimit) return nullptr;
+  if (WaveCutShort(bytes)) SayOnce("effect", path, "is cut short; what is there of it plays");
+  const std::unique_ptr<std::vector<unsigned char>> cut = ClaimsCutToTheFile(bytes);
+  const std::vector<unsigned char>& wave = cut ? *cut : bytes;
+  SDL_RWops* source = SDL_RWFromConstMem(wave.data(), (int)wave.size());
   if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &data, &length)) return nullptr;
   if (spec.freq <= 0 || spec.freq > 8 * kMixRate || spec.channels < 1 || length == 0) {
     SDL_FreeWAV(data);
@@ -436,9 +479,21 @@ bool MixerLoadMusic(const char* path) {
     ReportUnreadFile(path, how, file.error);
     return false;
   }
-  const std::vector<unsigned char>& bytes = file.bytes;
-  if (bytes.empty() || file.cutShort) {
-    SayOnce("song", path, bytes.empty() ? "is empty; the game goes on without it" : "is too long; the game goes on without it");
+  if (file.cutShort) {
+    SayOnce("song", path, "is too long; the game goes on without it");
+    return false;
+  }
+  return MixerTakeMusic(file.bytes, path);
+}
+
+bool MixerTakeMusic(const std::vector<unsigned char>& bytes, const char* path) {
+  MixerFreeMusic();
+  if (bytes.size() > kSongFileLimit) {
+    SayOnce("song", path, "is too long; the game goes on without it");
+    return false;
+  }
+  if (bytes.empty()) {
+    SayOnce("song", path, "is empty; the game goes on without it");
     return false;
   }
   openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), QuietLog, nullptr,

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 constexpr int kMixRate = 44100;       // frames per second, stereo
 constexpr int kMixBufferFrames = 1024;  // the callback's buffer: the latency of a play call
 constexpr int kMixVoices = 64;        // effect voices mixed at once
@@ -26,6 +28,9 @@ void MixerClose();
 
 // Decodes a WAV file once and converts it to the mixer's format. Null if unreadable.
 MixerSample* MixerLoadSample(const char* path);
+// The decoding half of MixerLoadSample: an effect from the bytes of its file (named
+// `path` in what it says), held to the same bounds.
+MixerSample* MixerDecodeSample(const std::vector<unsigned char>& bytes, const char* path);
 void MixerFreeSample(MixerSample* sample);
 int MixerSampleFrequency(const MixerSample* sample);  // its own rate in Hz
 int MixerSampleFrames(const MixerSample* sample);
@@ -46,6 +51,8 @@ int MixerActiveVoices();
 // so muting, pausing, stopping and freeing never click. Loading reads and parses the file on the calling thread, then
 // swaps the song in stopped; a file that is not a module leaves no song and returns false.
 bool MixerLoadMusic(const char* path);
+// The parsing half of MixerLoadMusic: the song from the bytes of its file.
+bool MixerTakeMusic(const std::vector<unsigned char>& bytes, const char* path);
 void MixerFreeMusic();
 bool MixerHasMusic();
 void MixerPlayMusic();                   // starts the loaded song, looping forever

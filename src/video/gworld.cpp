@@ -139,20 +139,25 @@ SDL_Surface* LoadPICTAsSurface(int id, int depth) {
     ReportUnreadFile(file, how, bytes.error);
     return nullptr;
   }
-  int w = 0, h = 0, largestW = 0, largestH = 0;
-  LargestPicture(id, &largestW, &largestH);
   if (bytes.cutShort) {
     std::fprintf(stderr, "Quarvel: picture %d is larger than %zu bytes and is not read: %s\n", id, kPictureFileLimit,
                  file);
     return nullptr;
   }
-  if (!ReadPictureSize(bytes.bytes.data(), bytes.bytes.size(), &w, &h)) return nullptr;
+  return DecodePicture(id, bytes.bytes.data(), bytes.bytes.size(), depth, file);
+}
+
+SDL_Surface* DecodePicture(int id, const unsigned char* data, size_t size, int depth, const char* file) {
+  if (size > kPictureFileLimit) return nullptr;
+  int w = 0, h = 0, largestW = 0, largestH = 0;
+  LargestPicture(id, &largestW, &largestH);
+  if (!ReadPictureSize(data, size, &w, &h)) return nullptr;
   if (w > largestW || h > largestH) {
     std::fprintf(stderr, "Quarvel: picture %d says it is %d x %d, larger than the %d x %d it may be: %s\n", id, w, h,
                  largestW, largestH, file);
     return nullptr;
   }
-  SDL_RWops* source = SDL_RWFromConstMem(bytes.bytes.data(), static_cast<int>(bytes.bytes.size()));
+  SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
   SDL_Surface* surface = source ? IMG_Load_RW(source, 1) : nullptr;
   if (!surface) return nullptr;
   // The decoder must agree with the header that was checked.

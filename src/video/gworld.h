@@ -61,6 +61,9 @@ SDL_Surface* LoadPICTAsSurface(int id, int depth);
 // Gives the window the icon and its mask, both 32 x 32; an icon of another size, or
 // one that is missing, is refused with a line on standard error (false).
 bool InstallWindowIcon();
+// The decoding half of LoadPICTAsSurface: picture id from the bytes of its file
+// (named `file` in what it says), held to the same bounds.
+SDL_Surface* DecodePicture(int id, const unsigned char* data, size_t size, int depth, const char* file);
 // Copies picture id into dest, top-left corners together; silent when missing.
 void DrawPICTInSurface(SDL_Surface* dest, int id);
 

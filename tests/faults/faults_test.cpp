@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -376,6 +378,74 @@ void WriteWave(const std::string& path, const std::vector<int16_t>& frames, int 
   out.write("data", 4);
   u32(bytes);
   out.write(reinterpret_cast<const char*>(frames.data()), bytes);
+}
+
+// The largest block asked of the allocator while `largestWatch` is on, seen through
+// the sanitizer's allocation hooks (only the sanitized builds have them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+std::atomic<bool> largestWatch{false};
+std::atomic<size_t> largestBlock{0};
+void NoteBlock(const volatile void*, size_t size) {
+  if (!largestWatch) return;
+  size_t seen = largestBlock;
+  while (size > seen && !largestBlock.compare_exchange_weak(seen, size)) {
+  }
+}
+void NoteFree(const volatile void*) {}
+
+// An effect of a hundred bytes whose sound data, or whose format, claims gigabytes
+// once made the game ask for them (and then, the allocation failing, go silent): the
+// wave reader sets aside what a chunk claims before reading it. The effect now plays what is there, having asked for little
+// more than the file's own size.
+TEST(MixerEdges, EffectsClaimingMoreThanTheyHoldTakeOnlyWhatIsThere) {
+  if (!__sanitizer_install_malloc_and_free_hooks) GTEST_SKIP() << "needs the sanitized build's allocation hooks";
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) != 0;
+  ASSERT_TRUE(installed);
+  StartHeadlessSDL();
+  std::vector<int16_t> frames(40);
+  for (size_t i = 0; i < frames.size(); i++) frames[i] = (int16_t)(i * 700);
+  const std::string path = ScratchFolder() + "claims.wav";
+  struct Case {
+    const char* what;
+    size_t at;       // where the claimed length is written
+    uint32_t claim;
+    bool plays;
+    bool bare;       // without "RIFF" and its length: a bare "WAVE", which the reader takes too
+  } cases[] = {
+      {"sound data of 3 GB", 40, 0xB154FFFFu, true, false},
+      {"sound data of 4 GB, the file of 4 GB too", 40, 0xFFFFFFFFu, true, false},
+      {"a format of 2 GB", 16, 0x80000000u, false, false},
+      {"a bare WAVE, sound data of 2.4 GB", 40, 0x8F80B080u, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWave(path, frames, 22050);
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp((std::streamoff)c.at);
+      for (int k = 0; k < 4; k++) f.put((char)(c.claim >> (8 * k)));
+      if (c.claim == 0xFFFFFFFFu) {
+        f.seekp(4);
+        for (int k = 0; k < 4; k++) f.put((char)0xFF);
+      }
+    }
+    if (c.bare) {
+      std::ifstream in(path, std::ios::binary);
+      const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(8);
+    }
+    largestBlock = 0;
+    largestWatch = true;
+    MixerSample* sample = MixerLoadSample(path.c_str());
+    largestWatch = false;
+    EXPECT_LT(largestBlock.load(), (size_t)1 << 20) << "asked for a block of " << largestBlock.load() << " bytes";
+    if (c.plays) {
+      ASSERT_NE(sample, nullptr);
+      EXPECT_EQ(MixerSampleFrames(sample), (int)frames.size());
+    }
+    MixerFreeSample(sample);
+  }
 }
 
 // Loud neighbouring frames far apart, played between its own frames, once

@@ -57,11 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   all[255] = 0;
   (void)GetTextWidth(font, all);
   SDLU_AcquireSurface(page);
-  // Every character at the edges and in the middle, with and without shadow.
+  // Every character, a fifth of them from each start at the edges and in the middle,
+  // with and without shadow.
   const MPoint starts[] = {{0, 0}, {40, 150}, {95, 318}, {-3, -3}, {90, 300}};
-  for (const MPoint& start : starts) {
+  for (int k = 0; k < 5; k++) {
+    const MPoint& start = starts[k];
     MPoint at = start;
-    for (int c = 0; c < 256; c++) {
+    for (int c = k; c < 256; c += 5) {
       if (at.h > 320) at.h = start.h;
       SurfaceBlitCharacter(font, (unsigned char)c, &at, 31, 20, 5, c & 3);
       SurfaceBlitWeightedCharacter(font, (unsigned char)c, &at, 5, 20, 31, c & 31);

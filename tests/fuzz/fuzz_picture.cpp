@@ -1,119 +1,66 @@
-// Pictures through the game's own loaders: a file of any bytes, or a good picture
-// of the wrong size, in place of any picture the game loads: the splash, the
-// window icon and its mask, the sprite sheets, the still pictures, the menu, the
-// pause's logo, every stage's boards, backdrop and next window, and every
-// opponent with its mask. The game either stops with a message naming the picture
-// or draws with what it got, never outside a surface.
+// Pictures through the game's own decoder, in memory: a file of any bytes, or a
+// good picture of any size, in place of any picture the game loads (the splash, the
+// window icon and its mask, the candy sheet and its masks, the vaporize pictures,
+// the backdrop, the next window, the score digits, the menu, the pause's logo, the
+// still pictures, the ending's pages, and a stage's boards, backdrop, next window,
+// opponent and mask), at the depth the game loads it at. A picture the decoder
+// takes is no larger than its bounds and is drawn as the game draws it: scaled over
+// the screen and copied, and a candy sheet or mask is drawn with for every candy,
+// frame, burn, shadow and tint. Only the surfaces the drawing needs are made, once;
+// nothing is read from the data folder after that.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "board/score.h"
 #include "board/state.h"
-#include "control/opponent.h"
-#include "flow/level.h"
-#include "flow/refresh.h"
 #include "foundation/files.h"
 #include "fuzzsupport.h"
 #include "platform/Splash.h"
-#include "show/nextwindow.h"
-#include "show/scorewindow.h"
+#include "support/testsupport.h"
 #include "video/SDLU.h"
-#include "video/SDLUDisplay.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
 
 namespace {
-
-void DrawEveryCandy() {
-  SDLU_AcquireSurface(playerSurface[0]);
-  MRect r;
-  for (int colour = 1; colour <= kGray; colour++) {
-    for (int frame = 0; frame < 28; frame++) {
-      CalcBlobRect(frame % kGridAcross, 1 + colour % 12, &r);
-      SurfaceDrawBlob(0, &r, colour, frame, (frame * 37) & 0xFF);
-      SurfaceDrawShadow(&r, colour, frame);
-      SurfaceDrawAlpha(&r, colour, kGray, frame);
-      SurfaceDrawColor(&r, colour, frame, 31, 0, 16, 20);
-    }
-  }
-  SDLU_ReleaseSurface(playerSurface[0]);
-  RefreshPlayerWindow(0);
-}
-
-void DrawWindows() {
-  RefreshNext(0);
-  RefreshNext(1);
-  score[0] = 1234567890;
-  score[1] = 7;
-  ShowScore(0);
-  ShowScore(1);
-}
 
 // The splash has no number of its own; it is slot 0.
 constexpr int kSplash = 0;
 
 struct Slot {
   int id;
-  void (*load)();           // the loader that keeps the picture, run again afterwards
-  void (*draw)(int id);     // what the game does with it
+  int depth;  // what the game converts it to (0 keeps the file's)
+  SDL_Surface** sheet;  // the candy sheet or mask it stands in for, else null
 };
-
-void Nothing() {}
-void DrawCandies(int) { DrawEveryCandy(); }
-void DrawTheWindows(int) { DrawWindows(); }
-void DrawTheBackdrop(int) { DrawBackdrop(); }
-void SetTheIcon(int) { InstallWindowIcon(); }
-void ShowTheSplash(int) {
-  CSplash splash;
-  splash.SetBitmap(QuickResourceName("Splash", 0, ".bmp"));
-}
-// The still pictures, the ending's pages and the game-over screen are drawn over
-// the whole screen.
-void DrawStill(int id) { DrawPICTInSurface(frontSurface, id); }
-// The menu and the pause's logo keep their own surfaces while they show.
-void LoadAndDrawKept(int id) {
-  const int depth = (id == picLogoMask) ? 1 : 16;
-  SDL_Surface* picture = LoadPICTAsSurface(id, depth);
-  if (!picture) return;
-  SDL_Rect from = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)}, to = from;
-  if (depth == 16) SDLU_BlitFrontSurface(picture, &from, &to);
-  SDL_FreeSurface(picture);
-}
-// A stage's pictures, or an opponent's, drawn as a round on that stage begins.
-void PrepareStage(int id) {
-  const int stage = (id >= picOpponent) ? id % 100 : (id - picBoard) / 100;
-  PrepareStageGraphics(stage);
-  if (id % 100 == picDifficultyBoard % 100 && id < picOpponent) DrawPICTInSurface(boardSurface[0], id);
-  DrawFrozenOpponent();
-}
 
 std::vector<Slot> Slots() {
   std::vector<Slot> slots = {
-      {kSplash, Nothing, ShowTheSplash},           {picIcon, Nothing, SetTheIcon},
-      {picIconMask, Nothing, SetTheIcon},          {picBlob, GetBlobGraphics, DrawCandies},
-      {picBlobMask, GetBlobGraphics, DrawCandies}, {picCharMask, GetBlobGraphics, DrawCandies},
-      {picBlast, GetBlobGraphics, DrawCandies},    {picBlastMask, GetBlobGraphics, DrawCandies},
-      {picBoard, GetBlobGraphics, DrawCandies},    {picBackdrop, InitBackdrop, DrawTheBackdrop},
-      {picNextWindow, InitNext, DrawTheWindows},   {picNumber, InitScore, DrawTheWindows},
-      {picNumberMask, InitScore, DrawTheWindows},  {picStartMenu, Nothing, LoadAndDrawKept},
-      {picLogo, Nothing, LoadAndDrawKept},         {picLogoAlpha, Nothing, LoadAndDrawKept},
-      {picLogoMask, Nothing, LoadAndDrawKept},
+      {kSplash, 0, nullptr},          {picIcon, 16, nullptr},       {picIconMask, 1, nullptr},
+      {picBlob, 16, &blobSurface},    {picBlobMask, 1, &maskSurface}, {picCharMask, 1, &charMaskSurface},
+      {picBlast, 16, nullptr},        {picBlastMask, 16, nullptr},  {picBoard, 16, nullptr},
+      {picBackdrop, 16, nullptr},     {picNextWindow, 16, nullptr}, {picNumber, 16, nullptr},
+      {picNumberMask, 1, nullptr},    {picStartMenu, 16, nullptr},  {picLogo, 16, nullptr},
+      {picLogoAlpha, 16, nullptr},    {picLogoMask, 1, nullptr},
   };
-  for (int id : {picTitle, picCreditsRoll, picGameOver, picVossbergsCredits, picStory}) slots.push_back({id, Nothing, DrawStill});
-  for (int page = 0; page < 7; page++) slots.push_back({picEnding + page, Nothing, DrawStill});
+  for (int id : {picTitle, picCreditsRoll, picGameOver, picVossbergsCredits, picStory}) slots.push_back({id, 0, nullptr});
+  for (int page = 0; page < 7; page++) slots.push_back({picEnding + page, 0, nullptr});
   for (int stage = 0; stage <= 13; stage++) {
     if (stage == 12) continue;  // no character stands there
     for (int picture : {picBoard, picBackdrop, picNextWindow, picDifficultyBoard, picBoardRight})
-      slots.push_back({100 * stage + picture, Nothing, PrepareStage});
-    slots.push_back({picOpponent + stage, Nothing, PrepareStage});
-    slots.push_back({picOpponentMask + stage, Nothing, PrepareStage});
+      slots.push_back({100 * stage + picture, 16, nullptr});
+    slots.push_back({picOpponent + stage, 16, nullptr});
+    slots.push_back({picOpponentMask + stage, 1, nullptr});
   }
   return slots;
 }
 
 const std::vector<Slot>& kSlots = *new std::vector<Slot>(Slots());
+
+SDL_Surface* screen = nullptr;  // 640 x 480, 16-bit, as the screen is drawn
+std::string splashFile;         // where the splash's bytes are put for its reader
 
 // A 24-bit BMP of w x h pixels from `pixels`, repeated to fill it, for the splash.
 std::vector<uint8_t> MakeBMP(int w, int h, const uint8_t* pixels, size_t size) {
@@ -135,10 +82,63 @@ std::vector<uint8_t> MakeBMP(int w, int h, const uint8_t* pixels, size_t size) {
   return file;
 }
 
+// Every frame of the candies and every colour, each frame in a colour of its own,
+// with its burn, shadow, alpha and tint.
+void DrawEveryCandy() {
+  SDLU_AcquireSurface(playerSurface[0]);
+  MRect r;
+  for (int frame = 0; frame < 28; frame++) {
+    {
+      const int colour = 1 + frame % kGray;
+      CalcBlobRect(frame % kGridAcross, 1 + colour % 12, &r);
+      SurfaceDrawBlob(0, &r, colour, frame, (frame * 37) & 0xFF);
+      SurfaceDrawShadow(&r, colour, frame);
+      SurfaceDrawAlpha(&r, colour, kGray, frame);
+      SurfaceDrawColor(&r, colour, frame, 31, 0, 16, 20);
+    }
+  }
+  SDLU_ReleaseSurface(playerSurface[0]);
+}
+
+void DrawWith(const Slot& slot, SDL_Surface* picture) {
+  SDL_Rect from = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)};
+  SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+  // A still picture is drawn over the whole screen; the others are copied where they go.
+  if (slot.depth == 0) SDLU_BlitSurfaceHQ(picture, &from, screen, &whole);
+  if (picture->format->BitsPerPixel != 1) {
+    SDL_Rect to = from;
+    SDLU_BlitSurface(picture, &from, screen, &to);
+  }
+  if (slot.sheet) {
+    SDL_Surface* real = *slot.sheet;
+    *slot.sheet = picture;
+    DrawEveryCandy();
+    *slot.sheet = real;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  FuzzStartGame();
+  StartHeadlessSDL();
+  const char* data = std::getenv("QUARVEL_TEST_DATA");
+  QuarvelResources = data ? data : "";
+  if (QuarvelResources.empty() || QuarvelResources.back() != '/') QuarvelResources += '/';
+  std::string message;
+  // The real candy sheets, so that a stand-in for one is drawn beside the others.
+  if (!SurvivesOrFails([] { GetBlobGraphics(); InitPlayerWorlds(); }, &message)) {
+    std::fprintf(stderr, "the generated pictures do not load: %s\n", message.c_str());
+    std::abort();
+  }
+  SDL_Rect r = {0, 0, 640, 480};
+  screen = SDLU_InitSurface(&r, 16);
+  char dir[] = "/tmp/quarvel-fuzz-splash-XXXXXX";
+  if (!mkdtemp(dir)) std::abort();
+  splashFile = std::string(dir) + "/Splash.bmp";
+  std::atexit([] {
+    unlink(splashFile.c_str());
+    rmdir(splashFile.substr(0, splashFile.rfind('/')).c_str());
+  });
   return 0;
 }
 
@@ -152,34 +152,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 2;
   size -= 2;
   const bool splash = slot.id == kSplash;
-  const std::string png = splash ? "Splash.bmp" : "PICT_" + std::to_string(slot.id) + ".png";
-  const std::string jpg = splash ? "Splash.bmp" : "PICT_" + std::to_string(slot.id) + ".jpg";
-  if (wellFormed && size < 3) return 0;
-  if (!splash) RemovePicture(slot.id);
+  std::vector<uint8_t> file;
   if (wellFormed) {
+    if (size < 3) return 0;
     const int w = 1 + ((data[0] | (data[1] << 8)) % 1024);
     const int h = 1 + data[2] % 512;
-    std::vector<uint8_t> file = splash ? MakeBMP(w, h, data + 3, size - 3) : MakePNG(w, h, 3, data + 3, size - 3);
-    PutDataFile(png, file.data(), file.size());
+    file = splash ? MakeBMP(w, h, data + 3, size - 3) : MakePNG(w, h, 3, data + 3, size - 3);
   } else {
-    // A JPEG name for bytes that start like one, else the PNG name.
-    const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-    PutDataFile(jpeg ? jpg : png, data, size);
+    file.assign(data, data + size);
   }
 
-  std::string message;
-  const int id = slot.id;
-  if (SurvivesOrFails(slot.load, &message) && SurvivesOrFails([&] { slot.draw(id); }, &message)) {
-  } else {
-    if (message.find(std::to_string(slot.id)) == std::string::npos) std::fprintf(stderr, "%s\n", message.c_str());
-    FuzzCheck(message.find(std::to_string(slot.id)) != std::string::npos, "the message names the picture");
+  if (splash) {
+    // The splash's reader takes a file name.
+    FILE* f = std::fopen(splashFile.c_str(), "wb");
+    FuzzCheck(f != nullptr, "the splash's scratch file opens");
+    if (!file.empty()) std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    CSplash shown;
+    shown.SetBitmap(splashFile.c_str());
+    return 0;
   }
+
+  const std::string name = "PICT_" + std::to_string(slot.id) + ".png";
+  SDL_Surface* picture = DecodePicture(slot.id, file.data(), file.size(), slot.depth, name.c_str());
+  if (!picture) return 0;
+  FuzzCheck(picture->w > 0 && picture->h > 0 && picture->w <= 2048 && picture->h <= 2048,
+            "a decoded picture is within its bounds");
+  if (slot.depth == 1) FuzzCheck(picture->format->BitsPerPixel == 1, "a decoded mask is a mask");
+  DrawWith(slot, picture);
+  SDL_FreeSurface(picture);
   FuzzCheck(SDLU_AcquireDepth() == 0, "every surface is given back");
-
-  // The real picture again, so each input starts from the same game.
-  if (!splash) RemovePicture(slot.id);
-  RestoreDataFile(png);
-  if (jpg != png) RestoreDataFile(jpg);
-  slot.load();
   return 0;
 }

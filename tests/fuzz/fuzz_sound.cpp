@@ -1,26 +1,32 @@
-// Effects and songs through the sound layer: a file of any bytes in place of an
-// effect or a song either loads and plays or leaves silence, never a crash.
+// Effects and songs through the sound layer's own decoders, in memory: any bytes in
+// place of an effect or a song either load and play or leave silence, never a
+// crash. Only the mixer is started (on SDL's dummy device, held so that only this
+// target's renders consume the mix); nothing of the game is loaded.
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
-#include "foundation/files.h"
+#include "foundation/sounds.h"
 #include "fuzzsupport.h"
+#include "support/testsupport.h"
 
 namespace {
 
-Sint16 mix[2 * 2048];
+Sint16 mix[2 * 1024];
 
-void Render(int buffers) {
-  for (int i = 0; i < buffers; i++) MixerRender(mix, 2048);
+void Render(int buffers, int frames) {
+  for (int i = 0; i < buffers; i++) MixerRender(mix, frames);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  FuzzStartGame();
+  StartHeadlessSDL();
+  if (!MixerOpen()) {
+    std::fprintf(stderr, "the mixer does not open on the dummy device\n");
+    std::abort();
+  }
   MixerHoldDevice(true);
   return 0;
 }
@@ -30,27 +36,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool song = data[0] & 1;
   const int which = (data[0] >> 1) % (song ? kNumSongs : kNumSounds);
-  data++;
-  size--;
+  const std::vector<unsigned char> bytes(data + 1, data + size);
   if (song) {
     const std::string name = "mod_" + std::to_string(128 + which);
-    PutDataFile(name, data, size);
-    ChooseMusic((short)which);
-    FastMusic();
-    Render(2);
-    SlowMusic();
-    PauseMusic();
-    Render(1);
-    ResumeMusic();
-    Render(2);
-    ChooseMusic(kNoMusic);
-    RestoreDataFile(name);
+    if (MixerTakeMusic(bytes, name.c_str())) {
+      // As the game plays a song: started, sped up, slowed, paused and resumed.
+      MixerSetMusicVolume(192);
+      MixerPlayMusic();
+      Render(1, 1024);
+      MixerSetMusicSpeed(1.3);
+      Render(1, 512);
+      MixerSetMusicSpeed(1.0);
+      MixerSetMusicPaused(true);
+      Render(1, 256);
+      MixerSetMusicPaused(false);
+      Render(1, 512);
+      int order = -1, row = -1;
+      FuzzCheck(MixerMusicPlace(&order, &row), "a playing song has a place");
+      MixerStopMusic();
+      MixerFreeMusic();
+      FuzzCheck(!MixerHasMusic(), "a freed song is gone");
+      Render(1, 512);  // its fade out
+    }
   } else {
     const std::string name = "snd_" + std::to_string(128 + which) + ".wav";
-    PutDataFile(name, data, size);
-    MixerSample* sample = MixerLoadSample(QuickResourceName("snd", 128 + which, ".wav"));
+    MixerSample* sample = MixerDecodeSample(bytes, name.c_str());
     if (sample) {
-      FuzzCheck(MixerSampleFrames(sample) >= 0 && MixerSampleFrequency(sample) > 0, "a loaded effect has a rate");
+      FuzzCheck(MixerSampleFrames(sample) > 0 && MixerSampleFrequency(sample) > 0, "a loaded effect has a rate");
       for (int freq = -15; freq <= 48; freq += 21) {
         int channel = MixerPlaySample(sample, true);
         if (channel < 0) continue;
@@ -58,11 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MixerSetFrequency(channel, MixerGetFrequency(channel) * (16 + freq) / 16);
         MixerSetPaused(channel, false);
       }
-      Render(3);
+      Render(2, 1024);
       MixerFreeSample(sample);  // silences the voices still playing it
       FuzzCheck(MixerActiveVoices() == 0, "a freed effect plays on no voice");
     }
-    RestoreDataFile(name);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,20 +114,29 @@ void RemovePicture(int id) {
 
 std::vector<uint8_t> MakePNG(int w, int h, int channels, const uint8_t* pixels, size_t size) {
   std::vector<uint8_t> out;
+  out.reserve((size_t)w * channels * h + h + 4096);  // stored rows, each behind its filter byte
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) std::abort();
   png_set_write_fn(png, &out, AppendBytes, nullptr);
-  png_set_compression_level(png, 1);
+  // Stored, unfiltered: quick to make, and the decoder still reads every row.
+  png_set_compression_level(png, 0);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
   png_set_IHDR(png, info, w, h, 8, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<uint8_t> row((size_t)w * channels);
-  size_t at = 0;
+  size_t at = 0;  // where in `pixels` the next byte comes from
   for (int y = 0; y < h; y++) {
-    for (uint8_t& b : row) {
-      b = size ? pixels[at % size] : 0;
-      at++;
+    for (size_t x = 0; x < row.size();) {
+      if (!size) {
+        row[x++] = 0;
+        continue;
+      }
+      const size_t n = std::min(row.size() - x, size - at);
+      std::memcpy(row.data() + x, pixels + at, n);
+      x += n;
+      at = (at + n) % size;
     }
     png_write_row(png, row.data());
   }

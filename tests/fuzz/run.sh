@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/ and runs each from a seed corpus of
-# real files (kept and grown in build-fuzz/corpus/<target>/ by runs of a minute or more;
-# a shorter run starts from the seeds alone).
+# UndefinedBehaviorSanitizer in build-fuzz/ and runs each from its corpus: the
+# minimised inputs kept in tests/fuzz/corpus/<target>/ (real files to begin with;
+# scripts/fuzz-campaign replaces them with the minimised corpus of a long run), and
+# what runs of a minute or more found since, in build-fuzz/corpus/<target>/ (a
+# shorter run keeps what it finds in a scratch folder, so its length does not grow).
 #
-#   tests/fuzz/run.sh                 8 seconds per target from the seeds, under two minutes in all (./test)
+#   tests/fuzz/run.sh                 8 seconds per target, under two minutes in all (./test)
 #   tests/fuzz/run.sh 3600            an hour per target
 #   tests/fuzz/run.sh 0 10000000      ten million executions per target, however long
 #   FUZZ_JOBS=4 tests/fuzz/run.sh ... that many targets at once
 #   FUZZ_WORKERS=3 tests/fuzz/run.sh ... each target in that many processes sharing its corpus
+#   FUZZ_TARGETS="fuzz_font fuzz_sound" tests/fuzz/run.sh ... only those targets
 #
 # A crash, a sanitizer report or a failed check stops the run with a non-zero
 # status; the input that did it is left in build-fuzz/crashes/.
@@ -19,7 +22,7 @@ seconds="${1:-8}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
 workers="${FUZZ_WORKERS:-1}"
-targets=(fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound fuzz_net_packet fuzz_replay fuzz_server_messages)
+read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_prefs fuzz_prefs_screens fuzz_font fuzz_picture fuzz_sound fuzz_net_packet fuzz_replay fuzz_server_messages}"
 command -v clang++ >/dev/null || { echo "clang++ is missing (Debian packages clang and libclang-rt-14-dev)"; exit 1; }
 mkdir -p "$build"
 exec 9>"$build/run.lock"
@@ -31,31 +34,34 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" --target quarvel_fuzzers -j"$(nproc)" >/dev/null
 
 data="$build/Quarvel-Data"
-corpus="$build/corpus"
-if ((seconds < 60)); then
-  # A short run starts from the seeds alone, so its length does not grow with the corpus.
+seeds="$root/tests/fuzz/corpus"  # kept in the repository
+corpus="$build/corpus"           # what long runs add to it
+if ((seconds > 0 && seconds < 60)); then
+  # A short run starts from the kept corpus alone, so its length does not grow.
   corpus="$(mktemp -d /tmp/quarvel-fuzz-corpus-XXXXXX)"
   trap 'rm -rf "$corpus"' EXIT
 fi
 mkdir -p "$build/crashes"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARVEL_TEST_DATA="$data/"
 
-# Seeds: real files of each kind, each behind the byte that chooses where it goes.
+# The first seeds, made once from the generated data when a target has none kept:
+# real files of each kind, each behind the byte that chooses where it goes.
 seed() { # target name header-bytes file [max bytes]
-  local dir="$corpus/$1"
+  local dir="$seeds/$1"
+  [[ -e "$dir/.kept" ]] && return 0
   mkdir -p "$dir"
   [[ -e "$dir/$2" ]] && return 0
   { printf "$3"; if [[ -n "${5:-}" ]]; then head -c "$5" "$4"; else cat "$4"; fi; } >"$dir/$2"
 }
 gray() { convert "$1" -colorspace Gray -depth 8 gray:- ; }
 
-mkdir -p "$corpus/fuzz_prefs" "$corpus/fuzz_prefs_screens"
-if [[ ! -e "$corpus/fuzz_prefs/first-run.ini" ]]; then
+mkdir -p "$seeds/fuzz_prefs" "$seeds/fuzz_prefs_screens"
+if [[ ! -e "$seeds/fuzz_prefs/.kept" && ! -e "$seeds/fuzz_prefs/first-run.ini" ]]; then
   tmp="$(mktemp -d)"
   QUARVEL_FUZZ_SEEDS="$tmp/" "$build/fuzz/fuzz_prefs" -runs=0 >/dev/null 2>&1 || true
-  cp "$tmp/Preferences.ini" "$corpus/fuzz_prefs/first-run.ini"
-  grep -v "^keys" "$tmp/Preferences.ini" | tac >"$corpus/fuzz_prefs/reordered.ini"
-  cp "$corpus/fuzz_prefs/"*.ini "$corpus/fuzz_prefs_screens/"
+  cp "$tmp/Preferences.ini" "$seeds/fuzz_prefs/first-run.ini"
+  grep -v "^keys" "$tmp/Preferences.ini" | tac >"$seeds/fuzz_prefs/reordered.ini"
+  cp "$seeds/fuzz_prefs/"*.ini "$seeds/fuzz_prefs_screens/"
   rm -rf "$tmp"
 fi
 for f in 259 260 254 256 250; do
@@ -78,23 +84,23 @@ seed fuzz_picture sheet-tiny-png '\x83\x00\x07\x00\x05' "$data/PICT_259.png"
 seed fuzz_picture numbers-tiny-png '\x8b\x00\x10\x00\x10' "$data/PICT_259.png"
 seed fuzz_picture splash-tiny-bmp '\x80\x00\x10\x00\x10' "$data/PICT_259.png"
 seed fuzz_picture title-tiny-png '\x91\x00\x20\x00\x18' "$data/PICT_259.png"
-for s in 128 131 133 142; do seed fuzz_sound "snd_$s" "$(printf '\\x%02x' $((2 * (s - 128))))" "$data/snd_$s.wav"; done
+for s in 128 131 133 142; do seed fuzz_sound "snd_$s" "$(printf '\\x%02x' $((2 * (s - 128))))" "$data/snd_$s.wav" 32000; done
 seed fuzz_sound mod_128-head '\x01' "$data/mod_128" 24000
 seed fuzz_sound mod_141-head '\x1b' "$data/mod_141" 24000
 # A short exchange: a hello, a start, inputs of a few ticks with plays between, a digest.
-mkdir -p "$corpus/fuzz_net_packet"
-netseed() { [[ -e "$corpus/fuzz_net_packet/$1" ]] || printf "$2" >"$corpus/fuzz_net_packet/$1"; }
+mkdir -p "$seeds/fuzz_net_packet"
+netseed() { [[ -e "$seeds/fuzz_net_packet/.kept" || -e "$seeds/fuzz_net_packet/$1" ]] || printf "$2" >"$seeds/fuzz_net_packet/$1"; }
 netseed exchange '\x02\x13\x01\x01\x001.0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x03\x01\x02\x03\x04\x03\x07\x04\x04\x00\x00\x00\x01\x05\x00\x01\x00\x02\x07\x04\x05\x00\x00\x00\x01\x0f\x00\x00\x0d\x05\x3c\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08'
 netseed inputs '\x00\x0e\x04\x04\x00\x00\x00\x08\x01\x02\x04\x08\x03\x05\x0f\x00\x00\x01\x00\x02\x00\x04\x00\x08'
 # Replays: one game of each kind, written by the target itself.
-mkdir -p "$corpus/fuzz_replay"
-if [[ ! -e "$corpus/fuzz_replay/one-player.qreplay" ]]; then
-  QUARVEL_FUZZ_SEEDS="$corpus/fuzz_replay/" "$build/fuzz/fuzz_replay" -runs=0 >/dev/null 2>&1 || true
+mkdir -p "$seeds/fuzz_replay"
+if [[ ! -e "$seeds/fuzz_replay/.kept" && ! -e "$seeds/fuzz_replay/one-player.qreplay" ]]; then
+  QUARVEL_FUZZ_SEEDS="$seeds/fuzz_replay/" "$build/fuzz/fuzz_replay" -runs=0 >/dev/null 2>&1 || true
 fi
 # The match server: player 0 makes a room, player 1 joins it, a packet each way, a
 # ping, the clock on, the same over UDP (behind a token, padded), and a leave.
-mkdir -p "$corpus/fuzz_server_messages"
-srvseed() { [[ -e "$corpus/fuzz_server_messages/$1" ]] || printf "$2" >"$corpus/fuzz_server_messages/$1"; }
+mkdir -p "$seeds/fuzz_server_messages"
+srvseed() { [[ -e "$seeds/fuzz_server_messages/.kept" || -e "$seeds/fuzz_server_messages/$1" ]] || printf "$2" >"$seeds/fuzz_server_messages/$1"; }
 srvseed match '\x00\x02\x01\x01\x01\x0a\x02\x01BBBBBBBB\x00\x04\x03\x04\x00\x01\x01\x03\x03\x09\x08\x00\x05\x05\x01\x02\x03\x04\xff\x08\x01\x01\x04'
 srvseed udp '\x06\x30\x01\x02\x03\x04\x05\x06\x07\x08\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07\x0b\x02\x02\x02\x02\x02\x02\x02\x02\x03\x04\x05'
 
@@ -104,11 +110,13 @@ one() { # target worker
   # entries at and past that edge are tried. The game says a word on standard error
   # for nearly every broken preferences file; those targets run with it closed
   # (libFuzzer and the sanitizers keep their own copy of it for their reports).
+  # The picture and sound readers say a word for many broken files too.
   local longest=32768 quiet=0
   [[ "$1" == fuzz_prefs* ]] && longest=70000 quiet=2
+  [[ "$1" == fuzz_picture || "$1" == fuzz_sound ]] && quiet=2
   "$build/fuzz/$1" -max_total_time="$seconds" -runs="$runs" -max_len="$longest" -close_fd_mask="$quiet" \
     -timeout=30 -rss_limit_mb=4096 \
-    -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$1-" "$corpus/$1" \
+    -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$1-" "$corpus/$1" "$seeds/$1" \
     >"$build/$1.$2.log" 2>&1
 }
 run() {
