@@ -208,51 +208,50 @@ void HearStepEvents() {
   UpdateSound();
 }
 
-static void AfterThePlay() {
-  if (needsRefresh) {
-    RefreshAll();
-    needsRefresh = false;
+// The start menu when the game asked for it; false when the player quit from it.
+static bool OpenTheMenuIfAsked() {
+  if (showStartMenu) {
+    GameStartMenu();
+    showStartMenu = false;
   }
-  // A game or the tutorial that ended this frame goes back to the menu, not to the pause.
-  if (showStartMenu) return;
-  if (pauseKey) PauseGame();
+  return !finished;
+}
+
+// The full repaint a frame or a tick asked for, made once at its end.
+static void ServeTheRepaint() {
+  if (!needsRefresh) return;
+  RefreshAll();
+  needsRefresh = false;
+}
+
+// A game or the tutorial that ended just now goes back to the menu, not to the pause.
+static void PauseIfAsked() {
+  if (!showStartMenu && pauseKey) PauseGame();
 }
 
 // The keys held now, both boards, the portrait, the balloon and the sound, once each;
 // then what the frame asked for: a full repaint, the pause.
 void RunOneFrame() {
-  if (finished) return;
-  if (showStartMenu) {
-    GameStartMenu();
-    showStartMenu = false;
-    if (finished) return;
-  }
-
+  if (finished || !OpenTheMenuIfAsked()) return;
   DoFullRepaint = NeedRefresh;
   uint8_t keys[2];
   ReadHeldKeys(keys);
   PlayFrame(keys);
   HearStepEvents();
   DoFullRepaint = NoPaint;
-  AfterThePlay();
+  ServeTheRepaint();
+  PauseIfAsked();
 }
 
 // A tick of local play: the keys held now, and the match played at the game clock's
 // reading until nothing more is due.
 static void RunOneTick() {
-  if (finished) return;
-  if (showStartMenu) {
-    GameStartMenu();
-    showStartMenu = false;
-    if (finished) return;
-  }
-
+  if (finished || !OpenTheMenuIfAsked()) return;
   TickInput input;
   input.tick = GameTickCount();
   ReadHeldKeys(input.keys);
   PlayMatchTick(input);
-  // A game or the tutorial that ended this tick goes back to the menu, not to the pause.
-  if (!showStartMenu && pauseKey) PauseGame();
+  PauseIfAsked();
 }
 
 void PlayMatchTick(const TickInput& input) {
@@ -260,10 +259,7 @@ void PlayMatchTick(const TickInput& input) {
   Step(match, input);
   HearStepEvents();
   DoFullRepaint = NoPaint;
-  if (needsRefresh) {
-    RefreshAll();
-    needsRefresh = false;
-  }
+  ServeTheRepaint();
 }
 
 // Sleeps until the tick counter moves on: a frame that found nothing due has nothing

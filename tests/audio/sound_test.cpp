@@ -438,29 +438,6 @@ TEST_F(Sound, WithoutADeviceTheGameRunsSilentAndKeepsTheSwitches) {
 
 namespace {
 
-// What `run` writes to standard error.
-template <class Run>
-std::string SaidWhile(Run run) {
-  std::fflush(stderr);
-  char name[] = "/tmp/quarvel-said-XXXXXX";
-  const int fd = mkstemp(name);
-  const int saved = dup(2);
-  dup2(fd, 2);
-  close(fd);
-  run();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::string said;
-  if (FILE* f = std::fopen(name, "rb")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) said.append(buffer, n);
-    std::fclose(f);
-  }
-  unlink(name);
-  return said;
-}
-
 std::vector<unsigned char> Bytes(const std::string& path) {
   std::vector<unsigned char> bytes;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -512,12 +489,12 @@ TEST_F(Sound, EveryDamagedEffectAndSongIsNamed) {
       const std::vector<unsigned char> whole = Bytes(original);
       ASSERT_GT(whole.size(), 64u);
       bool loaded = false;
-      EXPECT_EQ(SaidWhile([&] { loaded = kind.loads(original); }), "") << "a whole file was called damaged";
+      EXPECT_EQ(StandardErrorOf([&] { loaded = kind.loads(original); }), "") << "a whole file was called damaged";
       EXPECT_TRUE(loaded);
 
       const std::string cut = ScratchFolder() + "cut-" + std::to_string(i) + "-" + kind.name;
       Put(cut, std::vector<unsigned char>(whole.begin(), whole.begin() + (long)whole.size() / 2));
-      std::string said = SaidWhile([&] { loaded = kind.loads(cut) && kind.loads(cut); });
+      std::string said = StandardErrorOf([&] { loaded = kind.loads(cut) && kind.loads(cut); });
       EXPECT_TRUE(loaded) << "the game could go on with what is there";
       EXPECT_EQ(said, std::string("Quarvel: the ") + kind.name + " " + cut + " is cut short; what is there of it plays\n");
 
@@ -525,7 +502,7 @@ TEST_F(Sound, EveryDamagedEffectAndSongIsNamed) {
       std::vector<unsigned char> bytes = whole;
       bytes[0] ^= 0xFF;
       Put(flipped, bytes);
-      said = SaidWhile([&] { loaded = kind.loads(flipped); });
+      said = StandardErrorOf([&] { loaded = kind.loads(flipped); });
       EXPECT_FALSE(loaded);
       if (std::string(kind.name) == "song")
         EXPECT_EQ(said, "Quarvel: the song " + flipped + " is not a song the game can play; the game goes on without it\n");

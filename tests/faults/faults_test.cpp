@@ -140,25 +140,6 @@ TEST(ReadOnlyConfiguration, ChangesAreLostWithoutHarm) {
   chmod(folder.c_str(), 0755);
 }
 
-// What `run` writes to standard error.
-template <class Run>
-std::string StandardErrorOf(Run run) {
-  std::fflush(stderr);
-  char name[] = "/tmp/quarvel-stderr-XXXXXX";
-  const int fd = mkstemp(name);
-  const std::string file = name;
-  const int saved = dup(2);
-  dup2(fd, 2);
-  close(fd);
-  run();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  const std::string said = ReadFile(file);
-  unlink(name);
-  return said;
-}
-
 int LinesOf(const std::string& text) { return (int)std::count(text.begin(), text.end(), '\n'); }
 
 // The game's records set to something a first run does not have.

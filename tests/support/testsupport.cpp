@@ -108,3 +108,25 @@ std::vector<std::string> KeptPreferenceBackups(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+std::string StandardErrorOf(void (*run)(void*), void* with) {
+  std::fflush(stderr);
+  char name[] = "/tmp/quarvel-stderr-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return "";
+  const int saved = dup(2);
+  dup2(fd, 2);
+  close(fd);
+  run(with);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string said;
+  if (FILE* f = std::fopen(name, "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) said.append(buffer, n);
+    std::fclose(f);
+  }
+  unlink(name);
+  return said;
+}

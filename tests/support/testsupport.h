@@ -39,6 +39,13 @@ void SetTickCount(unsigned int tick);
 // Moves the virtual clock on until MTickCount() has advanced by `ticks`.
 void AdvanceTicks(unsigned int ticks);
 
+// What `run` writes to standard error while it runs.
+std::string StandardErrorOf(void (*run)(void*), void* with);
+template <class Run>
+std::string StandardErrorOf(Run run) {
+  return StandardErrorOf([](void* r) { (*static_cast<Run*>(r))(); }, &run);
+}
+
 // The names of the unreadable preferences files kept in a folder, oldest first.
 std::vector<std::string> KeptPreferenceBackups(const std::string& folder);
 
