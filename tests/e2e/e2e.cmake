@@ -22,3 +22,5 @@ endif()
 
 add_test(NAME e2e_online COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/online.sh)
 set_tests_properties(e2e_online PROPERTIES ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR}" TIMEOUT 240 LABELS e2e)
+# Both host from the menu on the game's default port, so they never run at once.
+set_tests_properties(e2e_online e2e_flow_two_players PROPERTIES RESOURCE_LOCK quarvel_default_port)
