@@ -546,7 +546,7 @@ var Module = (function () {
     keyLabel: KeyLabel,
     audioKind: function () { return StartAudio.node ? StartAudio.kind : null; },
     fatal: function (text) { ShowFatal(text); },
-    saveConfiguration: function () { SaveConfiguration(); },
+    saveConfiguration: function (done) { SaveConfiguration(done); },
     // The cost of each frame of play, in milliseconds, for the last minute or so.
     frames: [],
     noteFrame: function (ms) {
@@ -562,17 +562,24 @@ var Module = (function () {
   var syncing = false, syncAgain = false;
 
   // Writes the folder through to IndexedDB; a save made while one is being
-  // written is written after it, so the last save always lands.
-  function SaveConfiguration() {
+  // written is written after it, so the last save always lands. `done`, when
+  // given, hears (with the error, if any) once a write that began after the call
+  // has finished: one already under way may have missed what was just written.
+  var savedNext = [];
+  function SaveConfiguration(done) {
+    if (done) savedNext.push(done);
     if (syncing) {
       syncAgain = true;
       return;
     }
     syncing = true;
+    var these = savedNext;
+    savedNext = [];
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.warn('Quarvel: the configuration could not be kept: ' + err);
       window.quarvelSaves = (window.quarvelSaves || 0) + 1;
+      these.forEach(function (f) { f(err ? String(err) : null); });
       if (syncAgain) {
         syncAgain = false;
         SaveConfiguration();

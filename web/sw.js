@@ -24,7 +24,11 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
-  const page = request.mode === 'navigate' || url.pathname.endsWith('/') || url.pathname.endsWith('/index.html');
+  // Only the page itself is kept as the page: a picture or a sound of the site
+  // opened in a tab of its own is not, or the next start without a network would
+  // show that file in the game's place.
+  const scope = new URL(self.registration.scope).pathname;
+  const page = url.pathname === scope || url.pathname === scope + 'index.html';
   if (page) {
     event.respondWith(caches.open(kKeep).then((keep) => keep.match('./').then((kept) => {
       const fresh = fetch(request).then((response) => {

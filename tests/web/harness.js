@@ -54,11 +54,12 @@ async function Open(browser, url, options = {}) {
   return {page, log};
 }
 
-function Errors(log) {
+// What the page said went wrong: console errors, uncaught exceptions, failed requests.
+function ConsoleErrors(log) {
   return log.filter((m) => m.type === 'error' || m.type === 'pageerror' || m.type === 'requestfailed');
 }
 
-module.exports = {Serve, Launch, Open, Errors};
+module.exports = {Serve, Launch, Open, ConsoleErrors};
 
 // ---- The game's screen -----------------------------------------------------------
 // Every position below is in the game's own 640 x 480 pixels, whatever the scale the
@@ -190,10 +191,6 @@ async function Press(page, key) {
 }
 
 // Every message the browser logged as an error, but the page's own fatal-error test.
-function ConsoleErrors(log) {
-  return log.filter((m) => m.type === 'error' || m.type === 'pageerror' || m.type === 'requestfailed');
-}
-
 module.exports = Object.assign(module.exports, {
-  InstallHelpers, LoadPicture, Difference, WaitLike, WaitUntil, Sleep, PagePoint, Click, MoveMouse, Hold, Press, ConsoleErrors,
+  InstallHelpers, LoadPicture, Difference, WaitLike, WaitUntil, Sleep, PagePoint, Click, MoveMouse, Hold, Press,
 });

@@ -32,9 +32,10 @@ async function WaitKept(page, what, test) {
     text = await ReadPrefs(page);
     return text !== null && test(text);
   });
-  const saves = await page.evaluate(() => window.quarvelSaves || 0);
-  await page.evaluate(() => window.quarvelPage.saveConfiguration());
-  await h.WaitUntil(10, 'write to IndexedDB', async () => (await page.evaluate(() => window.quarvelSaves || 0)) > saves);
+  // A write already under way when the file changed may have missed it: the page
+  // answers once a write begun after this call has landed.
+  const err = await page.evaluate(() => new Promise((resolve) => window.quarvelPage.saveConfiguration(resolve)));
+  assert.strictEqual(err, null, 'the write to IndexedDB failed');
   return text;
 }
 
@@ -58,6 +59,47 @@ async function StoredPrefs(page) {
       get.onerror = () => reject(new Error('the file could not be read from IndexedDB'));
     };
   }), kPrefs);
+}
+
+// Puts a preferences file in IndexedDB with no game running beside it (a running
+// game saves what it holds, merged with the file, a few times a second), from a
+// file of the site opened in the tab, then starts the game again. That file's tab
+// asks for a favicon the site has none of: that miss is no error of the game's.
+async function SeedPrefs(page, log, url, text) {
+  const before = log.length;
+  await page.goto(new URL('Icon_32.png', url).href, {waitUntil: 'load'});
+  // What the game's page may still have been writing as it went is let finish.
+  await h.Sleep(500);
+  const err = await page.evaluate((file, t) => new Promise((resolve) => {
+    const open = indexedDB.open('/Configuration');
+    open.onerror = () => resolve('IndexedDB did not open');
+    open.onsuccess = () => {
+      const db = open.result;
+      const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = store.get(file);
+      get.onsuccess = () => {
+        const entry = get.result;
+        if (!entry) {
+          resolve('no preferences file in IndexedDB to seed');
+          return;
+        }
+        entry.contents = new TextEncoder().encode(t);
+        entry.timestamp = entry.timestamp instanceof Date ? new Date() : Date.now();
+        const put = store.put(entry, file);
+        put.onsuccess = () => {
+          db.close();
+          resolve(null);
+        };
+        put.onerror = () => resolve('the file could not be written to IndexedDB');
+      };
+      get.onerror = () => resolve('the file could not be read from IndexedDB');
+    };
+  }), kPrefs, text);
+  assert.strictEqual(err, null, err);
+  // (asked for by the tab and again through the service worker)
+  log.splice(before, log.length - before, ...log.slice(before).filter((m) => !/status of 404/.test(m.text)));
+  await page.goto(url, {waitUntil: 'load'});
+  await WaitStarted(page);
 }
 
 async function Reload(page) {
@@ -87,9 +129,8 @@ Run(async ({browser, url, args}) => {
   // file holds only that line, and the game keeps its defaults for the rest.
   let weak = '';
   for (let i = 0; i < 10; i++) weak += Buffer.from(`Nobody ${i}`.padEnd(40, '\0')).toString('hex').toUpperCase() + '00000000';
-  await page.evaluate((file, t) => Module.FS.writeFile(file, t), kPrefs, `high: ${weak}\n`);
-  let text = await WaitKept(page, 'the weak table', (t) => PrefsLine(t, 'high') === weak);
-  await Reload(page);
+  await SeedPrefs(page, log, url, `high: ${weak}\n`);
+  assert.strictEqual(PrefsLine(await ReadPrefs(page) || '', 'high'), weak, 'the weak table was lost on the reload');
   await SkipToMenu(page, args.data);
 
   // "Controls": player 1's left key becomes J.
@@ -120,7 +161,7 @@ Run(async ({browser, url, args}) => {
   await page.keyboard.type('Webby', {delay: 80});
   await h.Press(page, 'Enter');
   const name = Buffer.from('Webby').toString('hex').toUpperCase();
-  text = await WaitKept(page, 'the new high score and key in the file', (t) =>
+  const text = await WaitKept(page, 'the new high score and key in the file', (t) =>
     (PrefsLine(t, 'high') || '').startsWith(name) && (PrefsLine(t, 'keys') || '').startsWith('6A000000'));
   const keys = PrefsLine(text, 'keys');
   const scores = PrefsLine(text, 'high');

@@ -3,7 +3,7 @@
 'use strict';
 const assert = require('assert');
 const path = require('path');
-const {Serve, Launch, Open, Errors} = require('./harness');
+const {Serve, Launch, Open, ConsoleErrors} = require('./harness');
 
 (async () => {
   const root = process.argv[2];
@@ -13,7 +13,7 @@ const {Serve, Launch, Open, Errors} = require('./harness');
     const {page, log} = await Open(browser, url);
     await page.waitForFunction(() => window.toolchainDone !== undefined, {timeout: 60000});
     const result = await page.evaluate(() => window.toolchainDone);
-    assert.deepStrictEqual(Errors(log), []);
+    assert.deepStrictEqual(ConsoleErrors(log), []);
     assert.strictEqual(result.exit, 0, 'exit status');
     // Ten frames of 16 ms each: the program really slept between them.
     assert.ok(result.ticks >= 160, `SDL_GetTicks after the frames: ${result.ticks}`);
