@@ -156,8 +156,13 @@ Run(async ({browser, url, args}) => {
   await StartOnePlayerGame(page, args.data);
   await h.Press(page, 'Escape');
   await h.WaitUntil(5, 'pause dialog', () => DialogOpen(page));
+  await h.Sleep(300);
+  await page.evaluate(() => window.quarvelTest.keep('pause'));
   await h.Click(page, 400, 250);  // "End Game"
-  await h.Sleep(1500);
+  // The name is typed once the high-score dialog stands in the pause dialog's place.
+  await h.WaitUntil(30, 'high-score dialog', async () =>
+    await DialogOpen(page) && (await h.Difference(page, 'pause', '', [120, 130, 400, 220])) > 5);
+  await h.Sleep(300);
   await page.keyboard.type('Webby', {delay: 80});
   await h.Press(page, 'Enter');
   const name = Buffer.from('Webby').toString('hex').toUpperCase();
