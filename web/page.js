@@ -306,9 +306,10 @@ var Module = (function () {
     ShowFocusSoon();
   }
   shelf.addEventListener('click', BringGameBack);
-  // The key that brings the game back is not played.
+  // The key that brings the game back is not played; the browser keeps its own
+  // shortcuts and function keys (a reload, its full screen).
   document.addEventListener('keydown', function (e) {
-    if (!hiddenGame || e.ctrlKey || e.altKey || e.metaKey) return;
+    if (!hiddenGame || e.ctrlKey || e.altKey || e.metaKey || /^F\d+$/.test(e.key)) return;
     e.preventDefault();
     BringGameBack();
   });
