@@ -13,6 +13,7 @@ var Module = (function () {
   var canvas = document.getElementById('canvas');
   var screenBox = document.getElementById('screen');
   var away = document.getElementById('away');
+  var shelf = document.getElementById('shelf');
   var touchBox = document.getElementById('touch');
   var fatal = document.getElementById('fatal');
   var fill = document.getElementById('fill');
@@ -273,14 +274,45 @@ var Module = (function () {
     Queue([kActive, on ? 1 : 0, 0, 0, 0]);
   }
   function HasKeys() {
-    return !document.hidden && document.hasFocus() && document.activeElement === canvas;
+    return !hiddenGame && !document.hidden && document.hasFocus() && document.activeElement === canvas;
   }
   function ShowFocus() {
     if (!started || failed || ended) return;
     var on = HasKeys();
     SetActive(on);
-    away.hidden = on;
+    away.hidden = on || hiddenGame;
   }
+
+  // "Hide Game" in the pause menu: a browser has no window of the game's own to
+  // put away, so the page leaves full screen and covers the game with a plain
+  // notice, the game paused and silent as it is in the background, until a click or
+  // a key brings it back to the pause menu it was hidden from.
+  var hiddenGame = false;
+  function HideGame() {
+    if (!started || failed || ended || hiddenGame) return;
+    hiddenGame = true;
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+    document.body.classList.add('game-hidden');
+    shelf.hidden = false;
+    if (document.activeElement === canvas) canvas.blur();
+    ShowFocus();
+  }
+  function BringGameBack() {
+    if (!hiddenGame) return;
+    hiddenGame = false;
+    document.body.classList.remove('game-hidden');
+    shelf.hidden = true;
+    canvas.focus();
+    ShowFocusSoon();
+  }
+  shelf.addEventListener('click', BringGameBack);
+  // The key that brings the game back is not played; the browser keeps its own
+  // shortcuts and function keys (a reload, its full screen).
+  document.addEventListener('keydown', function (e) {
+    if (!hiddenGame || e.ctrlKey || e.altKey || e.metaKey || /^F\d+$/.test(e.key)) return;
+    e.preventDefault();
+    BringGameBack();
+  });
   // Focus moves in steps (out of one element, then into the next): the page looks
   // once they are done.
   function ShowFocusSoon() { setTimeout(ShowFocus, 0); }
@@ -544,6 +576,7 @@ var Module = (function () {
     startAudio: StartAudio,
     stopAudio: StopAudio,
     keyLabel: KeyLabel,
+    hideGame: HideGame,
     audioKind: function () { return StartAudio.node ? StartAudio.kind : null; },
     fatal: function (text) { ShowFatal(text); },
     saveConfiguration: function (done) { SaveConfiguration(done); },

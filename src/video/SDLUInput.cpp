@@ -312,7 +312,68 @@ Uint8* SDLU_GetKeyState(int* numkeys) {
   return s_mergedKeys;
 }
 
-const char* SDLU_GetKeyName(int key) { return SDL_GetKeyName(static_cast<SDLKey>(key)); }
+// ---- Key names ----------------------------------------------------------------------
+
+// SDL names a key by what the keyboard's layout makes it type, so an AZERTY keyboard's
+// keys read as their labels. Two kinds of name are spelled out, since the small fonts
+// of the controls page and the tutorial's balloon draw only letters, digits, spaces
+// and a little punctuation: a sign they lack ("semicolon" for ";"), and a letter
+// beyond ASCII, which SDL hands over as its Latin-1 code and names "world 73" (here
+// "e acute").
+static const char* const kLatinLetters[32] = {
+    "a grave", "a acute", "a circumflex", "a tilde", "a umlaut", "a ring",  "ae",           "c cedilla",
+    "e grave", "e acute", "e circumflex", "e umlaut", "i grave", "i acute", "i circumflex", "i umlaut",
+    "eth",     "n tilde", "o grave",      "o acute",  "o circumflex", "o tilde", "o umlaut",   nullptr,
+    "o slash", "u grave", "u acute",      "u circumflex", "u umlaut", "y acute", "thorn",      "y umlaut"};
+
+static const char* LatinKeyName(int key) {
+  switch (key) {
+    case 0xA3: return "pound";
+    case 0xA7: return "section";
+    case 0xA8: return "umlaut";
+    case 0xB0: return "degree";
+    case 0xB2: return "squared";
+    case 0xB4: return "acute";
+    case 0xB5: return "micro";
+    case 0xBD: return "half";
+    case 0xD7: return "times";
+    case 0xDF: return "sharp s";
+    case 0xF7: return "divide";
+    default: break;
+  }
+  if (key >= 0xC0 && key <= 0xDE) return kLatinLetters[key - 0xC0];  // one key for both cases
+  if (key >= 0xE0 && key <= 0xFF) return kLatinLetters[key - 0xE0];
+  return nullptr;
+}
+
+static const char* SpelledSign(char c) {
+  static const struct {
+    char sign;
+    const char* name;
+  } kSigns[] = {{';', "semicolon"}, {'=', "equals"},   {'[', "left bracket"}, {']', "right bracket"},
+                {'\\', "backslash"}, {'`', "backquote"}, {'<', "less than"},    {'>', "greater than"},
+                {'$', "dollar"},    {'*', "star"},       {'^', "caret"},        {'#', "hash"},
+                {'&', "ampersand"}, {'"', "quote"},      {'@', "at"},           {'_', "underscore"},
+                {'~', "tilde"},     {'|', "bar"},        {'{', "left brace"},   {'}', "right brace"},
+                {'%', "percent"}};
+  for (const auto& s : kSigns)
+    if (s.sign == c) return s.name;
+  return nullptr;
+}
+
+const char* SDLU_GetKeyName(int key) {
+  if (const char* latin = LatinKeyName(key)) return latin;
+  const char* name = SDL_GetKeyName(static_cast<SDLKey>(key));
+  if (!name || name[0] == 0) return name;
+  if (name[1] == 0) {
+    const char* spelled = SpelledSign(name[0]);
+    return spelled ? spelled : name;
+  }
+  // The desktop's SDL names the semicolon key ");".
+  if (key > 32 && key < 127 && std::strchr(name, key))
+    if (const char* spelled = SpelledSign(static_cast<char>(key))) return spelled;
+  return name;
+}
 
 void SDLU_SetYieldHook(void (*hook)()) { s_yieldHook = hook; }
 void SDLU_SetInputOverride(const Uint8* keys) { s_inputOverride = keys; }

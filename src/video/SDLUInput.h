@@ -54,6 +54,9 @@ void SDLU_SetQuitHook(void (*hook)());
 void SDLU_SetFocusHook(void (*hook)(bool gained));
 // SDL's key array, or the scripted one; while a pad holds Start, a copy with Escape down.
 Uint8* SDLU_GetKeyState(int* numkeys);
+// The key's name as the keyboard labels it (SDL's name for the layout), in letters,
+// digits, spaces and , . ' - / + only: a sign the small fonts lack is spelled out
+// ("semicolon"), and so is a letter beyond ASCII ("e acute").
 const char* SDLU_GetKeyName(int key);
 // Called on every SDLU_Yield, so that modal screens keep a network connection alive.
 void SDLU_SetYieldHook(void (*hook)());

@@ -463,6 +463,58 @@ TEST_F(DialogTest, ControlsPageArmsRebindsAndResets) {
   ControlsSelected(&item, 0, SDLK_UNKNOWN);
 }
 
+// SDL hands a key over as the character the keyboard's layout makes it type, so the
+// stubbed layouts below are the keys each keyboard gives. The controls page and the
+// tutorial's balloon must name every one of them in glyphs their small fonts have:
+// SDL's own names are "world 73" for the key labelled é and ";" (no glyph) for the
+// semicolon.
+TEST_F(DialogTest, EveryKeyIsNamedAsItsKeyboardLabelsItInGlyphsTheFontsHave) {
+  const struct {
+    const char* keyboard;
+    int sym;  // what SDL gives for the key
+    const char* name;
+  } kKeys[] = {
+      {"US, A", SDLK_a, "a"},
+      {"US, semicolon", SDLK_SEMICOLON, "semicolon"},
+      {"US, left bracket", SDLK_LEFTBRACKET, "left bracket"},
+      {"US, backslash", SDLK_BACKSLASH, "backslash"},
+      {"US, equals", SDLK_EQUALS, "equals"},
+      {"US, comma", SDLK_COMMA, ","},
+      {"US, left arrow", SDLK_LEFT, "left"},
+      {"AZERTY, where US has Q", SDLK_a, "a"},
+      {"AZERTY, where US has M", SDLK_SEMICOLON, "semicolon"},
+      {"AZERTY, where US has 2", 0xE9, "e acute"},
+      {"AZERTY, where US has 7", 0xE8, "e grave"},
+      {"AZERTY, where US has 9", 0xE7, "c cedilla"},
+      {"AZERTY, where US has 0", 0xE0, "a grave"},
+      {"AZERTY, where US has the quote", 0xF9, "u grave"},
+      {"AZERTY, where US has the backquote", 0xB2, "squared"},
+      {"AZERTY, where US has the right bracket", '$', "dollar"},
+      {"AZERTY, where US has the backslash", '*', "star"},
+      {"QWERTZ, where US has Y", SDLK_z, "z"},
+      {"QWERTZ, where US has the semicolon", 0xF6, "o umlaut"},
+      {"QWERTZ, where US has the quote", 0xE4, "a umlaut"},
+      {"QWERTZ, where US has the left bracket", 0xFC, "u umlaut"},
+      {"QWERTZ, where US has the minus", 0xDF, "sharp s"},
+      {"QWERTZ, where US has the backquote", '^', "caret"},
+      {"Spanish, where US has the semicolon", 0xF1, "n tilde"},
+      {"Swedish, where US has the left bracket", 0xE5, "a ring"},
+      {"Danish, where US has the semicolon", 0xE6, "ae"},
+      {"Danish, where US has the quote", 0xF8, "o slash"},
+      {"Portuguese, where US has the semicolon", 0xE7, "c cedilla"},
+  };
+  VuzodovuRove* fonts[] = {GetFont(picTinyFont), GetFont(picBalloonFont)};
+  ASSERT_NE(fonts[0], nullptr);
+  ASSERT_NE(fonts[1], nullptr);
+  for (const auto& k : kKeys) {
+    SCOPED_TRACE(k.keyboard);
+    const std::string name = SDLU_GetKeyName(k.sym);
+    EXPECT_EQ(name, k.name);
+    for (VuzodovuRove* font : fonts)
+      for (unsigned char c : name) EXPECT_GT(font->width[c], 0) << "no glyph for '" << c << "' of \"" << name << "\"";
+  }
+}
+
 // Closing the window ends the dialog at once and still gives the screen back.
 TEST_F(DialogTest, ClosedWindowEndsTheDialog) {
   std::vector<Uint16> before(640 * 480);

@@ -217,6 +217,42 @@ TEST_F(SurfaceTest, DitheredConversionAlternatesRoundingAndTruncating) {
   SDL_FreeSurface(out);
 }
 
+// The generator writes its colour pictures with the two lowest bits of every channel
+// cleared, which is free only while no way the game reads a picture keeps them: the
+// dithered conversion to a drawing surface (either square of the checkerboard) and the
+// copy onto the 5-6-5 screen (the opening pictures and the game-over page).
+TEST_F(SurfaceTest, NoWayAPictureIsReadKeepsTheTwoLowestBitsOfAChannel) {
+  // Every value of one channel at a time, on both squares of the checkerboard.
+  for (int channel = 0; channel < 3; channel++) {
+    SCOPED_TRACE("channel " + std::to_string(channel));
+    SDL_Surface* exact = Make24(256, 2, 0, 0, 0);
+    SDL_Surface* cleared = Make24(256, 2, 0, 0, 0);
+    for (int y = 0; y < 2; y++)
+      for (int v = 0; v < 256; v++) {
+        static_cast<Uint8*>(exact->pixels)[y * exact->pitch + v * 3 + channel] = static_cast<Uint8>(v);
+        static_cast<Uint8*>(cleared->pixels)[y * cleared->pitch + v * 3 + channel] = static_cast<Uint8>(v & 0xFC);
+      }
+    SDL_Rect area = {0, 0, 256, 2};
+    SDL_Surface* drawn[2] = {SDLU_InitSurface(&area, 16), SDLU_InitSurface(&area, 16)};
+    SDL_Surface* shown[2] = {Make565(256, 2), Make565(256, 2)};
+    SDL_Surface* from[2] = {exact, cleared};
+    for (int i = 0; i < 2; i++) {
+      SDL_Rect a = area, b = area;
+      SDLU_BlitSurfaceHQ(from[i], &a, drawn[i], &b);
+      a = area, b = area;
+      SDLU_BlitSurfaceHQ(from[i], &a, shown[i], &b);
+    }
+    int levels = 0;  // a conversion that lost every value would pass the comparison alone
+    for (int y = 0; y < 2; y++)
+      for (int v = 0; v < 256; v++) {
+        EXPECT_EQ(*Pixel16(drawn[0], v, y), *Pixel16(drawn[1], v, y)) << "value " << v << ", row " << y;
+        EXPECT_EQ(*Pixel16(shown[0], v, y), *Pixel16(shown[1], v, y)) << "value " << v << ", row " << y;
+        if (v > 0 && *Pixel16(shown[0], v, y) != *Pixel16(shown[0], v - 1, y)) levels++;
+      }
+    EXPECT_EQ(levels, 2 * (channel == 1 ? 63 : 31));
+    for (SDL_Surface* s : {exact, cleared, drawn[0], drawn[1], shown[0], shown[1]}) SDL_FreeSurface(s);
+  }
+}
 TEST_F(SurfaceTest, EightBitPicturesBecomeMasksWhereTheColourHasNoRed) {
   SDL_Rect area = {0, 0, 12, 1};
   SDL_Surface* gray = SDLU_InitSurface(&area, 8);

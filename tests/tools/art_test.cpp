@@ -313,7 +313,7 @@ TEST_F(Art, JoinedCandiesReachTheEdgesTheyJoinAndMeetTheirNeighboursExactly) {
 TEST_F(Art, SeeThroughPicturesShowTheBoardWhereverTheirShapeIsNot) {
   // Row 10 is the alpha of row 9: white (the board unchanged) in the cell's corners,
   // mostly the board outside each gray's shape, neither white nor black across the
-  // see-through body.
+  // see-through body. White is the top of the five bits a channel the game keeps.
   Loaded sheet(PictureFile(DataFolder(), 200)), sprite(PictureFile(DataFolder(), 201));
   ASSERT_NE(sheet.s, nullptr);
   for (int column : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22}) {
@@ -323,7 +323,7 @@ TEST_F(Art, SeeThroughPicturesShowTheBoardWhereverTheirShapeIsNot) {
       for (int x = 0; x < 24; x++) {
         SDL_Color a = PixelAt(sheet.s, column * 24 + x, 240 + y);
         if ((x == 0 || x == 23) && (y == 0 || y == 23) && column < 8) {
-          ASSERT_EQ(a.r + a.g + a.b, 3 * 255) << x << " " << y;
+          ASSERT_EQ((a.r >> 3) + (a.g >> 3) + (a.b >> 3), 3 * 31) << x << " " << y;
         } else if (!InMask(sprite.s, column * 24 + x, 216 + y)) {
           ASSERT_GE(a.r, 128) << x << " " << y;
         } else if (a.r > 40 && a.r < 250) {
@@ -337,7 +337,7 @@ TEST_F(Art, SeeThroughPicturesShowTheBoardWhereverTheirShapeIsNot) {
   ASSERT_NE(blastAlpha.s, nullptr);
   for (int f = 0; f < 14; f++) {
     SDL_Color corner = PixelAt(blastAlpha.s, 0, f * 72);
-    EXPECT_EQ(corner.r, 255) << f;
+    EXPECT_EQ(corner.r >> 3, 31) << f;
   }
   EXPECT_LT(PixelAt(blastAlpha.s, 36, 3 * 72 + 36).r, 128);  // the fireball covers its middle
 }

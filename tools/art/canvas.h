@@ -117,8 +117,8 @@ void Vignette(Canvas& cv, float strength);
 void BlurRegion(Canvas& cv, int l, int t, int r, int b, int radius);
 
 // ---- Files --------------------------------------------------------------------------
-// 24-bit RGB PNG.
-void WriteColorPng(const std::string& path, const Canvas& cv, int level = 3);
+// 24-bit RGB PNG, each channel at the six bits the game's screens keep.
+void WriteColorPng(const std::string& path, const Canvas& cv, int level = 9);
 // 32-bit RGBA PNG: the colours with a coverage plane as their opacity.
 void WriteRgbaPng(const std::string& path, const Canvas& cv, const Plane& alpha);
 // 8-bit palettized mask: entry 0 black (in the mask), all others white (out).

@@ -53,6 +53,15 @@ EM_JS(void, WebSetCaption, (const char *caption), {
 	document.title = UTF8ToString(caption);
 });
 
+/* "Hide Game": the page puts the game away (web/page.js), and tells the game it has
+   lost the focus as an iconified window would. */
+EM_JS(int, WebHideGame, (void), {
+	var page = Module['quarvelPage'];
+	if (!page || !page.hideGame) return 0;
+	page.hideGame();
+	return 1;
+});
+
 /* The next event the page has queued: fills out[0..4] and returns 1, or 0. */
 EM_JS(int, WebNextEvent, (int *out), {
 	var page = Module['quarvelPage'];
@@ -122,6 +131,8 @@ static void WEB_SetCaption(_THIS, const char *title, const char *icon)
 {
 	if (title) WebSetCaption(title);
 }
+
+static int WEB_IconifyWindow(_THIS) { return WebHideGame(); }
 
 static void WEB_VideoQuit(_THIS)
 {
@@ -195,6 +206,7 @@ static SDL_VideoDevice *WEB_CreateDevice(int devindex)
 	device->UnlockHWSurface = WEB_UnlockHWSurface;
 	device->FreeHWSurface = WEB_FreeHWSurface;
 	device->SetCaption = WEB_SetCaption;
+	device->IconifyWindow = WEB_IconifyWindow;
 	device->InitOSKeymap = WEB_InitOSKeymap;
 	device->PumpEvents = WEB_PumpEvents;
 	device->free = WEB_DeleteDevice;
