@@ -1,9 +1,11 @@
-# The network layer of online matches: ENet transport, packets, lockstep, session.
+# The network layer of online matches: ENet transport, packets, lockstep, session,
+# and the room of a match server that carries the transport's datagrams.
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/netpacket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lockstep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/room.cpp
 )
 list(APPEND QUARVEL_LIBRARIES PkgConfig::ENET)

@@ -326,6 +326,11 @@ TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
       {{"--join", ""}, -1, 0, ""},
       {{"--host", "--join", "h"}, -1, 0, ""},
       {{"--join", "h", "--host"}, -1, 0, ""},
+      {{"--server", "play.example.org"}, 0, kNetDefaultPort, ""},
+      {{"--server", "http://play.example.org:8080/", "--join", "h:5"}, 2, 5, "h:5"},
+      {{"--server"}, -1, 0, ""},
+      {{"--server", "ftp://play.example.org"}, -1, 0, ""},
+      {{"--server", "host:0"}, -1, 0, ""},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("quarvel")};
@@ -341,6 +346,12 @@ TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
       EXPECT_STREQ(address, c.address) << line;
     }
   }
+  // The server named is the one "Play online" goes to.
+  const char* server[] = {"quarvel", "--server", "https://quarvel.example.org/"};
+  uint16_t port = 0;
+  char address[64];
+  ASSERT_EQ(ReadOnlineCommandLine(3, const_cast<char**>(server), &port, address, sizeof address), 0);
+  EXPECT_STREQ(onlineServer, "https://quarvel.example.org/");
 }
 
 }  // namespace
