@@ -402,3 +402,28 @@ quit_at_farewell() {
   press Escape
   wait_game_exit 10
 }
+
+# ---- Two games of one run (online play) ---------------------------------------------
+
+# start_second NAME [OPTION...]: a game of its own beside the one the run keeps, under
+# its own X server, in its own folder, started with the options given.
+start_second() {
+  local name=$1
+  shift
+  start_xvfb
+  eval "${name}_DISPLAY=\$DISPLAY ${name}_XVFB=\$XVFB_PID"
+  mkdir -p "$E2E_TMP/$name"
+  cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/$name/quarvel"
+  ln -s "$QUARVEL_BUILD/Quarvel-Data" "$E2E_TMP/$name/Quarvel-Data"
+  (cd "$E2E_TMP/$name" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec ./quarvel "$@" >game.out 2>game.err) &
+  eval "${name}_PID=\$!"
+}
+# use NAME: the game and X server the helpers act on.
+use() {
+  eval "export DISPLAY=\$${1}_DISPLAY; GAME_PID=\$${1}_PID; XVFB_PID=\$${1}_XVFB"
+}
+# stop_all: ends the games of start_second "host" and "join" and their X servers.
+stop_all() {
+  for n in host join; do eval "kill -9 \${${n}_PID:-} 2>/dev/null; kill \${${n}_XVFB:-} 2>/dev/null"; done
+  GAME_PID="" XVFB_PID=""
+}

@@ -6,23 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 port=47623  # the game's default port: the host takes it from the menu
 
-# A second game of our own beside the one lib.sh keeps: its own X server and folder.
-start_second() { # NAME
-  start_xvfb
-  eval "${1}_DISPLAY=\$DISPLAY ${1}_XVFB=\$XVFB_PID"
-  mkdir -p "$E2E_TMP/$1"
-  cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/$1/quarvel"
-  ln -s "$QUARVEL_BUILD/Quarvel-Data" "$E2E_TMP/$1/Quarvel-Data"
-  (cd "$E2E_TMP/$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec ./quarvel >game.out 2>game.err) &
-  eval "${1}_PID=\$!"
-}
-use() { # NAME: the game and X server the helpers act on
-  eval "export DISPLAY=\$${1}_DISPLAY; GAME_PID=\$${1}_PID; XVFB_PID=\$${1}_XVFB"
-}
-stop_all() {
-  for n in host join; do eval "kill -9 \${${n}_PID:-} 2>/dev/null; kill \${${n}_XVFB:-} 2>/dev/null"; done
-  GAME_PID="" XVFB_PID=""
-}
 trap 'stop_all; cleanup' EXIT
 
 start_second host
