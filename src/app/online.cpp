@@ -507,14 +507,40 @@ bool JoinOnlineGame(const char* text) {
 
 // ---- A room of the match server ---------------------------------------------------
 
-bool SetOnlineServer(const char* address) {
+// The player's choice of server is kept in its own small file of the configuration
+// folder, "server: ADDRESS"; --server names one for this run alone.
+static bool serverKnown = false;  // read from the file, or given on the command line
+
+static bool IsServerAddress(const char* address) {
   char host[128];
   uint16_t port = 0;
-  if (!ParseServerAddress(address, host, sizeof host, &port) || std::strlen(address) >= sizeof onlineServer) {
+  return ParseServerAddress(address, host, sizeof host, &port) && std::strlen(address) < sizeof onlineServer;
+}
+
+void KnowOnlineServer() {
+  if (serverKnown) return;
+  serverKnown = true;
+  FileBytes file;
+  if (ReadBoundedFile(PreferenceData("Online", 0, ".ini"), 4096, &file) != kFileRead) return;
+  const std::string text(file.bytes.begin(), file.bytes.end());
+  const size_t at = text.rfind("server: ");
+  if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return;
+  const std::string address = text.substr(at + 8, text.find('\n', at) - (at + 8));
+  // A file that holds anything else leaves the default as it is.
+  if (IsServerAddress(address.c_str())) std::snprintf(onlineServer, sizeof onlineServer, "%s", address.c_str());
+}
+
+bool SetOnlineServer(const char* address) {
+  if (!IsServerAddress(address)) {
     ShowOnlineMessage("That address cannot be read: type it as host, host:port or a link.");
     return false;
   }
   std::snprintf(onlineServer, sizeof onlineServer, "%s", address);
+  serverKnown = true;
+  std::string why;
+  const char* path = PreferenceData("Online", 0, ".ini");
+  if (!ReplaceFile(path, std::string("server: ") + onlineServer + "\n", &why))
+    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
   return true;
 }
 
@@ -578,6 +604,7 @@ static bool JoinerProgress(const char** lines, int* count, const char** failure)
 }
 
 bool MakeOnlineRoom() {
+  KnowOnlineServer();
   if (!OpenRoom(onlineServer, nullptr)) {
     ShowOnlineMessage(roomMessage);
     return false;
@@ -599,6 +626,7 @@ bool JoinOnlineRoom(const char* code) {
     ShowOnlineMessage("That is not a room's code: a code is eight letters, such as BKXM TRQP.");
     return false;
   }
+  KnowOnlineServer();
   if (!OpenRoom(onlineServer, read)) {
     ShowOnlineMessage(roomMessage);
     return false;
@@ -625,6 +653,7 @@ int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address,
         return -1;
       }
       std::snprintf(onlineServer, sizeof onlineServer, "%s", argv[i + 1]);
+      serverKnown = true;
       i++;
     } else if (std::strcmp(arg, "--host") == 0 && mode == 0) {
       mode = 1;

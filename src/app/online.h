@@ -25,9 +25,14 @@ extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches
 bool HostOnlineGame(uint16_t port);
 // Joins the game at host:port ("host" or "host:port"). True when the match has begun.
 bool JoinOnlineGame(const char* address);
-// The match server of "Play online", as the player gave it ("host:port" or a link).
+// The match server of "Play online", as the player gave it ("host:port" or a link):
+// the one --server names for this run, else the player's choice kept in the
+// configuration folder (Online.ini), else the one ./play --server runs here.
 extern char onlineServer[256];
-// Takes a new address of the match server; false (and says why) when it cannot be read.
+// Reads the player's kept choice, once, unless --server named one.
+void KnowOnlineServer();
+// Takes a new address of the match server and keeps it as the player's choice;
+// false (and says why) when it cannot be read.
 bool SetOnlineServer(const char* address);
 // Makes a room on the match server: shows its code and its link and waits for the
 // other player (Escape gives up). True when the match has begun.

@@ -149,6 +149,7 @@ static int ChooseFromPanel(const char* title, const char* const* lines, int coun
 // server's address, which the player may change. Returns as ChooseTwoPlayerGame.
 static int PlayOnline() {
   static char code[32] = "";
+  KnowOnlineServer();
   while (!finished) {
     char serverLine[300];
     std::snprintf(serverLine, sizeof serverLine, "Server: %s", onlineServer);

@@ -12,6 +12,10 @@
 
 #include <string>
 
+#include <unistd.h>
+
+#include "foundation/files.h"
+
 namespace {
 
 NetPacket Hello(uint16_t protocol, const char* version) {
@@ -304,6 +308,37 @@ TEST(PeerAddress, HostAndPortAreReadStrictly) {
 }  // namespace
 
 namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// The player's choice of match server is kept between runs. (Before the command-line
+// test: --server there makes the choice of its run, which no file then changes.)
+TEST(OnlineServerChoice, IsKeptInTheConfigurationFolderAndReadBack) {
+  char pattern[] = "/tmp/quarvel-server-choice-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern, path = dir + "/Online.ini";
+  PreferenceResource = dir + "/";
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fputs("server: play.example.org:5000\n", f);
+    std::fclose(f);
+  }
+  KnowOnlineServer();
+  EXPECT_STREQ(onlineServer, "play.example.org:5000");
+  ASSERT_TRUE(SetOnlineServer("https://quarvel.example.org/"));
+  EXPECT_EQ(ReadWhole(path), "server: https://quarvel.example.org/\n");
+  EXPECT_STREQ(onlineServer, "https://quarvel.example.org/");
+  std::remove(path.c_str());
+  rmdir(pattern);
+}
 
 TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
   struct Case {
