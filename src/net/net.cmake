@@ -7,5 +7,8 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/room.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/serverlink.cpp
 )
-list(APPEND QUARVEL_LIBRARIES PkgConfig::ENET)
+# The WebSocket to a match server: Boost.Beast, header-only (Debian's libboost-dev).
+find_package(Boost 1.74 REQUIRED)
+list(APPEND QUARVEL_LIBRARIES PkgConfig::ENET Boost::headers)

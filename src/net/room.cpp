@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/serverlink.h"
 #include "net/transport.h"
 
 RoomStage roomStage = kRoomOff;
@@ -35,7 +36,10 @@ static int serverSocket = -1;  // to the match server
 static int loopSocket = -1;    // ENet's side, on the loopback
 static sockaddr_storage serverAddress;
 static socklen_t serverAddressSize = 0;
-static char serverName[160];
+static char serverName[140];
+static char serverHost[128];
+static uint16_t serverPort = 0;
+static bool overWebSocket = false;  // the room's messages go over a WebSocket, not UDP
 static uint64_t token = 0;
 static bool making = false;
 static char askedCode[kRoomCodeLength + 1];
@@ -122,6 +126,9 @@ bool ParseServerAddress(const char* text, char* host, size_t hostSize, uint16_t*
   } else if (std::strncmp(text, "https://", 8) == 0) {
     start = text + 8;
     *port = 443;
+  } else if (std::strncmp(text, "ws://", 5) == 0) {
+    start = text + 5;
+    *port = 80;
   } else if (std::strstr(text, "://")) {
     return false;
   }
@@ -132,11 +139,12 @@ bool ParseServerAddress(const char* text, char* host, size_t hostSize, uint16_t*
 }
 
 void RoomLink(const char* server, const char* code, char* out, size_t size) {
-  const bool isLink = std::strncmp(server, "http://", 7) == 0 || std::strncmp(server, "https://", 8) == 0;
-  const char* start = isLink ? std::strstr(server, "://") + 3 : server;
+  // The page is served where the server is, over https when the address says so.
+  const char* scheme = std::strstr(server, "://");
+  const char* start = scheme ? scheme + 3 : server;
   const int length = static_cast<int>(std::strcspn(start, "/#?"));
-  const int schemeLength = isLink ? static_cast<int>(start - server) : 0;
-  std::snprintf(out, size, "%.*s%.*s/#%s", isLink ? schemeLength : 7, isLink ? server : "http://", length, start, code);
+  const bool secure = std::strncmp(server, "https://", 8) == 0;
+  std::snprintf(out, size, "%s%.*s/#%s", secure ? "https://" : "http://", length, start, code);
 }
 
 static void Closed(const char* message) {
@@ -160,6 +168,13 @@ static const char* ClosedReason(uint8_t reason) {
 }
 
 static void SendToServer(const uint8_t* message, size_t size, size_t padTo = 0) {
+  if (overWebSocket) {
+    // Ordered and never lost: no token, no padding, and a server that stops reading
+    // loses the room's datagrams as a bad link would.
+    SendOnServerLink(message, size);
+    lastSentAt = RoomNow();
+    return;
+  }
   if (serverSocket < 0) return;
   uint8_t datagram[kTokenSize + 1 + kLongestPacket] = {};
   if (size > sizeof datagram - kTokenSize) return;
@@ -208,6 +223,8 @@ static void HandToEnet(const uint8_t* data, size_t size) {
   sendto(loopSocket, data, size, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
+static void TakeServerMessage(const uint8_t* m, size_t n);
+
 // One datagram of the server's: it must come from the server's address and carry our
 // token; anything else is not the room's.
 static void FromServer(const uint8_t* data, size_t size, const sockaddr_storage& from, socklen_t fromSize) {
@@ -216,8 +233,12 @@ static void FromServer(const uint8_t* data, size_t size, const sockaddr_storage&
   uint64_t theirs = 0;
   for (size_t i = 0; i < kTokenSize; i++) theirs |= static_cast<uint64_t>(data[i]) << (8 * i);
   if (theirs != token) return;
-  const uint8_t* m = data + kTokenSize;
-  const size_t n = size - kTokenSize;
+  TakeServerMessage(data + kTokenSize, size - kTokenSize);
+}
+
+// One message of the server's, however it came.
+static void TakeServerMessage(const uint8_t* m, size_t n) {
+  if (n == 0) return;
   switch (m[0]) {
     case kRoomMade:
       if (!making || n != 1 + kRoomCodeLength || roomStage != kRoomAsking) return;
@@ -261,6 +282,28 @@ static void FromEnet(const uint8_t* data, size_t size, const sockaddr_storage& f
 
 static bool PumpRoom() { return ServiceRoom(); }
 
+// The server's WebSocket, at the same address and port: /play to make a room,
+// /play/CODE to join one (the path lets a load balancer route the code).
+static void GoOverWebSocket() {
+  if (serverSocket >= 0) {
+    const uint8_t leave[1] = {kLeave};
+    SendToServer(leave, 1);  // in case an answer is on its way after all
+    close(serverSocket);
+    serverSocket = -1;
+  }
+  char path[32];
+  std::snprintf(path, sizeof path, making ? "/play" : "/play/%s", askedCode);
+  overWebSocket = true;
+  openedAt = RoomNow();
+  if (!OpenServerLink(serverHost, serverPort, path)) {
+    char message[sizeof roomMessage];
+    std::snprintf(message, sizeof message, "The match server at %s could not be reached.", serverName);
+    Closed(message);
+    return;
+  }
+  Ask();
+}
+
 bool OpenRoom(const char* server, const char* code) {
   CloseRoom();
   roomMessage[0] = '\0';
@@ -301,14 +344,22 @@ bool OpenRoom(const char* server, const char* code) {
     return false;
   }
   std::snprintf(serverName, sizeof serverName, "%s:%u", host, port);
+  std::snprintf(serverHost, sizeof serverHost, "%s", host);
+  serverPort = port;
+  overWebSocket = false;
   while (token == 0)
     if (getrandom(&token, sizeof token, 0) != sizeof token) token = (static_cast<uint64_t>(getpid()) << 32) ^ RoomNow();
   roomStage = kRoomAsking;
   heldCount = 0;
   enetPort = 0;
   openedAt = RoomNow();
-  Ask();
   transportPumpHook = PumpRoom;
+  // A link of the ws:// kind goes over WebSocket at once; any other tries UDP first.
+  if (std::strncmp(server, "ws://", 5) == 0) {
+    GoOverWebSocket();
+    return true;
+  }
+  Ask();
   return true;
 }
 
@@ -325,8 +376,16 @@ bool ServiceRoom() {
   if (roomStage == kRoomOff || roomStage == kRoomClosed) return false;
   uint8_t data[kTokenSize + 1 + kLongestPacket + 1];
   sockaddr_storage from;
+  bool everOpen = false;
+  if (overWebSocket && !ServiceServerLink(TakeServerMessage, &everOpen) && roomStage != kRoomClosed) {
+    char message[sizeof roomMessage];
+    std::snprintf(message, sizeof message,
+                  everOpen ? "The connection to the match server at %s was lost." : "The match server at %s could not be reached.",
+                  serverName);
+    Closed(message);
+  }
   // A bounded number a call each way, so that a flood cannot hold the game.
-  for (int i = 0; i < 256 && roomStage != kRoomClosed; i++) {
+  for (int i = 0; i < 256 && roomStage != kRoomClosed && serverSocket >= 0; i++) {
     socklen_t fromSize = sizeof from;
     const ssize_t n = recvfrom(serverSocket, data, sizeof data, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
     if (n < 0) break;
@@ -347,7 +406,10 @@ bool ServiceRoom() {
       Closed(message);
       return false;
     }
-    if (now - askedAt >= kRoomAskAgainMs) Ask();
+    // No answer over UDP: the datagrams do not get through (a firewall, a proxy
+    // in front of the server), and the server's WebSocket is tried.
+    if (!overWebSocket && now - openedAt >= kRoomUdpTriesMs) GoOverWebSocket();
+    else if (!overWebSocket && now - askedAt >= kRoomAskAgainMs) Ask();
   }
   // The joiner asks until it hears it is paired; once paired, the match's own
   // datagrams keep the way open.
@@ -365,6 +427,8 @@ void CloseRoom() {
   }
   if (serverSocket >= 0) close(serverSocket);
   if (loopSocket >= 0) close(loopSocket);
+  CloseServerLink();  // the server hears a closed connection as the player leaving
+  overWebSocket = false;
   serverSocket = loopSocket = -1;
   if (transportPumpHook == PumpRoom) transportPumpHook = nullptr;
   roomStage = kRoomOff;

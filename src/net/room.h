@@ -1,5 +1,6 @@
-// A room of a match server (quarvel-server), reached over UDP: two games that know
-// only a short code meet there. The maker asks for a room and is given its code;
+// A room of a match server (quarvel-server), reached over UDP where its datagrams get
+// through and over the server's WebSocket otherwise: two games that know only a
+// short code meet there. The maker asks for a room and is given its code;
 // the other brings the code; once both are in, the server passes every datagram of
 // one to the other, unchanged.
 //
@@ -21,6 +22,7 @@ constexpr int kRoomCodeLength = 8;
 constexpr uint16_t kServerDefaultPort = 47624;  // quarvel-server's own, TCP and UDP
 constexpr uint32_t kRoomAnswerLimitMs = 5000;   // a server that has not answered by then is not there
 constexpr uint32_t kRoomAskAgainMs = 500;       // a Make or Join not yet answered goes again this often
+constexpr uint32_t kRoomUdpTriesMs = 1500;      // unanswered over UDP this long, the server's WebSocket is tried
 constexpr uint32_t kRoomPingMs = 5000;          // a waiting room is kept open by a ping this often
 
 enum RoomStage { kRoomOff = 0, kRoomAsking, kRoomWaiting, kRoomPaired, kRoomClosed };
@@ -31,8 +33,9 @@ extern int roomSeat;                        // 0 the maker, 1 the joiner, once p
 extern char roomMessage[200];               // why the room closed, for the player
 
 // Reads a server's address as a player types it: "host", "host:port", "[v6]:port", or
-// a link "http://host[:port][/...]" or "https://...". The port of a bare host is the
-// server's own; of a link its scheme's. False for anything else.
+// a link "http://host[:port][/...]", "https://..." or "ws://..." (WebSocket alone, no
+// UDP tried). The port of a bare host is the server's own; of a link its scheme's.
+// False for anything else.
 bool ParseServerAddress(const char* text, char* host, size_t hostSize, uint16_t* port);
 // The link to give a friend: the server's address as a link, "#" and the code.
 void RoomLink(const char* server, const char* code, char* out, size_t size);

@@ -20,7 +20,11 @@
 #             games share one address and run as fast as they can), clock (8 s on the real
 #             clock, the server's own limits), nocode (a code with no room behind it is
 #             refused with the server's reason), left (the host is killed mid-match: the
-#             joiner says so and the server closes the room)
+#             joiner says so and the server closes the room), websocket (both over the
+#             server's WebSocket alone, ws:// links, flat out), fallback (the server's UDP
+#             on another port than its TCP: the maker's datagrams go unanswered and it
+#             goes over the WebSocket, while the joiner reaches the UDP port; one match
+#             across both ways)
 set -uo pipefail
 peer="$(realpath "$1")" kind="$2"
 dir="$(mktemp -d /tmp/quarvel-net-XXXXXX)"
@@ -146,9 +150,11 @@ case "$kind" in
     ;;
   room)
     server=${3:?room SERVER [KIND]} how=${4:-steps}
-    limits=()
-    [[ $how == steps ]] && limits=(--messages-per-second 1000000 --bytes-per-second 100000000)
-    "$server" --address 127.0.0.1 --port 0 "${limits[@]}" >server.out 2>server.err &
+    options=()
+    [[ $how == steps || $how == websocket || $how == fallback ]] &&
+      options=(--messages-per-second 1000000 --bytes-per-second 100000000)
+    [[ $how == fallback ]] && options+=(--udp-port 0)
+    "$server" --address 127.0.0.1 --port 0 "${options[@]}" >server.out 2>server.err &
     serverPid=$!
     for ((i = 0; i < 200; i++)); do
       grep -q "listening on TCP port" server.out && break
@@ -156,11 +162,14 @@ case "$kind" in
     done
     udp=$(sed -n 's/.* and UDP port \([0-9]*\)$/\1/p' server.out)
     [[ -n $udp ]] || fail "the server did not say where it listens: $(cat server.out server.err)"
-    at="127.0.0.1:$udp"
+    tcp=$(sed -n 's/.*listening on TCP port \([0-9]*\) .*/\1/p' server.out)
+    at="127.0.0.1:$udp" makerAt="127.0.0.1:$udp"
+    [[ $how == websocket ]] && at="ws://127.0.0.1:$tcp/" makerAt="ws://127.0.0.1:$tcp/"
+    [[ $how == fallback ]] && makerAt="127.0.0.1:$tcp"
     # The host makes the room and writes its code; the joiner brings the code.
     room() { # host-options join-options
       rm -f host.code
-      "$peer" --server "$at" --make-room host.code --log host $1 >host.out 2>host.err &
+      "$peer" --server "$makerAt" --make-room host.code --log host $1 >host.out 2>host.err &
       local host=$!
       local code
       code=$(port_in host.code "$host")
@@ -173,7 +182,7 @@ case "$kind" in
       wait "$host"; hostStatus=$?
     }
     case "$how" in
-      steps)
+      steps | websocket | fallback)
         room "--rounds 3 --player 11" "--rounds 3 --player 29"
         in_step 3
         ;;
@@ -197,9 +206,13 @@ case "$kind" in
       *) echo "unknown room kind $how"; exit 2 ;;
     esac
     kill -TERM "$serverPid"; wait "$serverPid"
-    if [[ $how != nocode ]]; then
-      grep -q "room [A-Z]* opened (udp)" server.out || fail "the server logged no room opened over UDP"
-    fi
+    case "$how" in
+      nocode) ;;
+      websocket | fallback)
+        grep -q "room [A-Z]* opened (websocket)" server.out || fail "the server logged no room opened over WebSocket"
+        ;;
+      *) grep -q "room [A-Z]* opened (udp)" server.out || fail "the server logged no room opened over UDP" ;;
+    esac
     grep "room " server.out || true
     ;;
   *) echo "unknown kind $kind"; exit 2 ;;

@@ -24,6 +24,8 @@ TEST(Room, ServerAddressesAreReadAsPlayersTypeThem) {
       {"https://play.example.org/", true, "play.example.org", 443},
       {"https://play.example.org:8443/#BKXMTRQP", true, "play.example.org", 8443},
       {"http://[::1]:47624/", true, "::1", 47624},
+      {"ws://play.example.org", true, "play.example.org", 80},
+      {"ws://127.0.0.1:47624/", true, "127.0.0.1", 47624},
       {"", false, "", 0},
       {"http://", false, "", 0},
       {"ftp://play.example.org", false, "", 0},
@@ -71,7 +73,9 @@ TEST(Room, CodesAreReadInEitherCaseAndInGroups) {
   for (const Case& c : cases) {
     char code[kRoomCodeLength + 1] = "";
     EXPECT_EQ(ReadRoomCode(c.typed, code), c.code != nullptr) << c.typed;
-    if (c.code) EXPECT_STREQ(code, c.code) << c.typed;
+    if (c.code) {
+      EXPECT_STREQ(code, c.code) << c.typed;
+    }
   }
   char shown[16];
   ShowableRoomCode("BKXMTRQP", shown, sizeof shown);
@@ -88,6 +92,7 @@ TEST(Room, TheLinkIsTheServersAddressAndTheCode) {
       {"https://play.example.org/", "https://play.example.org/#BKXMTRQP"},
       {"https://play.example.org:8443/games/#OLDCODE1", "https://play.example.org:8443/#BKXMTRQP"},
       {"http://[::1]:47624", "http://[::1]:47624/#BKXMTRQP"},
+      {"ws://play.example.org:9000/", "http://play.example.org:9000/#BKXMTRQP"},
   };
   for (const Case& c : cases) {
     char link[128];
