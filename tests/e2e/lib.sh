@@ -427,3 +427,27 @@ stop_all() {
   for n in host join; do eval "kill -9 \${${n}_PID:-} 2>/dev/null; kill \${${n}_XVFB:-} 2>/dev/null"; done
   GAME_PID="" XVFB_PID=""
 }
+# expect_host_moves_on_both NAME: a key held on the host's game moves its candy on both
+# screens, on its own (left) board there and on the right board of the joiner's
+# screen, and hardly the joiner's own; the pictures after go to NAME-host.png and
+# NAME-join.png in the build folder.
+expect_host_moves_on_both() {
+  local left=144x312+79+84 right=144x312+417+84
+  use host; screenshot "$E2E_TMP/host-before.png"
+  use join; screenshot "$E2E_TMP/join-before.png"
+  use host
+  hold a 0.4
+  sleep 0.6
+  screenshot "$E2E_TMP/host-after.png"
+  use join; screenshot "$E2E_TMP/join-after.png"
+  cp "$E2E_TMP/host-after.png" "$QUARVEL_BUILD/$1-host.png"
+  cp "$E2E_TMP/join-after.png" "$QUARVEL_BUILD/$1-join.png"
+  local hostOwn joinOther joinOwn
+  hostOwn=$(changed_pixels "$E2E_TMP/host-before.png" "$E2E_TMP/host-after.png" $left)
+  joinOther=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $right)
+  joinOwn=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $left)
+  echo "changed pixels: host's board on its screen $hostOwn, on the joiner's $joinOther; the joiner's own $joinOwn"
+  ((hostOwn > 150)) || fail "the host's candy did not move on the host's screen"
+  ((joinOther > 150)) || fail "the host's candy did not move on the joiner's screen"
+  ((joinOwn * 3 < joinOther)) || fail "the joiner's own board changed as much as the host's"
+}

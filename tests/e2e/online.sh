@@ -35,24 +35,7 @@ press Return
 # Both games now open the round with the difficulty choice, each candy still in
 # its picker for eight seconds: the time to see one move.
 sleep 2.5
-left=144x312+79+84 right=144x312+417+84
-use host; screenshot "$E2E_TMP/host-before.png"
-use join; screenshot "$E2E_TMP/join-before.png"
-use host
-hold a 0.4
-sleep 0.6
-screenshot "$E2E_TMP/host-after.png"
-use join; screenshot "$E2E_TMP/join-after.png"
-cp "$E2E_TMP/host-after.png" "$QUARVEL_BUILD/e2e-online-host.png"
-cp "$E2E_TMP/join-after.png" "$QUARVEL_BUILD/e2e-online-join.png"
-
-hostOwn=$(changed_pixels "$E2E_TMP/host-before.png" "$E2E_TMP/host-after.png" $left)
-joinOther=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $right)
-joinOwn=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $left)
-echo "changed pixels: host's board on its screen $hostOwn, on the joiner's $joinOther; the joiner's own $joinOwn"
-((hostOwn > 150)) || fail "the host's candy did not move on the host's screen"
-((joinOther > 150)) || fail "the host's candy did not move on the joiner's screen"
-((joinOwn * 3 < joinOther)) || fail "the joiner's own board changed as much as the host's"
+expect_host_moves_on_both e2e-online
 
 # A focus change in the middle of the match: the joiner's window gives the keys to
 # another window and takes them back. Its screen is painted again whole, and neither

@@ -53,23 +53,7 @@ press Return
 # Both games open the round with the difficulty choice, each candy in its picker for
 # eight seconds: the time to see one move.
 sleep 3
-left=144x312+79+84 right=144x312+417+84
-use host; screenshot "$E2E_TMP/host-before.png"
-use join; screenshot "$E2E_TMP/join-before.png"
-use host
-hold a 0.4
-sleep 0.6
-screenshot "$E2E_TMP/host-after.png"
-use join; screenshot "$E2E_TMP/join-after.png"
-cp "$E2E_TMP/host-after.png" "$QUARVEL_BUILD/e2e-online-room-host.png"
-cp "$E2E_TMP/join-after.png" "$QUARVEL_BUILD/e2e-online-room-join.png"
-hostOwn=$(changed_pixels "$E2E_TMP/host-before.png" "$E2E_TMP/host-after.png" $left)
-joinOther=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $right)
-joinOwn=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $left)
-echo "changed pixels: maker's board on its screen $hostOwn, on the friend's $joinOther; the friend's own $joinOwn"
-((hostOwn > 150)) || fail "the maker's candy did not move on the maker's screen"
-((joinOther > 150)) || fail "the maker's candy did not move on the friend's screen"
-((joinOwn * 3 < joinOther)) || fail "the friend's own board changed as much as the maker's"
+expect_host_moves_on_both e2e-online-room
 
 # A few seconds of the match through the room, and neither game went out of step.
 sleep 3

@@ -1,5 +1,6 @@
-// What a player types or is given to reach a room of a match server: the server's
-// address, the room's code and the link that carries both.
+// What a player types or is given to reach a room of a match server: the room's code
+// and the link that carries it (the server's address is read with the peer's, in
+// packet_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,53 +8,6 @@
 #include "net/room.h"
 
 namespace {
-
-TEST(Room, ServerAddressesAreReadAsPlayersTypeThem) {
-  struct Case {
-    const char* text;
-    bool ok;
-    const char* host;
-    uint16_t port;
-  } cases[] = {
-      {"play.example.org", true, "play.example.org", kServerDefaultPort},
-      {"play.example.org:5000", true, "play.example.org", 5000},
-      {"10.0.0.7:47624", true, "10.0.0.7", 47624},
-      {"[::1]:6000", true, "::1", 6000},
-      {"[2001:db8::5]", true, "2001:db8::5", kServerDefaultPort},
-      {"http://play.example.org", true, "play.example.org", 80},
-      {"https://play.example.org/", true, "play.example.org", 443},
-      {"https://play.example.org:8443/#BKXMTRQP", true, "play.example.org", 8443},
-      {"http://[::1]:47624/", true, "::1", 47624},
-      {"ws://play.example.org", true, "play.example.org", 80},
-      {"ws://127.0.0.1:47624/", true, "127.0.0.1", 47624},
-      {"", false, "", 0},
-      {"http://", false, "", 0},
-      {"ftp://play.example.org", false, "", 0},
-      {"play.example.org/path", false, "", 0},  // a path belongs to a link
-      {"host:0", false, "", 0},
-      {"host:65536", false, "", 0},
-      {"host:", false, "", 0},
-      {"host:12ab", false, "", 0},
-      {"2001:db8::5", false, "", 0},  // an IPv6 address takes its brackets
-      {"[::1", false, "", 0},
-      {"a b", false, "", 0},
-      {"user@host", false, "", 0},
-  };
-  for (const Case& c : cases) {
-    char host[64] = "";
-    uint16_t port = 0;
-    EXPECT_EQ(ParseServerAddress(c.text, host, sizeof host, &port), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_STREQ(host, c.host) << c.text;
-      EXPECT_EQ(port, c.port) << c.text;
-    }
-  }
-  // A host longer than the room for it is refused, not cut.
-  char tiny[4];
-  uint16_t port = 0;
-  EXPECT_FALSE(ParseServerAddress("abcd:1", tiny, sizeof tiny, &port));
-  EXPECT_TRUE(ParseServerAddress("abc:1", tiny, sizeof tiny, &port));
-}
 
 TEST(Room, CodesAreReadInEitherCaseAndInGroups) {
   struct Case {
