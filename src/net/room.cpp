@@ -100,17 +100,8 @@ static bool ReadHostAndPort(const char* text, size_t length, char* host, size_t 
     const unsigned char u = static_cast<unsigned char>(*c);
     if (u <= ' ' || u > '~' || u == '/' || u == '[' || u == ']' || u == '#' || u == '?' || u == '@') return false;
   }
-  if (rest < end) {
-    if (*rest != ':' || rest + 1 == end) return false;
-    unsigned long value = 0;
-    for (const char* c = rest + 1; c < end; c++) {
-      if (*c < '0' || *c > '9') return false;
-      value = value * 10 + static_cast<unsigned long>(*c - '0');
-      if (value > 65535) return false;
-    }
-    if (value == 0) return false;
-    *port = static_cast<uint16_t>(value);
-  }
+  if (rest < end && (*rest != ':' || !ReadPortNumber(rest + 1, static_cast<size_t>(end - rest - 1), port)))
+    return false;
   std::memcpy(host, hostStart, hostLength);
   host[hostLength] = '\0';
   return true;

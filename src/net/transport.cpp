@@ -350,6 +350,19 @@ void FindLocalAddress(char* out, size_t size) {
   freeifaddrs(list);
 }
 
+bool ReadPortNumber(const char* text, size_t length, uint16_t* port) {
+  if (length == 0) return false;
+  unsigned long value = 0;
+  for (size_t i = 0; i < length; i++) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+    if (value > 65535) return false;
+  }
+  if (value == 0) return false;
+  *port = static_cast<uint16_t>(value);
+  return true;
+}
+
 bool ParsePeerAddress(const char* text, char* hostOut, size_t hostSize, uint16_t* port) {
   if (!text || hostSize == 0) return false;
   *port = kNetDefaultPort;
@@ -366,17 +379,7 @@ bool ParsePeerAddress(const char* text, char* hostOut, size_t hostSize, uint16_t
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c <= ' ' || c > '~') return false;
   }
-  if (portText) {
-    if (*portText == '\0') return false;
-    unsigned long value = 0;
-    for (const char* c = portText; *c; c++) {
-      if (*c < '0' || *c > '9') return false;
-      value = value * 10 + static_cast<unsigned long>(*c - '0');
-      if (value > 65535) return false;
-    }
-    if (value == 0) return false;
-    *port = static_cast<uint16_t>(value);
-  }
+  if (portText && !ReadPortNumber(portText, std::strlen(portText), port)) return false;
   std::memcpy(hostOut, text, hostLength);
   hostOut[hostLength] = '\0';
   return true;

@@ -64,6 +64,8 @@ uint32_t TransportRoundTrip();  // ENet's mean round trip to the chosen peer, in
 // is not loopback), or "127.0.0.1".
 void FindLocalAddress(char* out, size_t size);
 
+// Reads `length` characters as a port, 1..65535 in decimal digits alone.
+bool ReadPortNumber(const char* text, size_t length, uint16_t* port);
 // Parses "host" or "host:port" (the default port when none is given); false for an
 // empty or unprintable host or a port outside 1..65535.
 bool ParsePeerAddress(const char* text, char* host, size_t hostSize, uint16_t* port);
