@@ -644,10 +644,7 @@ int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address,
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--server") == 0) {
-      char host[128];
-      uint16_t p = 0;
-      if (i + 1 >= argc || !ParseServerAddress(argv[i + 1], host, sizeof host, &p) ||
-          std::strlen(argv[i + 1]) >= sizeof onlineServer) {
+      if (i + 1 >= argc || !IsServerAddress(argv[i + 1])) {
         std::fprintf(stderr, "quarvel: --server takes HOST[:PORT] or a link such as http://HOST:PORT/, not \"%.200s\"\n",
                      i + 1 < argc ? argv[i + 1] : "");
         return -1;

@@ -199,7 +199,9 @@ case "$kind" in
         ;;
       left)
         room "--rounds 99 --die-at 600 --player 3" "--rounds 99 --player 4"
-        grep -q "menu next, outcome 1: The connection to the other player was lost" join.out ||
+        # Lost either way: nothing more came, or (when a ping got through after the
+        # last keys) the keys stopped coming.
+        grep -Eq "menu next, outcome 1: The (connection to the other player was lost|other player's keys stopped coming)" join.out ||
           fail "the joiner did not report the lost connection and go back to the menu"
         echo "host killed: $(tail -n1 join.out)"
         ;;
