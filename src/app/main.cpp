@@ -346,11 +346,13 @@ void RunMainLoop() {
 
 int QuarvelMain(int argc, char* argv[]) {
   InstallHooks();
-  // --host and --join start an online match; every other option is answered here.
+  // --host and --join start an online match, --server names the match server; every
+  // other option is answered here.
   uint16_t port = 0;
   char address[256];
   int online = 0;
-  if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0)) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0 ||
+                    std::strcmp(argv[1], "--server") == 0)) {
     online = ReadOnlineCommandLine(argc, argv, &port, address, sizeof address);
     if (online < 0) return 2;
   } else {

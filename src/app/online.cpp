@@ -35,6 +35,7 @@
 #include "foundation/run.h"
 #include "foundation/version.h"
 #include "net/lockstep.h"
+#include "net/room.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "show/nextwindow.h"
@@ -56,6 +57,8 @@ uint64_t onlineFramesPlayed = 0;
 uint8_t (*onlineInputHook)(uint32_t tick) = nullptr;
 void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
 void (*onlineListeningHook)(uint16_t port) = nullptr;
+void (*onlineRoomHook)(const char* code) = nullptr;
+char onlineServer[256] = "localhost:47624";  // where ./play --server runs one
 
 static constexpr uint32_t kWaitingNoticeMs = 500;
 static constexpr int kTicksPerTurnLimit = 30;  // catching up, a turn plays at most this many
@@ -235,6 +238,7 @@ static void BeginOnlineMatch() {
 // Back to the local game's ways, the connection closed; the start menu comes next.
 static void FinishOnlineMatch() {
   EndNetGame();
+  CloseRoom();
   onlineMatch = false;
   gameClockHook = nullptr;
   pieceSeedHook = localPieceSeedHook;
@@ -406,14 +410,25 @@ void RunOnlineTurn() {
 
 // ---- Hosting and joining -----------------------------------------------------------
 
+// The wait's own work on each pass, besides the session's: fills the panel's lines
+// and says whether to wait on; false ends the wait with `failure` shown.
+using WaitProgress = bool (*)(const char** lines, int* count, const char** failure);
+
 // Waits, the panel on screen, until the match begins, the session ends or the
 // player gives up with Escape.
-static bool WaitForMatch(const char* title, const char* const* lines, int count) {
-  ShowOnlinePanel(title, lines, count, 1, false, nullptr, nullptr);
+static bool WaitForMatch(const char* title, const char* const* given, int count, WaitProgress progress = nullptr) {
+  constexpr int kMostLines = 8;
+  const char* lines[kMostLines] = {};
+  if (count > kMostLines) count = kMostLines;
+  for (int i = 0; i < count; i++) lines[i] = given[i];
+  const char* failure = nullptr;
+  if (progress && !progress(lines, &count, &failure)) count = 0;
+  if (count) ShowOnlinePanel(title, lines, count, 1, false, nullptr, nullptr);
   if (!onlineQuickEnd) QuickFadeIn(nullptr);
   unsigned int shownTick = MTickCount();
-  while (!finished) {
+  while (!finished && !failure) {
     ServiceNetGame(NetNow());
+    if (progress && !progress(lines, &count, &failure)) break;
     // The box's colours turn while the panel waits.
     if (netStage != kNetPlaying && netStage != kNetOver && MTickCount() - shownTick >= 2) {
       ShowOnlinePanel(title, lines, count, 1, false, nullptr, nullptr);
@@ -428,13 +443,19 @@ static bool WaitForMatch(const char* title, const char* const* lines, int count)
       noticeShown = nullptr;
       ShowOnlineMessage(netMessage);
       EndNetGame();
+      CloseRoom();
       return false;
     }
     if (!onlineQuickEnd && EscapeIsHeld()) break;
     SDLU_Yield();
     usleep(1000);
   }
+  if (failure) {
+    noticeShown = nullptr;
+    ShowOnlineMessage(failure);
+  }
   EndNetGame();
+  CloseRoom();
   WaitForRelease();
   return false;
 }
@@ -484,6 +505,136 @@ bool JoinOnlineGame(const char* text) {
   return WaitForMatch("Join a game", lines, 3);
 }
 
+// ---- A room of the match server ---------------------------------------------------
+
+// The player's choice of server is kept in its own small file of the configuration
+// folder, "server: ADDRESS"; --server names one for this run alone.
+static bool serverKnown = false;  // read from the file, or given on the command line
+
+static bool IsServerAddress(const char* address) {
+  char host[128];
+  uint16_t port = 0;
+  return ParseServerAddress(address, host, sizeof host, &port) && std::strlen(address) < sizeof onlineServer;
+}
+
+void KnowOnlineServer() {
+  if (serverKnown) return;
+  serverKnown = true;
+  FileBytes file;
+  if (ReadBoundedFile(PreferenceData("Online", 0, ".ini"), 4096, &file) != kFileRead) return;
+  const std::string text(file.bytes.begin(), file.bytes.end());
+  const size_t at = text.rfind("server: ");
+  if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return;
+  const std::string address = text.substr(at + 8, text.find('\n', at) - (at + 8));
+  // A file that holds anything else leaves the default as it is.
+  if (IsServerAddress(address.c_str())) std::snprintf(onlineServer, sizeof onlineServer, "%s", address.c_str());
+}
+
+bool SetOnlineServer(const char* address) {
+  if (!IsServerAddress(address)) {
+    ShowOnlineMessage("That address cannot be read: type it as host, host:port or a link.");
+    return false;
+  }
+  std::snprintf(onlineServer, sizeof onlineServer, "%s", address);
+  serverKnown = true;
+  std::string why;
+  const char* path = PreferenceData("Online", 0, ".ini");
+  if (!ReplaceFile(path, std::string("server: ") + onlineServer + "\n", &why))
+    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
+  return true;
+}
+
+static char roomShown[16];   // the code in two groups
+static char roomLink[320];
+static bool roomToldOf = false;
+
+// The maker's wait: for the code, then for the other player; the session listens
+// on the loopback, where the room brings the other game's datagrams.
+static bool MakerProgress(const char** lines, int* count, const char** failure) {
+  if (roomStage == kRoomClosed) {
+    *failure = roomMessage;
+    return false;
+  }
+  if (roomStage == kRoomAsking) {
+    lines[0] = "Asking the match server";
+    lines[1] = onlineServer;
+    lines[2] = "for a room...";
+    lines[3] = "Escape gives up.";
+    *count = 4;
+    return true;
+  }
+  if (!roomToldOf) {
+    roomToldOf = true;
+    ShowableRoomCode(roomCode, roomShown, sizeof roomShown);
+    RoomLink(onlineServer, roomCode, roomLink, sizeof roomLink);
+    if (onlineRoomHook) onlineRoomHook(roomCode);
+  }
+  lines[0] = "Give the other player this code:";
+  lines[1] = roomShown;
+  lines[2] = "or this link:";
+  lines[3] = roomLink;
+  lines[4] = "Waiting for the other player...";
+  lines[5] = "Escape gives up.";
+  *count = 6;
+  return true;
+}
+
+// The joiner's wait: for the room to pair it with its maker, and then the session,
+// which connects through the room's loopback port.
+static bool JoinerProgress(const char** lines, int* count, const char** failure) {
+  if (netStage == kNetOff) ServiceRoom();  // the session services it once it runs
+  if (roomStage == kRoomClosed) {
+    *failure = roomMessage;
+    return false;
+  }
+  if (roomStage == kRoomPaired && netStage == kNetOff) {
+    if (!JoinNetGame("127.0.0.1", RoomPort(), kQuarvelVersion, NetNow())) {
+      *failure = netMessage;
+      return false;
+    }
+    CarryRoomFor(TransportPort());
+  }
+  lines[0] = "Joining the room";
+  lines[1] = roomShown;
+  lines[2] = "on the match server";
+  lines[3] = onlineServer;
+  lines[4] = "Escape gives up.";
+  *count = 5;
+  return true;
+}
+
+bool MakeOnlineRoom() {
+  KnowOnlineServer();
+  if (!OpenRoom(onlineServer, nullptr)) {
+    ShowOnlineMessage(roomMessage);
+    return false;
+  }
+  if (!HostNetGame(0, MatchSeed(), kQuarvelVersion, NetNow(), true)) {
+    ShowOnlineMessage(netMessage);
+    EndNetGame();
+    CloseRoom();
+    return false;
+  }
+  CarryRoomFor(ListeningPort());
+  roomToldOf = false;
+  return WaitForMatch("Play online", nullptr, 0, MakerProgress);
+}
+
+bool JoinOnlineRoom(const char* code) {
+  char read[kRoomCodeLength + 1];
+  if (!ReadRoomCode(code, read)) {
+    ShowOnlineMessage("That is not a room's code: a code is eight letters, such as BKXM TRQP.");
+    return false;
+  }
+  KnowOnlineServer();
+  if (!OpenRoom(onlineServer, read)) {
+    ShowOnlineMessage(roomMessage);
+    return false;
+  }
+  ShowableRoomCode(read, roomShown, sizeof roomShown);
+  return WaitForMatch("Play online", nullptr, 0, JoinerProgress);
+}
+
 // ---- Command line ------------------------------------------------------------------
 
 int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address, int addressSize) {
@@ -492,7 +643,16 @@ int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address,
   int mode = 0;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--host") == 0 && mode == 0) {
+    if (std::strcmp(arg, "--server") == 0) {
+      if (i + 1 >= argc || !IsServerAddress(argv[i + 1])) {
+        std::fprintf(stderr, "quarvel: --server takes HOST[:PORT] or a link such as http://HOST:PORT/, not \"%.200s\"\n",
+                     i + 1 < argc ? argv[i + 1] : "");
+        return -1;
+      }
+      std::snprintf(onlineServer, sizeof onlineServer, "%s", argv[i + 1]);
+      serverKnown = true;
+      i++;
+    } else if (std::strcmp(arg, "--host") == 0 && mode == 0) {
       mode = 1;
       if (i + 1 < argc && argv[i + 1][0] != '-') {
         char* end = nullptr;
@@ -521,7 +681,7 @@ int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address,
       mode = 2;
       i++;
     } else {
-      std::fprintf(stderr, "quarvel: unknown argument \"%.200s\"\nUsage: quarvel [--version | --help | --host [PORT] | --join HOST[:PORT]]\n", arg);
+      std::fprintf(stderr, "quarvel: unknown argument \"%.200s\"\nUsage: quarvel [--version | --help | --host [PORT] | --join HOST[:PORT]] [--server URL]\n", arg);
       return -1;
     }
   }

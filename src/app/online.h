@@ -14,6 +14,8 @@ extern uint8_t (*onlineInputHook)(uint32_t tick);
 extern void (*onlineTickHook)(uint32_t tick, uint64_t digest);
 // Told the port a host listens on once it is open (tests host on one the system picks).
 extern void (*onlineListeningHook)(uint16_t port);
+// Told the code of a room made on the match server once it is known (tests join it).
+extern void (*onlineRoomHook)(const char* code);
 // Set before the match ends and its message shows (tests skip the wait with it).
 extern bool onlineQuickEnd;
 extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches
@@ -23,6 +25,20 @@ extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches
 bool HostOnlineGame(uint16_t port);
 // Joins the game at host:port ("host" or "host:port"). True when the match has begun.
 bool JoinOnlineGame(const char* address);
+// The match server of "Play online", as the player gave it ("host:port" or a link):
+// the one --server names for this run, else the player's choice kept in the
+// configuration folder (Online.ini), else the one ./play --server runs here.
+extern char onlineServer[256];
+// Reads the player's kept choice, once, unless --server named one.
+void KnowOnlineServer();
+// Takes a new address of the match server and keeps it as the player's choice;
+// false (and says why) when it cannot be read.
+bool SetOnlineServer(const char* address);
+// Makes a room on the match server: shows its code and its link and waits for the
+// other player (Escape gives up). True when the match has begun.
+bool MakeOnlineRoom();
+// Joins the room of `code` on the match server. True when the match has begun.
+bool JoinOnlineRoom(const char* code);
 // The loop's turn during a match: the network, the pause path and the ticks due.
 void RunOnlineTurn();
 // Ends the match from this side (the other player is told) and goes back to the menu.
@@ -41,6 +57,7 @@ constexpr int kNoticeLines = 8, kNoticeLineLength = 160;
 int BreakNoticeIntoLines(const char* text, char lines[][kNoticeLineLength]);
 int NoticeLineWidth();
 
-// Reads --host [PORT] and --join HOST[:PORT]; returns 1 to host, 2 to join, 0 for
-// neither, -1 for a malformed command line (with a message on standard error).
+// Reads --host [PORT], --join HOST[:PORT] and --server URL (the match server of "Play
+// online"); returns 1 to host, 2 to join, 0 for neither, -1 for a malformed command
+// line (with a message on standard error).
 int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address, int addressSize);

@@ -55,9 +55,8 @@ void ShowOnlinePanel(const char* title, const char* const* lines, int count, int
   SDL_FreeSurface(work);
 }
 
-// The address of the game to join, typed in; false when the player went back.
-static bool TypeAddress(char* address, size_t size) {
-  static char typed[64] = "";
+// A line typed in, `typed` holding what was typed before; false when the player went back.
+static bool TypeLine(const char* title, const char* first, const char* second, char* typed, size_t size) {
   SDLU_StartWatchingTyping();
   bool done = false, ok = false;
   unsigned int lastDrawn = 0;
@@ -72,7 +71,7 @@ static bool TypeAddress(char* address, size_t size) {
         if (length > 0) done = ok = true;
       } else if (key == SDLK_BACKSPACE) {
         if (length > 0) typed[length - 1] = '\0';
-      } else if (c > ' ' && c <= '~' && length + 1 < sizeof typed) {
+      } else if (c > ' ' && c <= '~' && length + 1 < size) {
         typed[length] = c;
         typed[length + 1] = '\0';
       }
@@ -80,33 +79,34 @@ static bool TypeAddress(char* address, size_t size) {
     }
     // Drawn every other tick, as the box's colours turn; the caret blinks.
     if (lastDrawn == 0 || MTickCount() - lastDrawn >= 2) {
-      char field[80];
+      char field[300];
       const bool caret = (MTickCount() / 20) % 2 == 0;
       std::snprintf(field, sizeof field, "%s%s", typed, caret ? "_" : " ");
-      const char* lines[] = {"Type the other player's address", "as host:port, then press Return.", field,
-                             "Escape goes back."};
-      ShowOnlinePanel("Join a game", lines, 4, 2, false, nullptr, nullptr);
+      const char* lines[] = {first, second, field, "Escape goes back."};
+      ShowOnlinePanel(title, lines, 4, 2, false, nullptr, nullptr);
       lastDrawn = MTickCount() ? MTickCount() : 1;
     }
     SDLU_Yield();
   }
   SDLU_StopWatchingTyping();
   WaitForRelease();
-  if (ok) std::snprintf(address, size, "%s", typed);
   return ok;
 }
 
-int ChooseTwoPlayerGame() {
-  const char* lines[] = {"Same keyboard", "Host a game", "Join a game", "Back"};
-  constexpr int kChoices = 4, kBack = 3;
-  MRect rects[kChoices] = {};
+// One of a panel's lines chosen with the pointer, the keys (or a pad's d-pad, typed
+// as arrows) or its number; -1 when the player went back (Escape or the last line).
+static int ChooseFromPanel(const char* title, const char* const* lines, int count) {
+  constexpr int kMost = 8;
+  if (count > kMost) count = kMost;
+  const int back = count - 1;
+  MRect rects[kMost] = {};
   WaitForRelease();
   SDLU_StartWatchingTyping();
   int choice = -2;
   bool wasDown = true;
   MPoint shownAt = {-1, -1};
   // The item lit: the one under the pointer when it last moved, or where the keys
-  // (and a pad's d-pad, typed as arrows) moved the focus since.
+  // moved the focus since.
   int focus = -1, shownFocus = -2;
   unsigned int shownTick = 0;
   while (choice == -2 && !finished) {
@@ -114,19 +114,18 @@ int ChooseTwoPlayerGame() {
     SDLU_GetMouse(&mouse);
     const bool moved = mouse.h != shownAt.h || mouse.v != shownAt.v;
     int under = -1;
-    for (int i = 0; i < kChoices; i++)
+    for (int i = 0; i < count; i++)
       if (MPointInMRect(mouse, &rects[i])) under = i;
     if (moved && shownAt.h >= 0) focus = under;
     // Drawn again when the pointer or the focus moved, and every other tick as the
     // box's colours turn.
     if (moved || focus != shownFocus || MTickCount() - shownTick >= 2) {
-      ShowOnlinePanel("2 Players", lines, kChoices, focus, true, "Arrows and Return choose, Escape goes back",
-                      rects);
+      ShowOnlinePanel(title, lines, count, focus, true, "Arrows and Return choose, Escape goes back", rects);
       shownAt = mouse;
       shownFocus = focus;
       shownTick = MTickCount();
     }
-    // The start menu faded out on its way here: the panel fades in once drawn.
+    // The screen before faded out on its way here: the panel fades in once drawn.
     if (SDLU_GetBrightness() < 1.0f) QuickFadeIn(nullptr);
     const bool down = SDLU_Button();
     if (down && !wasDown && under >= 0) choice = under;
@@ -135,18 +134,52 @@ int ChooseTwoPlayerGame() {
     SDLKey key;
     while (SDLU_CheckTyping(&c, &key)) {
       if (key == SDLK_ESCAPE) choice = -1;
-      else if (c >= '1' && c <= '3') choice = c - '1';
-      else if (MoveDialogFocus(kChoices, 1, key, &focus)) choice = focus;
+      else if (c >= '1' && c < '1' + back) choice = c - '1';
+      else if (MoveDialogFocus(count, 1, key, &focus)) choice = focus;
     }
-    if (choice == kBack) choice = -1;
+    if (choice == back) choice = -1;
     SDLU_Yield();
   }
   SDLU_StopWatchingTyping();
   WaitForRelease();
-  if (finished || choice == -1) return -1;
+  return finished ? -1 : choice;
+}
+
+// "Play online": a room of the match server made or joined by its code, and the
+// server's address, which the player may change. Returns as ChooseTwoPlayerGame.
+static int PlayOnline() {
+  static char code[32] = "";
+  KnowOnlineServer();
+  while (!finished) {
+    char serverLine[300];
+    std::snprintf(serverLine, sizeof serverLine, "Server: %s", onlineServer);
+    const char* lines[] = {"Make a room", "Enter a code", serverLine, "Back"};
+    const int choice = ChooseFromPanel("Play online", lines, 4);
+    if (choice < 0) return -1;
+    if (choice == 0) return MakeOnlineRoom() ? 1 : -1;
+    if (choice == 1) {
+      if (!TypeLine("Enter a code", "Type the code of the room,", "then press Return.", code, sizeof code)) continue;
+      return JoinOnlineRoom(code) ? 1 : -1;
+    }
+    char typed[sizeof onlineServer];
+    std::snprintf(typed, sizeof typed, "%s", onlineServer);
+    if (TypeLine("Match server", "Type the match server's address", "as host:port or a link, then Return.", typed,
+                 sizeof typed))
+      SetOnlineServer(typed);
+  }
+  return -1;
+}
+
+int ChooseTwoPlayerGame() {
+  static char address[64] = "";
+  const char* lines[] = {"Same keyboard", "Host a game", "Join a game", "Play online", "Back"};
+  const int choice = ChooseFromPanel("2 Players", lines, 5);
+  if (choice < 0) return -1;
   if (choice == 0) return 0;
   if (choice == 1) return HostOnlineGame(kNetDefaultPort) ? 1 : -1;
-  char address[80];
-  if (!TypeAddress(address, sizeof address)) return -1;
+  if (choice == 3) return PlayOnline();
+  if (!TypeLine("Join a game", "Type the other player's address", "as host:port, then press Return.", address,
+                sizeof address))
+    return -1;
   return JoinOnlineGame(address) ? 1 : -1;
 }

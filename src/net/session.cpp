@@ -119,11 +119,11 @@ static void Begin(const char* version, uint32_t nowMs) {
   lastHeard = lastSent = now = nowMs;
 }
 
-bool HostNetGame(uint16_t port, uint32_t seed, const char* version, uint32_t nowMs) {
+bool HostNetGame(uint16_t port, uint32_t seed, const char* version, uint32_t nowMs, bool loopbackOnly) {
   Begin(version, nowMs);
   netIsHost = true;
   netSeed = seed;
-  if (!ListenForPeer(port)) {
+  if (!ListenForPeer(port, loopbackOnly)) {
     netStage = kNetOver;
     netOutcome = kNetCannotListen;
     std::snprintf(netMessage, sizeof netMessage, "Port %u could not be opened: is another game using it?", port);

@@ -53,9 +53,10 @@ extern int netDelayFloor;      // the host's least input delay (kNetDefaultDelay
 extern char netMessage[200];   // what to tell the player when the match is over
 extern uint32_t netOutOfStepTick;  // the tick whose digests differed
 
-// Starts hosting (listening on `port`) or joining host:port; `version` is this
-// game's. False, with netOutcome and netMessage set, when it cannot start.
-bool HostNetGame(uint16_t port, uint32_t seed, const char* version, uint32_t nowMs);
+// Starts hosting (listening on `port`, on the loopback alone for a match server's
+// room) or joining host:port; `version` is this game's. False, with netOutcome and
+// netMessage set, when it cannot start.
+bool HostNetGame(uint16_t port, uint32_t seed, const char* version, uint32_t nowMs, bool loopbackOnly = false);
 bool JoinNetGame(const char* host, uint16_t port, const char* version, uint32_t nowMs);
 // Handles everything that arrived and keeps the connection alive; call often.
 void ServiceNetGame(uint32_t nowMs);

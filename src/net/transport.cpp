@@ -15,6 +15,7 @@ static ENetHost* host = nullptr;
 static int chosen = -1;  // the slot of the match's peer, -1 while there is none
 static bool enetStarted = false;
 static uint16_t boundPort = 0;  // the port listened on, as the system gave it
+bool (*transportPumpHook)() = nullptr;
 // Channel 0 carries the match in order; channel 1 what may be lost, unsequenced, so
 // that it still gets through while a lost packet holds channel 0 up.
 constexpr size_t kChannels = 2;
@@ -72,6 +73,7 @@ static bool StartENet() {
 static void LimitHost() {
   host->maximumPacketSize = kNetReceiveLimit;
   host->maximumWaitingData = 64 * 1024;
+  host->mtu = kNetLargestDatagram;
   host->intercept = shimLoss ? LoseSome : nullptr;
   heldFirst = heldCount = 0;
   lastDue = 0;
@@ -86,11 +88,11 @@ static ENetPeer* SlotPeer(int slot) {
 
 static ENetPeer* ChosenPeer() { return SlotPeer(chosen); }
 
-bool ListenForPeer(uint16_t port) {
+bool ListenForPeer(uint16_t port, bool loopbackOnly) {
   CloseTransport();
   if (!StartENet()) return false;
   ENetAddress address;
-  address.host = ENET_HOST_ANY;
+  address.host = loopbackOnly ? htonl(INADDR_LOOPBACK) : ENET_HOST_ANY;
   address.port = port;
   host = enet_host_create(&address, kNetSlots, kChannels, 0, 0);
   if (!host) return false;
@@ -101,6 +103,11 @@ bool ListenForPeer(uint16_t port) {
 }
 
 uint16_t ListeningPort() { return host ? boundPort : 0; }
+
+uint16_t TransportPort() {
+  ENetAddress bound;
+  return host && enet_socket_get_address(host->socket, &bound) == 0 ? bound.port : 0;
+}
 
 // The game's own watchdog (10 s without any packet, keep-alives included) says when
 // the other side is gone. ENet's give-up comes long after: over a lossy link a packet
@@ -114,7 +121,12 @@ bool ConnectToPeer(const char* name, uint16_t port) {
   ENetAddress address;
   if (enet_address_set_host(&address, name) != 0) return false;
   address.port = port;
-  host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+  // Bound at once, to a port the system picks, so that the port is known before the
+  // first datagram goes (a match server's room takes datagrams from it alone).
+  ENetAddress own;
+  own.host = ENET_HOST_ANY;
+  own.port = 0;
+  host = enet_host_create(&own, 1, kChannels, 0, 0);
   if (!host) return false;
   LimitHost();
   ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
@@ -232,10 +244,20 @@ bool PollTransport(uint32_t nowMs, NetEvent* event) {
   event->size = 0;
   event->slot = -1;
   if (!host) return false;
+  // The way through a match server's room is gone: so is every connection over it.
+  if (transportPumpHook && !transportPumpHook()) {
+    for (int i = 0; i < kNetSlots; i++) {
+      if (!slotLive[i]) continue;
+      slotLive[i] = false;
+      Hold(kNetDisconnected, i, nowMs, nullptr, 0);
+    }
+    chosen = -1;
+  }
   ENetEvent e;
   // Take everything that arrived; it waits in the shim's queue.
   while (enet_host_service(host, &e, 0) > 0) Intake(e, nowMs);
   BoundRetries();
+  if (transportPumpHook) transportPumpHook();  // what ENet answered goes on at once
   // A connection being dropped that will not take its last packets goes at once.
   for (int i = 0; i < kNetSlots; i++) {
     if (slotLeaving[i] && static_cast<int32_t>(nowMs - slotLeaveBy[i]) >= 0) {
@@ -265,6 +287,7 @@ static bool SendOn(ENetPeer* peer, const uint8_t* data, size_t size, bool reliab
     return false;
   }
   enet_host_flush(host);
+  if (transportPumpHook) transportPumpHook();  // on its way through a room at once
   return true;
 }
 
@@ -282,6 +305,7 @@ void FlushTransport(uint32_t ms) {
   // Serviced in short steps so that acknowledgements of what we sent come in; what
   // arrives meanwhile waits in the queue.
   for (uint32_t waited = 0; waited < ms && ChosenPeer(); waited += 10) {
+    if (transportPumpHook && !transportPumpHook()) break;
     if (enet_host_service(host, &e, 10) > 0) Intake(e, lastDue);
     BoundRetries();
     ENetPeer* peer = ChosenPeer();
@@ -326,6 +350,19 @@ void FindLocalAddress(char* out, size_t size) {
   freeifaddrs(list);
 }
 
+bool ReadPortNumber(const char* text, size_t length, uint16_t* port) {
+  if (length == 0) return false;
+  unsigned long value = 0;
+  for (size_t i = 0; i < length; i++) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+    if (value > 65535) return false;
+  }
+  if (value == 0) return false;
+  *port = static_cast<uint16_t>(value);
+  return true;
+}
+
 bool ParsePeerAddress(const char* text, char* hostOut, size_t hostSize, uint16_t* port) {
   if (!text || hostSize == 0) return false;
   *port = kNetDefaultPort;
@@ -342,17 +379,7 @@ bool ParsePeerAddress(const char* text, char* hostOut, size_t hostSize, uint16_t
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c <= ' ' || c > '~') return false;
   }
-  if (portText) {
-    if (*portText == '\0') return false;
-    unsigned long value = 0;
-    for (const char* c = portText; *c; c++) {
-      if (*c < '0' || *c > '9') return false;
-      value = value * 10 + static_cast<unsigned long>(*c - '0');
-      if (value > 65535) return false;
-    }
-    if (value == 0) return false;
-    *port = static_cast<uint16_t>(value);
-  }
+  if (portText && !ReadPortNumber(portText, std::strlen(portText), port)) return false;
   std::memcpy(hostOut, text, hostLength);
   hostOut[hostLength] = '\0';
   return true;

@@ -22,11 +22,22 @@ struct NetEvent {
   size_t size = 0;
 };
 
-// Starts listening on every address at `port` (0: one the system picks); false when
+// Starts listening on every address at `port` (0: one the system picks), or on the
+// loopback alone (a match server's room brings the other game there); false when
 // the port cannot be had.
-bool ListenForPeer(uint16_t port);
+bool ListenForPeer(uint16_t port, bool loopbackOnly = false);
 // The port listened on, 0 when not listening.
 uint16_t ListeningPort();
+// The port of this game's own socket, listening or not; 0 when there is none.
+uint16_t TransportPort();
+
+// Where the match's datagrams go another way than straight to the other game (a
+// match server's room): called on every poll, before ENet is serviced, to move
+// them; false once that way is gone, and the match's peer is then lost.
+extern bool (*transportPumpHook)();
+// ENet's datagrams stay this small, so that each fits in one message of a match
+// server (which passes on at most 1,024 bytes).
+constexpr uint32_t kNetLargestDatagram = 1000;
 // Starts connecting to host:port; false when the name does not resolve.
 bool ConnectToPeer(const char* host, uint16_t port);
 // One event of any slot, without waiting, in order of arrival. Received packets are
@@ -53,6 +64,8 @@ uint32_t TransportRoundTrip();  // ENet's mean round trip to the chosen peer, in
 // is not loopback), or "127.0.0.1".
 void FindLocalAddress(char* out, size_t size);
 
+// Reads `length` characters as a port, 1..65535 in decimal digits alone.
+bool ReadPortNumber(const char* text, size_t length, uint16_t* port);
 // Parses "host" or "host:port" (the default port when none is given); false for an
 // empty or unprintable host or a port outside 1..65535.
 bool ParsePeerAddress(const char* text, char* host, size_t hostSize, uint16_t* port);

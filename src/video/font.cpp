@@ -24,7 +24,7 @@ VuzodovuRove s_font[kFontCount];
 
 // Character lists in picture order.
 const unsigned char kFontChars[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-\xC1\xAA\xA3\xA2\xB0 ";
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-/#\xC1\xAA\xA3\xA2\xB0 ";
 const unsigned char kHiScoreChars[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*().,/-=_+<>?|'\":; ";
 const unsigned char kContinueChars[] = "0123456789";

@@ -22,10 +22,10 @@ gold() {
   convert "$1" -crop "400x32+120+$((202 + 34 * $2))" +repage -fuzz 7% -fill white -opaque "rgb(248,232,96)" \
     -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:
 }
-# lit_row IMAGE: the one row of the four that is lit, or -1.
+# lit_row IMAGE: the one row of the five that is lit, or -1.
 lit_row() {
   local row found=-1
-  for row in 0 1 2 3; do
+  for row in 0 1 2 3 4; do
     (($(gold "$1" $row) > 150)) && { ((found == -1)) || { echo -2; return; }; found=$row; }
   done
   echo $found
@@ -46,15 +46,15 @@ screenshot "$E2E_TMP/none.png"
 cp "$E2E_TMP/none.png" "$QUARVEL_BUILD/e2e-two-players.png"
 (($(lit_row "$E2E_TMP/none.png") == -1)) || fail "an item was lit before a key was pressed"
 # The note under the items, light on the box: it says how to go on.
-(($(spread "$E2E_TMP/none.png" 300x16+170+344) > 60)) || fail "no note under the choice's items"
-for want in 0 1 2 3; do
+(($(spread "$E2E_TMP/none.png" 300x16+170+378) > 60)) || fail "no note under the choice's items"
+for want in 0 1 2 3 4; do
   press Down
   sleep 0.3
   screenshot "$E2E_TMP/lit$want.png"
   got=$(lit_row "$E2E_TMP/lit$want.png")
   ((got == want)) || fail "after $((want + 1)) presses of Down the lit row is $got, not $want"
 done
-cp "$E2E_TMP/lit3.png" "$QUARVEL_BUILD/e2e-two-players-back.png"
+cp "$E2E_TMP/lit4.png" "$QUARVEL_BUILD/e2e-two-players-back.png"
 press Return
 wait_menu 10
 

@@ -402,3 +402,52 @@ quit_at_farewell() {
   press Escape
   wait_game_exit 10
 }
+
+# ---- Two games of one run (online play) ---------------------------------------------
+
+# start_second NAME [OPTION...]: a game of its own beside the one the run keeps, under
+# its own X server, in its own folder, started with the options given.
+start_second() {
+  local name=$1
+  shift
+  start_xvfb
+  eval "${name}_DISPLAY=\$DISPLAY ${name}_XVFB=\$XVFB_PID"
+  mkdir -p "$E2E_TMP/$name"
+  cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/$name/quarvel"
+  ln -s "$QUARVEL_BUILD/Quarvel-Data" "$E2E_TMP/$name/Quarvel-Data"
+  (cd "$E2E_TMP/$name" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec ./quarvel "$@" >game.out 2>game.err) &
+  eval "${name}_PID=\$!"
+}
+# use NAME: the game and X server the helpers act on.
+use() {
+  eval "export DISPLAY=\$${1}_DISPLAY; GAME_PID=\$${1}_PID; XVFB_PID=\$${1}_XVFB"
+}
+# stop_all: ends the games of start_second "host" and "join" and their X servers.
+stop_all() {
+  for n in host join; do eval "kill -9 \${${n}_PID:-} 2>/dev/null; kill \${${n}_XVFB:-} 2>/dev/null"; done
+  GAME_PID="" XVFB_PID=""
+}
+# expect_host_moves_on_both NAME: a key held on the host's game moves its candy on both
+# screens, on its own (left) board there and on the right board of the joiner's
+# screen, and hardly the joiner's own; the pictures after go to NAME-host.png and
+# NAME-join.png in the build folder.
+expect_host_moves_on_both() {
+  local left=144x312+79+84 right=144x312+417+84
+  use host; screenshot "$E2E_TMP/host-before.png"
+  use join; screenshot "$E2E_TMP/join-before.png"
+  use host
+  hold a 0.4
+  sleep 0.6
+  screenshot "$E2E_TMP/host-after.png"
+  use join; screenshot "$E2E_TMP/join-after.png"
+  cp "$E2E_TMP/host-after.png" "$QUARVEL_BUILD/$1-host.png"
+  cp "$E2E_TMP/join-after.png" "$QUARVEL_BUILD/$1-join.png"
+  local hostOwn joinOther joinOwn
+  hostOwn=$(changed_pixels "$E2E_TMP/host-before.png" "$E2E_TMP/host-after.png" $left)
+  joinOther=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $right)
+  joinOwn=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $left)
+  echo "changed pixels: host's board on its screen $hostOwn, on the joiner's $joinOther; the joiner's own $joinOwn"
+  ((hostOwn > 150)) || fail "the host's candy did not move on the host's screen"
+  ((joinOther > 150)) || fail "the host's candy did not move on the joiner's screen"
+  ((joinOwn * 3 < joinOther)) || fail "the joiner's own board changed as much as the host's"
+}

@@ -6,23 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 port=47623  # the game's default port: the host takes it from the menu
 
-# A second game of our own beside the one lib.sh keeps: its own X server and folder.
-start_second() { # NAME
-  start_xvfb
-  eval "${1}_DISPLAY=\$DISPLAY ${1}_XVFB=\$XVFB_PID"
-  mkdir -p "$E2E_TMP/$1"
-  cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/$1/quarvel"
-  ln -s "$QUARVEL_BUILD/Quarvel-Data" "$E2E_TMP/$1/Quarvel-Data"
-  (cd "$E2E_TMP/$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec ./quarvel >game.out 2>game.err) &
-  eval "${1}_PID=\$!"
-}
-use() { # NAME: the game and X server the helpers act on
-  eval "export DISPLAY=\$${1}_DISPLAY; GAME_PID=\$${1}_PID; XVFB_PID=\$${1}_XVFB"
-}
-stop_all() {
-  for n in host join; do eval "kill -9 \${${n}_PID:-} 2>/dev/null; kill \${${n}_XVFB:-} 2>/dev/null"; done
-  GAME_PID="" XVFB_PID=""
-}
 trap 'stop_all; cleanup' EXIT
 
 start_second host
@@ -52,24 +35,7 @@ press Return
 # Both games now open the round with the difficulty choice, each candy still in
 # its picker for eight seconds: the time to see one move.
 sleep 2.5
-left=144x312+79+84 right=144x312+417+84
-use host; screenshot "$E2E_TMP/host-before.png"
-use join; screenshot "$E2E_TMP/join-before.png"
-use host
-hold a 0.4
-sleep 0.6
-screenshot "$E2E_TMP/host-after.png"
-use join; screenshot "$E2E_TMP/join-after.png"
-cp "$E2E_TMP/host-after.png" "$QUARVEL_BUILD/e2e-online-host.png"
-cp "$E2E_TMP/join-after.png" "$QUARVEL_BUILD/e2e-online-join.png"
-
-hostOwn=$(changed_pixels "$E2E_TMP/host-before.png" "$E2E_TMP/host-after.png" $left)
-joinOther=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $right)
-joinOwn=$(changed_pixels "$E2E_TMP/join-before.png" "$E2E_TMP/join-after.png" $left)
-echo "changed pixels: host's board on its screen $hostOwn, on the joiner's $joinOther; the joiner's own $joinOwn"
-((hostOwn > 150)) || fail "the host's candy did not move on the host's screen"
-((joinOther > 150)) || fail "the host's candy did not move on the joiner's screen"
-((joinOwn * 3 < joinOther)) || fail "the joiner's own board changed as much as the host's"
+expect_host_moves_on_both e2e-online
 
 # A focus change in the middle of the match: the joiner's window gives the keys to
 # another window and takes them back. Its screen is painted again whole, and neither

@@ -325,18 +325,32 @@ void ExpectOwnPageReadable(const OwnPage& page) {
 }
 
 TEST_F(ReadableTest, OwnPanelsOverEveryStage) {
-  static const char* const kChoice[] = {"Same keyboard", "Host a game", "Join a game", "Back"};
+  static const char* const kChoice[] = {"Same keyboard", "Host a game", "Join a game", "Play online", "Back"};
+  static const char* const kOnline[] = {"Make a room", "Enter a code", "Server: quarvel.example.org:47624", "Back"};
+  // The widest code, and a link as long as a server behind a name of its own makes it.
+  static const char* const kRoom[] = {"Give the other player this code:", "WWWW WWWW", "or this link:",
+                                      "https://quarvel.example.org/#WWWWWWWW", "Waiting for the other player...",
+                                      "Escape gives up."};
   static const char* const kHost[] = {"Give the other player this address:", "192.168.100.200:65535",
                                       "Waiting for the other player...", "Escape gives up."};
   static const char* const kJoin[] = {"Type the other player's address", "as host:port, then press Return.",
                                       "WWWWWWWWWWWWWWWWWWWWWWWW_", "Escape goes back."};
   static const char kNote[] = "Arrows and Return choose, Escape goes back";
   const OwnPage pages[] = {
-      {"2 Players", PanelBox(4, kNote),
+      {"2 Players", PanelBox(5, kNote),
        [](SDL_Surface* into, float turn) {
          // Every item lit in turn as the box turns, and none.
+         const int lit = static_cast<int>(turn * 12.0f) % 6 - 1;
+         DrawPanelText(into, "2 Players", kChoice, 5, lit, true, kNote, turn * 1.5f, nullptr);
+       }},
+      {"Play online", PanelBox(4, kNote),
+       [](SDL_Surface* into, float turn) {
          const int lit = static_cast<int>(turn * 10.0f) % 5 - 1;
-         DrawPanelText(into, "2 Players", kChoice, 4, lit, true, kNote, turn * 1.5f, nullptr);
+         DrawPanelText(into, "Play online", kOnline, 4, lit, true, kNote, turn * 1.5f, nullptr);
+       }},
+      {"room made", PanelBox(6, nullptr),
+       [](SDL_Surface* into, float turn) {
+         DrawPanelText(into, "Play online", kRoom, 6, 1, true, nullptr, turn * 1.5f, nullptr);
        }},
       {"hosting", PanelBox(4, nullptr),
        [](SDL_Surface* into, float turn) {

@@ -13,6 +13,18 @@
 #             way, a little jitter and reordering; 1200 ticks flat out, every tick's digest
 #             alike on both sides. With SECONDS, paced by the clock for that long, and a
 #             last line of figures (tests/net/grid.sh makes its table from them)
+#   room SERVER [KIND]
+#             through a match server (the quarvel-server SERVER, started here on the
+#             loopback): the host makes a room, the joiner brings its code and both play
+#             in step. KIND: steps (flat out, 3 rounds; the server's limits raised, as both
+#             games share one address and run as fast as they can), clock (8 s on the real
+#             clock, the server's own limits), nocode (a code with no room behind it is
+#             refused with the server's reason), left (the host is killed mid-match: the
+#             joiner says so and the server closes the room), websocket (both over the
+#             server's WebSocket alone, ws:// links, flat out), fallback (the server's UDP
+#             on another port than its TCP: the maker's datagrams go unanswered and it
+#             goes over the WebSocket, while the joiner reaches the UDP port; one match
+#             across both ways)
 set -uo pipefail
 peer="$(realpath "$1")" kind="$2"
 dir="$(mktemp -d /tmp/quarvel-net-XXXXXX)"
@@ -135,6 +147,75 @@ case "$kind" in
       ticks=$(wc -l <host.ticks)
       echo "figures rtt $rtt loss $loss host $hs $hf $hl $hd join $js $jf $jl $jd digests $digests ticks $ticks"
     fi
+    ;;
+  room)
+    server=${3:?room SERVER [KIND]} how=${4:-steps}
+    options=()
+    [[ $how == steps || $how == websocket || $how == fallback ]] &&
+      options=(--messages-per-second 1000000 --bytes-per-second 100000000)
+    [[ $how == fallback ]] && options+=(--udp-port 0)
+    "$server" --address 127.0.0.1 --port 0 "${options[@]}" >server.out 2>server.err &
+    serverPid=$!
+    for ((i = 0; i < 200; i++)); do
+      grep -q "listening on TCP port" server.out && break
+      sleep 0.05
+    done
+    udp=$(sed -n 's/.* and UDP port \([0-9]*\)$/\1/p' server.out)
+    [[ -n $udp ]] || fail "the server did not say where it listens: $(cat server.out server.err)"
+    tcp=$(sed -n 's/.*listening on TCP port \([0-9]*\) .*/\1/p' server.out)
+    at="127.0.0.1:$udp" makerAt="127.0.0.1:$udp"
+    [[ $how == websocket ]] && at="ws://127.0.0.1:$tcp/" makerAt="ws://127.0.0.1:$tcp/"
+    [[ $how == fallback ]] && makerAt="127.0.0.1:$tcp"
+    # The host makes the room and writes its code; the joiner brings the code.
+    room() { # host-options join-options
+      rm -f host.code
+      "$peer" --server "$makerAt" --make-room host.code --log host $1 >host.out 2>host.err &
+      local host=$!
+      local code
+      code=$(port_in host.code "$host")
+      [[ $code =~ ^[BCDFGHJKLMNPQRSTVWXZ]{8}$ ]] || fail "the host was given no room's code: '$code'"
+      sleep 0.3
+      # Typed as a player might: in small letters, in two groups.
+      "$peer" --server "$at" --join-room "$(tr 'A-Z' 'a-z' <<<"${code:0:4} ${code:4}")" --log join $2 >join.out 2>join.err &
+      local join=$!
+      wait "$join"; joinStatus=$?
+      wait "$host"; hostStatus=$?
+    }
+    case "$how" in
+      steps | websocket | fallback)
+        room "--rounds 3 --player 11" "--rounds 3 --player 29"
+        in_step 3
+        ;;
+      clock)
+        room "--realtime 8 --player 21" "--realtime 8 --player 22"
+        in_step 0 300
+        ;;
+      nocode)
+        "$peer" --server "$at" --join-room BCDFGHJK --log join >join.out 2>join.err
+        joinStatus=$?
+        ((joinStatus != 0)) || fail "a code with no room played"
+        grep -q "No room waits under that code" join.out || fail "the joiner was not told why: $(cat join.out)"
+        echo "no room: $(cat join.out)"
+        ;;
+      left)
+        room "--rounds 99 --die-at 600 --player 3" "--rounds 99 --player 4"
+        # Lost either way: nothing more came, or (when a ping got through after the
+        # last keys) the keys stopped coming.
+        grep -Eq "menu next, outcome 1: The (connection to the other player was lost|other player's keys stopped coming)" join.out ||
+          fail "the joiner did not report the lost connection and go back to the menu"
+        echo "host killed: $(tail -n1 join.out)"
+        ;;
+      *) echo "unknown room kind $how"; exit 2 ;;
+    esac
+    kill -TERM "$serverPid"; wait "$serverPid"
+    case "$how" in
+      nocode) ;;
+      websocket | fallback)
+        grep -q "room [A-Z]* opened (websocket)" server.out || fail "the server logged no room opened over WebSocket"
+        ;;
+      *) grep -q "room [A-Z]* opened (udp)" server.out || fail "the server logged no room opened over UDP" ;;
+    esac
+    grep "room " server.out || true
     ;;
   *) echo "unknown kind $kind"; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 quarvel_test(net_test ${CMAKE_CURRENT_LIST_DIR}/packet_test.cpp)
 quarvel_test(net_hostile_test ${CMAKE_CURRENT_LIST_DIR}/hostile_test.cpp)
 quarvel_test(net_notice_test ${CMAKE_CURRENT_LIST_DIR}/notice_test.cpp)
+quarvel_test(net_room_test ${CMAKE_CURRENT_LIST_DIR}/room_test.cpp)
 
 # Two games on the loopback address, each a headless net_peer steered by a script.
 add_executable(net_peer ${CMAKE_CURRENT_LIST_DIR}/net_peer.cpp ${CMAKE_SOURCE_DIR}/tests/support/testenv.cpp)
@@ -27,3 +28,11 @@ foreach(corner "0;0" "150;5" "250;10")
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> relay ${rtt} ${loss})
   set_tests_properties(net_relay_${rtt}ms_${loss}pc PROPERTIES TIMEOUT 600 LABELS net)
 endforeach()
+
+# Through a match server on the loopback: the two games meet by a room's code.
+foreach(kind steps clock nocode left websocket fallback)
+  add_test(NAME net_room_${kind}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> room $<TARGET_FILE:quarvel-server> ${kind})
+  set_tests_properties(net_room_${kind} PROPERTIES TIMEOUT 600 LABELS net)
+endforeach()
+add_dependencies(net_peer quarvel-server)

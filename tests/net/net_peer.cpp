@@ -1,12 +1,15 @@
 // One side of an online match, headless, steered by a scripted player: the test
 // scripts start two of these on the loopback address and compare what they log.
 //
-//   net_peer (--host PORT | --join HOST:PORT) --log FILE [--rounds N] [--loss PERCENT]
+//   net_peer (--host PORT | --join HOST:PORT | --make-room CODE-FILE | --join-room CODE)
+//            --log FILE [--server URL] [--rounds N] [--loss PERCENT]
 //            [--delay MS] [--protocol N] [--die-at TICK] [--corrupt-at TICK] [--realtime SECONDS]
 //            [--player SEED] [--port-file FILE] [--ticks N]
 //
 // A host given port 0 listens on one the system picks and writes it into the port
-// file. --ticks ends the match after that many ticks instead of after the rounds.
+// file. --make-room makes a room on the match server (--server) and writes its code
+// into CODE-FILE; --join-room joins the room of that code. --ticks ends the match
+// after that many ticks instead of after the rounds.
 // Paced by the clock (--realtime), a side also counts how long its game stood
 // still: every gap of more than 50 ms between two ticks played, and the freezes
 // among them of 100 ms or more.
@@ -32,6 +35,7 @@
 #include "foundation/files.h"
 #include "foundation/run.h"
 #include "net/lockstep.h"
+#include "net/room.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "support/testsupport.h"
@@ -49,6 +53,7 @@ uint32_t lastTick = 0;
 uint32_t lastTickMs = 0;
 uint32_t ticksWanted = 0;
 const char* portFile = nullptr;
+const char* codeFile = nullptr;
 uint32_t stillMs = 0;   // the sum of the gaps of more than kStillGapMs between ticks
 uint32_t freezes = 0;   // gaps of kFreezeMs or more
 uint32_t longestGapMs = 0;
@@ -115,16 +120,19 @@ uint32_t Now() {
   return static_cast<uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
 }
 
-// The port the host listens on, written whole before the name appears.
-void TellPort(uint16_t port) {
-  if (!portFile) return;
-  const std::string temporary = std::string(portFile) + ".part";
+// A line for the other side's script, written whole before the name appears.
+void TellFile(const char* path, const std::string& line) {
+  if (!path) return;
+  const std::string temporary = std::string(path) + ".part";
   if (FILE* f = std::fopen(temporary.c_str(), "w")) {
-    std::fprintf(f, "%u\n", port);
+    std::fprintf(f, "%s\n", line.c_str());
     std::fclose(f);
-    std::rename(temporary.c_str(), portFile);
+    std::rename(temporary.c_str(), path);
   }
 }
+
+void TellPort(uint16_t port) { TellFile(portFile, std::to_string(port)); }
+void TellCode(const char* code) { TellFile(codeFile, code); }
 
 std::string ReadFile(const std::string& path) {
   std::string text;
@@ -142,6 +150,7 @@ std::string ReadFile(const std::string& path) {
 int main(int argc, char* argv[]) {
   const char* host = nullptr;
   const char* join = nullptr;
+  const char* joinRoom = nullptr;
   const char* log = nullptr;
   int loss = 0, delay = 0, realtime = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -149,6 +158,9 @@ int main(int argc, char* argv[]) {
     const char* v = argv[i + 1];
     if (a == "--host") host = v;
     else if (a == "--join") join = v;
+    else if (a == "--make-room") codeFile = v;
+    else if (a == "--join-room") joinRoom = v;
+    else if (a == "--server") std::snprintf(onlineServer, sizeof onlineServer, "%s", v);
     else if (a == "--log") log = v;
     else if (a == "--rounds") roundsWanted = std::atoi(v);
     else if (a == "--loss") loss = std::atoi(v);
@@ -165,8 +177,8 @@ int main(int argc, char* argv[]) {
       return 2;
     }
   }
-  if ((!host && !join) || !log) {
-    std::fprintf(stderr, "usage: net_peer (--host PORT | --join HOST:PORT) --log FILE [options]\n");
+  if ((!host && !join && !codeFile && !joinRoom) || !log) {
+    std::fprintf(stderr, "usage: net_peer (--host PORT | --join HOST:PORT | --make-room FILE | --join-room CODE) --log FILE [options]\n");
     return 2;
   }
   ticksLog = std::fopen((std::string(log) + ".ticks").c_str(), "w");
@@ -192,10 +204,15 @@ int main(int argc, char* argv[]) {
   else netDelayFloor = 12;
   onlineTickHook = WatchTick;
   onlineListeningHook = TellPort;
+  onlineRoomHook = TellCode;
 
-  const bool begun = host ? HostOnlineGame(static_cast<uint16_t>(std::atoi(host))) : JoinOnlineGame(join);
+  const bool begun = codeFile ? MakeOnlineRoom()
+                     : joinRoom ? JoinOnlineRoom(joinRoom)
+                     : host   ? HostOnlineGame(static_cast<uint16_t>(std::atoi(host)))
+                              : JoinOnlineGame(join);
   if (!begun) {
-    std::printf("outcome %d: %s\n", netOutcome, netMessage);
+    // A room that could not be had says why in its own words.
+    std::printf("outcome %d: %s\n", netOutcome, netMessage[0] ? netMessage : roomMessage);
     return 1;
   }
   std::printf("delay %d round-trip %u ms seed %u\n", lockstepDelay, netRoundTrip, netSeed);

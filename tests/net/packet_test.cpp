@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "net/lockstep.h"
+#include "net/room.h"
 #include "net/netpacket.h"
 #include "net/transport.h"
 #include "app/online.h"
 
 #include <string>
+
+#include <unistd.h>
+
+#include "foundation/fileio.h"
+#include "foundation/files.h"
 
 namespace {
 
@@ -263,13 +269,33 @@ TEST(Lockstep, APeerCannotPileUpDigests) {
   EXPECT_LT(taken, 100);
 }
 
+struct AddressCase {
+  const char* text;
+  bool ok;
+  const char* host;
+  uint16_t port;
+};
+
+// A table of addresses through one reader, and a host longer than the room for it,
+// which is refused, not cut.
+void ExpectAddressesRead(bool (*read)(const char*, char*, size_t, uint16_t*), const std::vector<AddressCase>& cases) {
+  for (const AddressCase& c : cases) {
+    char host[64] = "";
+    uint16_t port = 0;
+    EXPECT_EQ(read(c.text, host, sizeof host, &port), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_STREQ(host, c.host) << c.text;
+      EXPECT_EQ(port, c.port) << c.text;
+    }
+  }
+  char tiny[4];
+  uint16_t port = 0;
+  EXPECT_FALSE(read("abcd:1", tiny, sizeof tiny, &port));
+  EXPECT_TRUE(read("abc:1", tiny, sizeof tiny, &port));
+}
+
 TEST(PeerAddress, HostAndPortAreReadStrictly) {
-  struct Case {
-    const char* text;
-    bool ok;
-    const char* host;
-    uint16_t port;
-  } cases[] = {
+  ExpectAddressesRead(ParsePeerAddress, {
       {"example.org", true, "example.org", kNetDefaultPort},
       {"10.0.0.2:5000", true, "10.0.0.2", 5000},
       {"localhost:65535", true, "localhost", 65535},
@@ -284,26 +310,64 @@ TEST(PeerAddress, HostAndPortAreReadStrictly) {
       {"a b:1", false, "", 0},
       {"::1", false, "", 0},
       {"host:1:2", false, "", 0},
-  };
-  for (const Case& c : cases) {
-    char host[64] = "";
-    uint16_t port = 0;
-    EXPECT_EQ(ParsePeerAddress(c.text, host, sizeof host, &port), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_STREQ(host, c.host) << c.text;
-      EXPECT_EQ(port, c.port) << c.text;
-    }
-  }
-  // A host name longer than the room for it is refused, not cut.
-  char tiny[4];
-  uint16_t port = 0;
-  EXPECT_FALSE(ParsePeerAddress("abcd:1", tiny, sizeof tiny, &port));
-  EXPECT_TRUE(ParsePeerAddress("abc:1", tiny, sizeof tiny, &port));
+  });
+}
+
+// The match server's address, as players type it or paste a link.
+TEST(PeerAddress, ServerAddressesAreReadAsPlayersTypeThem) {
+  ExpectAddressesRead(ParseServerAddress, {
+      {"play.example.org", true, "play.example.org", kServerDefaultPort},
+      {"play.example.org:5000", true, "play.example.org", 5000},
+      {"10.0.0.7:47624", true, "10.0.0.7", 47624},
+      {"[::1]:6000", true, "::1", 6000},
+      {"[2001:db8::5]", true, "2001:db8::5", kServerDefaultPort},
+      {"http://play.example.org", true, "play.example.org", 80},
+      {"https://play.example.org/", true, "play.example.org", 443},
+      {"https://play.example.org:8443/#BKXMTRQP", true, "play.example.org", 8443},
+      {"http://[::1]:47624/", true, "::1", 47624},
+      {"ws://play.example.org", true, "play.example.org", 80},
+      {"ws://127.0.0.1:47624/", true, "127.0.0.1", 47624},
+      {"", false, "", 0},
+      {"http://", false, "", 0},
+      {"ftp://play.example.org", false, "", 0},
+      {"play.example.org/path", false, "", 0},  // a path belongs to a link
+      {"host:0", false, "", 0},
+      {"host:65536", false, "", 0},
+      {"host:", false, "", 0},
+      {"host:12ab", false, "", 0},
+      {"2001:db8::5", false, "", 0},  // an IPv6 address takes its brackets
+      {"[::1", false, "", 0},
+      {"a b", false, "", 0},
+      {"user@host", false, "", 0},
+  });
 }
 
 }  // namespace
 
 namespace {
+
+
+// The player's choice of match server is kept between runs. (Before the command-line
+// test: --server there makes the choice of its run, which no file then changes.)
+TEST(OnlineServerChoice, IsKeptInTheConfigurationFolderAndReadBack) {
+  char pattern[] = "/tmp/quarvel-server-choice-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern, path = dir + "/Online.ini";
+  PreferenceResource = dir + "/";
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fputs("server: play.example.org:5000\n", f);
+    std::fclose(f);
+  }
+  KnowOnlineServer();
+  EXPECT_STREQ(onlineServer, "play.example.org:5000");
+  ASSERT_TRUE(SetOnlineServer("https://quarvel.example.org/"));
+  FileBytes kept;
+  ASSERT_EQ(ReadBoundedFile(path.c_str(), 4096, &kept), kFileRead);
+  EXPECT_EQ(std::string(kept.bytes.begin(), kept.bytes.end()), "server: https://quarvel.example.org/\n");
+  EXPECT_STREQ(onlineServer, "https://quarvel.example.org/");
+  std::remove(path.c_str());
+  rmdir(pattern);
+}
 
 TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
   struct Case {
@@ -326,6 +390,11 @@ TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
       {{"--join", ""}, -1, 0, ""},
       {{"--host", "--join", "h"}, -1, 0, ""},
       {{"--join", "h", "--host"}, -1, 0, ""},
+      {{"--server", "play.example.org"}, 0, kNetDefaultPort, ""},
+      {{"--server", "http://play.example.org:8080/", "--join", "h:5"}, 2, 5, "h:5"},
+      {{"--server"}, -1, 0, ""},
+      {{"--server", "ftp://play.example.org"}, -1, 0, ""},
+      {{"--server", "host:0"}, -1, 0, ""},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("quarvel")};
@@ -341,6 +410,12 @@ TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
       EXPECT_STREQ(address, c.address) << line;
     }
   }
+  // The server named is the one "Play online" goes to.
+  const char* server[] = {"quarvel", "--server", "https://quarvel.example.org/"};
+  uint16_t port = 0;
+  char address[64];
+  ASSERT_EQ(ReadOnlineCommandLine(3, const_cast<char**>(server), &port, address, sizeof address), 0);
+  EXPECT_STREQ(onlineServer, "https://quarvel.example.org/");
 }
 
 }  // namespace

@@ -246,6 +246,11 @@ void Close(Player* p) {
   p->closed = true;
 }
 
+Player::~Player() {
+  Close(this);
+  if (io) io->poll();
+}
+
 Bytes MakeMessage() { return {kMsgMake, uint8_t(kServerProtocol)}; }
 
 Bytes JoinMessage(const std::string& code) {

@@ -51,6 +51,9 @@ struct Player {
   bool reading = true;          // false: the player stops reading (a test of a slow reader)
   // Called for each message instead of the inbox when set.
   std::function<void(const uint8_t*, size_t)> onMessage;
+  // Closes the sockets and runs the handlers still waiting on them, which touch the
+  // player, before it goes: the event loop outlives its players.
+  ~Player();
 };
 
 // Connects from `from` (any 127.x.y.z) over WebSocket to /play (or `path`); false when it cannot.

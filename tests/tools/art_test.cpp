@@ -66,7 +66,7 @@ struct FontEntry {
 
 std::vector<FontEntry> FontLists() {
   return {
-      {250, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-\xC1\xAA\xA3\xA2\xB0 "},
+      {250, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-/#\xC1\xAA\xA3\xA2\xB0 "},
       {251, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*().,/-=_+<>?|'\":; "},
       {252, "0123456789"},
       {253, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*()-=_+;:,./<>? \xC1\xAA'\"~"},

@@ -87,7 +87,7 @@ static float ArrowSd(float x, float y) {
 static void MakeMenuFont() {
   // 20 rows with the ruler: the menu cursor, drawn whole or not at all, must fit at y 460.
   const int H = 20, size = 17, base = 15;
-  std::string list = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-";
+  std::string list = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!:,.()*?0123456789'|-/#";  // / and # for links
   std::vector<FontGlyph> g = TypeGlyphs(list, kFaceRoundedSoft, size, H, base);
   g.push_back(CheckBox(H, true));   // 0xC1
   g.push_back(CheckBox(H, false));  // 0xAA
