@@ -56,6 +56,7 @@
 #include "video/blitter.h"
 #include "video/gworld.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

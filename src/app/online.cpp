@@ -46,6 +46,7 @@
 #include "video/font.h"
 #include "video/gworld.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
 
 static_assert(sizeof kQuarvelVersion <= kNetVersionSize + 1, "the version travels in a fixed field");
 

@@ -20,6 +20,7 @@
 #include "video/font.h"
 #include "video/gworld.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
 
 static constexpr AutoPattern Say(const char* message) { return {kTutorialSay, 0, 0, message}; }
 static constexpr AutoPattern Wait(int ticks) { return {kTutorialWait, ticks, 0, nullptr}; }

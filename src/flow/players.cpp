@@ -28,6 +28,7 @@
 #include "show/scorewindow.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
+#include "video/playerkeys.h"
 
 MRect playerWindowZRect;
 
@@ -263,6 +264,12 @@ static void RunRole(int p) {
       break;
     default: break;
   }
+}
+
+void CheckKeys() {
+  uint8_t held[2];
+  ReadHeldKeys(held);
+  CountHeldKeys(held);
 }
 
 void HandlePlayers() {

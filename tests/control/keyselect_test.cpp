@@ -10,6 +10,8 @@
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
+#include "flow/players.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "video/SDLUDisplay.h"
 #include "video/font.h"
 #include "video/gworld.h"
+#include "video/playerkeys.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "video/SDLUInput.h"
 #include "video/SDLUSeams.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
+#include "flow/players.h"
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "foundation/files.h"
 #include "fuzzsupport.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
+#include "flow/players.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "net/transport.h"
 #include "support/testsupport.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 namespace {
 

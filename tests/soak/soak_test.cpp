@@ -23,6 +23,8 @@
 #include "support/testsupport.h"
 #include "video/SDLU.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
+#include "flow/players.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 void LayBoard(int player, const std::vector<std::string>& rows) {
   std::memset(grid[player], 0, sizeof grid[player]);
