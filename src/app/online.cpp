@@ -16,7 +16,7 @@
 #include "board/score.h"
 #include "board/state.h"
 #include "chains/bonus.h"
-#include "chains/graymonitor.h"
+#include "show/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "control/keyselect.h"

@@ -5,7 +5,6 @@
 
 #include "board/moving.h"
 #include "board/state.h"
-#include "chains/graymonitor.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
@@ -42,6 +41,7 @@ void InitGrays() {
   for (int p = 0; p < 2; p++) {
     blinkStage[p] = 0;
     unallocatedGrays[p] = 0;
+    grayMonitor[p] = 0;
     for (int c = 0; c < kGridAcross; c++) {
       grays[p][c] = 0;
       rowBounce[p][c] = -1;
@@ -55,15 +55,20 @@ void CalculateGrays(int target, int amount) {
     unallocatedGrays[sender] -= amount;
     lockGrays[sender] -= amount;
     if (lockGrays[sender] < 0) lockGrays[sender] = 0;
-    ShowGrayMonitor(static_cast<short>(sender));
+    CountGraysForMonitor(sender);
     return;
   }
   int rest = amount - unallocatedGrays[sender];
   unallocatedGrays[sender] = 0;
   lockGrays[sender] = 0;
-  ShowGrayMonitor(static_cast<short>(sender));
+  CountGraysForMonitor(sender);
   unallocatedGrays[target] += rest;
-  ShowGrayMonitor(static_cast<short>(target));
+  CountGraysForMonitor(target);
+}
+
+void CountGraysForMonitor(int player) {
+  grayMonitor[player] = unallocatedGrays[player];
+  grayCounts[player]++;
 }
 
 void LockGrays(int player) { lockGrays[player] = unallocatedGrays[player]; }
@@ -143,7 +148,7 @@ void DropGrays(int player) {
       SDLU_ReleaseSurface(playerSpriteSurface[player]);
     } else {
       PlaceGrayRow(player, c);
-      ShowGrayMonitor(static_cast<short>(player));
+      CountGraysForMonitor(player);
     }
   }
 

@@ -14,6 +14,14 @@ inline auto& rowBounce = match.rowBounce;  // -1 at rest, 0..20 bounce frame
 inline auto& splat = match.splat;  // row of the landing splat
 inline auto& blinkTime = match.blinkTime;
 inline auto& blinkStage = match.blinkStage;
+// What the monitor above the board shows: the debt as it stood after the last chain
+// that sent grays or the last gray row that landed, not while the grays are shared
+// out over the columns. Each count is shown afresh, so the monitor also takes up
+// the board's face beneath it as it is then.
+inline auto& grayMonitor = match.grayMonitor;
+inline auto& grayCounts = match.grayCounts;
+// Counts the player's debt for the monitor.
+void CountGraysForMonitor(int player);
 extern const int blinkList[6];
 
 // Grays landed on the right board: the opponent's portrait shows anger.

@@ -9,7 +9,7 @@
 #include "board/settle.h"
 #include "board/state.h"
 #include "board/tweak.h"
-#include "chains/graymonitor.h"
+#include "show/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
 #include "control/control.h"
@@ -178,7 +178,7 @@ void BeginRound(bool newMusic) {
     nextB[p] = (signed char)GetPiece(p);
     nextM[p] = nextG[p] = false;
     halfway[p] = false;
-    unallocatedGrays[p] = 0;
+    unallocatedGrays[p] = grayMonitor[p] = 0;
     anim[p] = 0;
     lockGrays[p] = 0;
     roundStartScore[p] = score[p];

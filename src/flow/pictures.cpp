@@ -12,7 +12,7 @@
 #include "audio/fmodsoundfx.h"
 #include "board/score.h"
 #include "board/tweak.h"
-#include "chains/graymonitor.h"
+#include "show/graymonitor.h"
 #include "chains/victory.h"
 #include "chains/zap.h"
 #include "control/opponent.h"

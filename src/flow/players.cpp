@@ -24,6 +24,7 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/blitter.h"
@@ -286,4 +287,6 @@ void HandlePlayers() {
 
     UpdatePlayerWindow(p);
   }
+  // A chain on one board changes what both monitors show.
+  for (short p = 0; p < 2; p++) ShowChangedGrayMonitor(p);
 }

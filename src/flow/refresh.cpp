@@ -3,7 +3,7 @@
 
 #include "board/score.h"
 #include "board/state.h"
-#include "chains/graymonitor.h"
+#include "show/graymonitor.h"
 #include "control/opponent.h"
 #include "flow/level.h"
 #include "show/nextwindow.h"

@@ -130,6 +130,8 @@ struct Match {
   int splat[2][kGridAcross];
   int blinkTime[2];
   int blinkStage[2];
+  int grayMonitor[2];  // the debt each gray monitor shows, as it was when last counted
+  int grayCounts[2];   // how many times it was counted for the monitor
 
   // ---- Hints and idle effects ----
   int hintTime[2];

@@ -7,7 +7,7 @@
 #include "board/score.h"
 #include "board/settle.h"
 #include "board/state.h"
-#include "chains/graymonitor.h"
+#include "show/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
 #include "chains/victory.h"

@@ -5,7 +5,7 @@
 
 #include "board/state.h"
 #include "boardfixture.h"
-#include "chains/graymonitor.h"
+#include "show/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
@@ -275,7 +275,7 @@ TEST_F(GraysTest, MonitorShowsLargeIconsGrayCandiesAndTheSmallPile) {
   control[0] = kPlayerControl;
   // The slots of the monitor after showing `owed` grays.
   auto show = [](int owed) {
-    unallocatedGrays[0] = owed;
+    unallocatedGrays[0] = grayMonitor[0] = owed;
     ShowGrayMonitor(0);
     std::vector<std::vector<Uint16>> slots;
     for (int i = 0; i < 5; i++) slots.push_back(IconSlot(i));
