@@ -25,6 +25,7 @@
 #include "video/font.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
+#include "show/fallingpair.h"
 
 namespace {
 

@@ -90,7 +90,7 @@ void PlaceBlobs(int p) {
     }
   }
 
-  EraseSpriteBlobs(p);
+  PostPairGone(p);
   const int x = blobX[p], y = blobY[p];
   int dx, dy;
   CalcSecondBlobOffset(p, &dx, &dy);

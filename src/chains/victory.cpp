@@ -55,7 +55,7 @@ void BeginVictory(int player) {
   winStage = 0;
   role[player] = kWinning;
   emotions[player] = kEmotionHappy;
-  EraseSpriteBlobs(player);
+  PostPairGone(player);
   for (int c = 0; c < kGridAcross; c++) rowBounce[player][c] = 99;
   if (player == 0) {
     PostMusicEvent(kNoMusic);

@@ -10,6 +10,7 @@
 #include "board/score.h"
 #include "board/settle.h"
 #include "board/tweak.h"
+#include "show/fallingpair.h"
 #include "show/graymonitor.h"
 #include "control/tutorial.h"
 #include "flow/dialog.h"

@@ -9,6 +9,7 @@
 #include "board/settle.h"
 #include "board/state.h"
 #include "board/tweak.h"
+#include "show/fallingpair.h"
 #include "show/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
@@ -275,6 +276,7 @@ void ChooseDifficulty(int p) {
   DrawPICTInSurface(boardSurface[p], face);
   RedrawBoardBackground(p);
   ClearPickerBlocks(p);
+  PostPairGone(p);  // the picked difficulty's candy goes with the picker
 
   int x = blobX[p];
   if (x < 1 || x > 4) x = 3;  // the gray blocks keep it within 1..4

@@ -24,6 +24,7 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "show/fallingpair.h"
 #include "show/graymonitor.h"
 #include "show/nextwindow.h"
 #include "show/scorewindow.h"
@@ -222,7 +223,7 @@ void RetrieveBlobs(int p) {
   blobR[p] = kBlobAbove;
   blobSpin[p] = 0;
   halfway[p] = 0;
-  DrawSpriteBlobs(p, 0);
+  PostPairLook(p, 0);
 
   speed[p] = static_cast<signed char>(character[p].dropSpeed);
 
@@ -285,6 +286,7 @@ void HandlePlayers() {
 
     RunRole(p);
 
+    ShowChangedPair(p);
     UpdatePlayerWindow(p);
   }
   // A chain on one board changes what both monitors show.

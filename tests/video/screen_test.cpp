@@ -17,6 +17,7 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "videofixture.h"
+#include "show/fallingpair.h"
 
 namespace {
 
