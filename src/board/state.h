@@ -20,6 +20,11 @@ enum {
   kGray = 10
 };
 
+// Cells of one board whose look a step changed, for the screen to draw them again.
+struct CellMask {
+  bool cell[kGridAcross][kGridDown];
+};
+
 // Join masks kept in `suction` for a settled candy.
 enum { kNoSuction = 0, kJoinUp = 1, kJoinRight = 2, kJoinDown = 4, kJoinLeft = 8 };
 

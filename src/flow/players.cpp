@@ -24,6 +24,7 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "show/cells.h"
 #include "show/fallingpair.h"
 #include "show/graymonitor.h"
 #include "show/nextwindow.h"
@@ -280,9 +281,13 @@ void HandlePlayers() {
     ShowChangedScore(p);
     UpdateNext(p);
     BlinkGrays(p);
-    GlowBlobs(p);
-    BlinkBored(p);
-    FadeCharred(p);
+    if (GlowBlobs(p)) ShowGlowingBlobs(p);
+    CellMask changed = {};
+    BlinkBored(p, &changed);
+    ShowCells(p, changed);
+    CellMask faded = {};
+    FadeCharred(p, &faded);
+    ShowCells(p, faded);
 
     RunRole(p);
 

@@ -1,6 +1,7 @@
-# What the screen shows of the match, drawn from its state: the falling pairs, the score
-# windows, the next windows and the gray monitors.
+# What the screen shows of the match, drawn from its state: settled cells, the falling
+# pairs, the score windows, the next windows and the gray monitors.
 list(APPEND QUARVEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fallingpair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graymonitor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nextwindow.cpp

@@ -19,6 +19,7 @@
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"
+#include "show/cells.h"
 
 namespace {
 
@@ -303,14 +304,14 @@ TEST_F(HintsTest, HintedCandiesPulseEveryThreeTicks) {
   character[0].hints = 1;
   hintTime[0] = GameTickCount();
   hintGlow = 14;
-  GlowBlobs(0);
+  if (GlowBlobs(0)) ShowGlowingBlobs(0);
   ASSERT_EQ(hintGlow, 15);
   Shot(0, "hint-glow");
   EXPECT_NE(cell(0, 12), plain);
   EXPECT_EQ(cell(0, 10), unmarked) << "an unmarked candy keeps its look";
   hintTime[0] = GameTickCount();
   hintGlow = 29;
-  GlowBlobs(0);
+  if (GlowBlobs(0)) ShowGlowingBlobs(0);
   EXPECT_EQ(cell(0, 12), plain);
 }
 
