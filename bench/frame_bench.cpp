@@ -39,6 +39,7 @@
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/graphics.h"
+#include "show/cells.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "video/keys.h"
+#include "show/cells.h"
 
 HighScore scores[kHighScores] = {
     {"Gumdrop Greta", 40000},   {"Licorice Lars", 36000}, {"Toffee Tilda", 32000},

@@ -33,6 +33,7 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "video/keys.h"
+#include "show/cells.h"
 
 // picture, intellect, zapStyle, openingShape, speedNormal, speedRush, music,
 // dropSpeed, glows (colour, period) x 2, hints. Row = level.

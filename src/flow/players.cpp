@@ -291,6 +291,7 @@ void HandlePlayers() {
 
     RunRole(p);
 
+    ShowBoardChanges(p);
     ShowChangedPair(p);
     UpdatePlayerWindow(p);
   }

@@ -18,6 +18,7 @@
 #include "foundation/run.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
+#include "show/cells.h"
 
 namespace {
 

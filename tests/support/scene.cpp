@@ -18,6 +18,7 @@
 #include "video/gworld.h"
 #include "video/SDLUSeams.h"
 #include "video/playerkeys.h"
+#include "show/cells.h"
 
 void LayBoard(int player, const std::vector<std::string>& rows) {
   std::memset(grid[player], 0, sizeof grid[player]);

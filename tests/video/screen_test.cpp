@@ -18,6 +18,7 @@
 #include "video/gworld.h"
 #include "videofixture.h"
 #include "show/fallingpair.h"
+#include "show/cells.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ TEST_F(GameScreen, ABoardWithShadowGraysAndABurn) {
   charred[p][2][12] = static_cast<signed char>(0xF6);
   RedrawBoardContents(p);
   ResolveSuction(p);
+  ShowBoardChanges(p);
 
   // The falling pair over the empty middle of the board, its shadow 6 pixels off.
   PlacePair(p, 2, 5, kBlobRight, 1, 4);
