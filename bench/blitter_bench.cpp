@@ -19,13 +19,13 @@
 #include "board/state.h"
 #include "board/tweak.h"
 #include "flow/players.h"
+#include "show/fallingpair.h"
 #include "support/scene.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/font.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
-#include "show/fallingpair.h"
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "control/tutorial.h"
 #include "flow/level.h"
 #include "flow/pictures.h"
@@ -34,12 +33,13 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
+#include "show/opponent.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/graphics.h"
-#include "show/cells.h"
 
 namespace {
 

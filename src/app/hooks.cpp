@@ -11,7 +11,7 @@
 #include "chains/victory.h"
 #include "chains/zap.h"
 #include "control/control.h"
-#include "control/opponent.h"
+#include "control/tutorial.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/menu.h"
@@ -20,6 +20,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "platform/MessageBox.h"
+#include "show/opponent.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/blitter.h"
@@ -68,13 +69,15 @@ void InstallHooks() {
   SDLU_SetFocusHook(ChangeFocus);
 
   // The game's rules: presentation asks whether a board is played, the board asks
-  // the computer and the bomb, the chains tell the portrait and the game flow.
+  // the computer and the bomb, the chains and the tutorial tell the portrait and the
+  // game flow.
   boardIsPlayedHook = BoardIsPlayed;
   magicColorHook = BestColor;
   pieceSeedHook = LocalPieceSeed;
   grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
   graysLandedHook = OpponentPissed;
+  opponentChatterHook = OpponentChatter;
   roundLostHook = OutsideTheTick<HandleRoundLost>;
   roundWonHook = OutsideTheTick<HandleRoundWon>;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "board/state.h"
 #include "board/pieces.h"
+#include "board/state.h"
 #include "foundation/gameticks.h"
 
 int tweakOffsetX[4][11];

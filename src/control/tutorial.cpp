@@ -11,7 +11,6 @@
 #include "board/state.h"
 #include "chains/grays.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "video/SDLU.h"
@@ -21,6 +20,8 @@
 #include "video/gworld.h"
 #include "video/keys.h"
 #include "video/playerkeys.h"
+
+void (*opponentChatterHook)(unsigned char on) = nullptr;
 
 static constexpr AutoPattern Say(const char* message) { return {kTutorialSay, 0, 0, message}; }
 static constexpr AutoPattern Wait(int ticks) { return {kTutorialWait, ticks, 0, nullptr}; }
@@ -567,7 +568,7 @@ void StartBalloon(const char* message) {
   balloonPt.h = static_cast<short>(balloonRect.left + kBalloonMargin);
   balloonChar = balloonMsg;
   balloonTime = GameTickCount();
-  OpponentChatter(1);
+  if (opponentChatterHook) opponentChatterHook(1);
 }
 
 void UpdateBalloon() {
@@ -582,7 +583,7 @@ void UpdateBalloon() {
 
   const unsigned char c = static_cast<unsigned char>(*balloonChar++);
   if (c == '\0') {
-    OpponentChatter(0);
+    if (opponentChatterHook) opponentChatterHook(0);
     balloonChar = nullptr;
     balloonTime += kBalloonLinger;
   } else if (c == '\n') {

@@ -43,6 +43,10 @@ inline auto& balloonChar = match.balloonChar;  // next character to type, or nul
 inline auto& balloonPt = match.balloonPt;
 inline auto& balloonTime = match.balloonTime;  // tick of the next character; INT32_MAX when idle
 
+// The balloon's speaker starts (1) or stops (0) talking: the portrait follows. The
+// start-up installs it; null, nobody is told.
+extern void (*opponentChatterHook)(unsigned char on);
+
 void InitTutorial();
 // Runs at most one script step for a board under kAutoControl.
 void AutoControl(int player);

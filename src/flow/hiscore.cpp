@@ -10,8 +10,6 @@
 #include "board/score.h"
 #include "board/settle.h"
 #include "board/tweak.h"
-#include "show/fallingpair.h"
-#include "show/graymonitor.h"
 #include "control/tutorial.h"
 #include "flow/dialog.h"
 #include "flow/level.h"
@@ -22,6 +20,9 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
+#include "show/fallingpair.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
@@ -32,7 +33,6 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "video/keys.h"
-#include "show/cells.h"
 
 HighScore scores[kHighScores] = {
     {"Gumdrop Greta", 40000},   {"Licorice Lars", 36000}, {"Toffee Tilda", 32000},

@@ -9,13 +9,10 @@
 #include "board/settle.h"
 #include "board/state.h"
 #include "board/tweak.h"
-#include "show/fallingpair.h"
-#include "show/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
 #include "control/control.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "flow/hiscore.h"
 #include "flow/pause.h"
 #include "flow/pictures.h"
@@ -24,7 +21,11 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
+#include "show/fallingpair.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
+#include "show/opponent.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
@@ -33,7 +34,6 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "video/keys.h"
-#include "show/cells.h"
 
 // picture, intellect, zapStyle, openingShape, speedNormal, speedRush, music,
 // dropSpeed, glows (colour, period) x 2, hints. Row = level.

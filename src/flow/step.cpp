@@ -1,12 +1,12 @@
 #include "flow/step.h"
 
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "control/tutorial.h"
 #include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
+#include "show/opponent.h"
 
 uint64_t framesPlayed = 0;
 

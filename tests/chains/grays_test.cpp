@@ -5,11 +5,11 @@
 
 #include "board/state.h"
 #include "boardfixture.h"
-#include "show/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "show/graymonitor.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"

@@ -16,10 +16,10 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"
-#include "show/cells.h"
 
 namespace {
 

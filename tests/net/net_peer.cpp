@@ -25,11 +25,11 @@
 
 #include "app/online.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/prefs.h"
-#include "foundation/gameticks.h"
-#include "board/state.h"
 #include "foundation/files.h"
+#include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "net/lockstep.h"
 #include "net/session.h"

@@ -17,6 +17,7 @@
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "flow/level.h"
+#include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
@@ -24,7 +25,6 @@
 #include "video/SDLU.h"
 #include "video/SDLUSeams.h"
 #include "video/playerkeys.h"
-#include "flow/players.h"
 
 namespace {
 

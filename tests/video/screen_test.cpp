@@ -9,6 +9,8 @@
 #include "board/tweak.h"
 #include "flow/players.h"
 #include "flow/refresh.h"
+#include "show/cells.h"
+#include "show/fallingpair.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
@@ -17,8 +19,6 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "videofixture.h"
-#include "show/fallingpair.h"
-#include "show/cells.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "board/state.h"
 #include "board/tweak.h"
 #include "flow/players.h"
+#include "show/fallingpair.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
@@ -13,7 +14,6 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 #include "videofixture.h"
-#include "show/fallingpair.h"
 
 namespace {
 
