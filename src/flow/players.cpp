@@ -26,6 +26,7 @@
 #include "show/cells.h"
 #include "show/fallingpair.h"
 #include "show/graymonitor.h"
+#include "show/grays.h"
 #include "show/nextwindow.h"
 #include "show/opponent.h"
 #include "show/scorewindow.h"
@@ -280,7 +281,7 @@ void HandlePlayers() {
     UpdateScore(p);
     ShowChangedScore(p);
     UpdateNext(p);
-    BlinkGrays(p);
+    if (BlinkGrays(p)) ShowBlinkingGrays(p);
     if (GlowBlobs(p)) ShowGlowingBlobs(p);
     CellMask changed = {};
     BlinkBored(p, &changed);
@@ -292,6 +293,7 @@ void HandlePlayers() {
     RunRole(p);
 
     ShowBoardChanges(p);
+    ShowGrayStep(p);
     ShowChangedPair(p);
     UpdatePlayerWindow(p);
   }

@@ -1,9 +1,11 @@
 # What the screen shows of the match, drawn from its state: settled cells, the falling
-# pairs, the score windows, the next windows, the gray monitors and the portrait.
+# pairs, the grays, the score windows, the next windows, the gray monitors and the
+# portrait.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fallingpair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graymonitor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nextwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/opponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scorewindow.cpp

@@ -10,6 +10,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "show/graymonitor.h"
+#include "show/grays.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"
@@ -215,6 +216,7 @@ TEST_F(GraysTest, DroppedGraysFallAccelerateLandAndBounce) {
     AdvanceTicks(1);
     ticks++;
     DropGrays(1);
+    ShowGrayStep(1);
     if (grays[1][0] > 0) {
       int speed = grayAir[1][0] - previousAir;
       if (speed < previousSpeed) accelerated = false;
