@@ -21,6 +21,7 @@
 #include "foundation/run.h"
 #include "platform/MessageBox.h"
 #include "show/opponent.h"
+#include "show/vaporize.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/blitter.h"
@@ -69,13 +70,14 @@ void InstallHooks() {
   SDLU_SetFocusHook(ChangeFocus);
 
   // The game's rules: presentation asks whether a board is played, the board asks
-  // the computer and the bomb, the chains and the tutorial tell the portrait and the
-  // game flow.
+  // the computer and the bomb, the chains ask the popup's width, the chains and the
+  // tutorial tell the portrait and the game flow.
   boardIsPlayedHook = BoardIsPlayed;
   magicColorHook = BestColor;
   pieceSeedHook = LocalPieceSeed;
   grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
+  popupWidthHook = PopupWidth;
   graysLandedHook = OpponentPissed;
   opponentChatterHook = OpponentChatter;
   roundLostHook = OutsideTheTick<HandleRoundLost>;

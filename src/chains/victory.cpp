@@ -144,16 +144,19 @@ void Win(int player) {
   if (winStage > 279 && control[player] == kPlayerControl) roundWonHook(player);
 }
 
+// The win tally's font: the score popup's face.
+static constexpr int kTallyFont = 254;
+
 // A number in the tally font, each digit drawn one pixel closer to the last, and its unit.
 static void DrawTallyNumber(int value, MPoint at, unsigned char unit) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
   for (const char* c = text; *c; c++) {
-    SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(*c), &at, 31, 31, 31, 1);
+    SurfaceBlitCharacter(GetFont(kTallyFont), static_cast<unsigned char>(*c), &at, 31, 31, 31, 1);
     at.h -= 1;
   }
   at.h += 6;
-  SurfaceBlitCharacter(zapFont, unit, &at, 31, 31, 31, 1);
+  SurfaceBlitCharacter(GetFont(kTallyFont), unit, &at, 31, 31, 31, 1);
 }
 
 static int RoundSeconds() { return (endTime - startTime) / 60; }

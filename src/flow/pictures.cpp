@@ -24,6 +24,7 @@
 #include "show/nextwindow.h"
 #include "show/opponent.h"
 #include "show/scorewindow.h"
+#include "show/vaporize.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"

@@ -30,6 +30,7 @@
 #include "show/nextwindow.h"
 #include "show/opponent.h"
 #include "show/scorewindow.h"
+#include "show/vaporize.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
 #include "video/playerkeys.h"
@@ -293,6 +294,7 @@ void HandlePlayers() {
     RunRole(p);
 
     ShowBoardChanges(p);
+    ShowZapStep(p);
     ShowGrayStep(p);
     ShowChangedPair(p);
     UpdatePlayerWindow(p);

@@ -4,7 +4,7 @@
 #include "board/moving.h"
 #include "board/state.h"
 #include "chains/grays.h"
-#include "chains/zap.h"
+#include "show/vaporize.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"
 #include "video/graphics.h"

@@ -17,6 +17,7 @@
 #include "foundation/random.h"
 #include "foundation/run.h"
 #include "show/cells.h"
+#include "show/vaporize.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"
@@ -33,6 +34,7 @@ int FinishVaporizing(int p, const std::function<void(int)>& each = nullptr) {
   while (role[p] == kKillBlobs && step < 300) {
     AdvanceTicks(1);
     KillBlobs(p);
+    ShowZapStep(p);
     step++;
     if (each) each(step);
   }
