@@ -23,6 +23,7 @@
 #include "show/graymonitor.h"
 #include "show/nextwindow.h"
 #include "show/opponent.h"
+#include "show/roundend.h"
 #include "show/scorewindow.h"
 #include "show/vaporize.h"
 #include "video/SDLU.h"

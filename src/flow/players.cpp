@@ -29,6 +29,7 @@
 #include "show/grays.h"
 #include "show/nextwindow.h"
 #include "show/opponent.h"
+#include "show/roundend.h"
 #include "show/scorewindow.h"
 #include "show/vaporize.h"
 #include "video/blitter.h"
@@ -295,6 +296,7 @@ void HandlePlayers() {
 
     ShowBoardChanges(p);
     ShowZapStep(p);
+    ShowRoundEndStep(p);
     ShowGrayStep(p);
     ShowChangedPair(p);
     UpdatePlayerWindow(p);

@@ -1,6 +1,6 @@
 # What the screen shows of the match, drawn from its state: settled cells, the falling
 # pairs, the grays, the score windows, the next windows, the gray monitors and the
-# portrait, and the vaporize animation.
+# portrait, the vaporize animation and the round's end.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fallingpair.cpp
@@ -8,6 +8,7 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/grays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nextwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/opponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/roundend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scorewindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vaporize.cpp
 )

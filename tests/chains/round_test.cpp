@@ -17,6 +17,7 @@
 #include "foundation/random.h"
 #include "foundation/run.h"
 #include "show/cells.h"
+#include "show/roundend.h"
 #include "show/vaporize.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
@@ -344,6 +345,8 @@ void WinUntil(int p, int stage, const std::function<void()>& each = nullptr) {
   while (winStage < stage) {
     AdvanceTicks(1);
     Win(p);
+    ShowZapStep(p);
+    ShowRoundEndStep(p);
     if (each) each();
   }
 }
@@ -387,7 +390,7 @@ TEST_F(RoundEndTest, TheTimeBonusFollowsTheRoundsLength) {
     level = c.level;
     startTime = 5000;
     endTime = 5000 + c.seconds * 60 + 59;
-    DrawTimerBonus(0);
+    AwardTimeBonus(0);
     EXPECT_EQ(score[0], 1000 + c.bonus) << c.seconds << " s";
   }
 }
@@ -425,6 +428,7 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
   int started[kGridAcross] = {0, 0, 0, 0, 0, 0};
   while (loseStage < 243) {
     Lose(1);
+    ShowRoundEndStep(1);
     for (int c = 0; c < kGridAcross; c++)
       if (!started[c] && last[c] > 0.2f) started[c] = loseStage;
     if (loseStage == 40) Shot(1, "lost-columns");
