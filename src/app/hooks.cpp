@@ -20,6 +20,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "platform/MessageBox.h"
+#include "show/balloon.h"
 #include "show/opponent.h"
 #include "show/vaporize.h"
 #include "video/SDLUDisplay.h"
@@ -56,6 +57,9 @@ void OutsideTheTick(int player) {
   if (pinned) PinGameTickCount(GameTickCount());
 }
 
+// The tutorial's last step fades the screen out before the start menu returns.
+void FadeOutOfTheTutorial() { QuickFadeOut(nullptr); }
+
 // A local game's piece streams start from the moment its round begins.
 int32_t LocalPieceSeed() { return static_cast<int32_t>(SDLU_GetTicks()); }
 
@@ -80,6 +84,9 @@ void InstallHooks() {
   popupWidthHook = PopupWidth;
   graysLandedHook = OpponentPissed;
   opponentChatterHook = OpponentChatter;
+  balloonGlyphWidthHook = BalloonGlyphWidth;
+  keyNameHook = KeyNameOfSlot;
+  tutorialEndedHook = FadeOutOfTheTutorial;
   roundLostHook = OutsideTheTick<HandleRoundLost>;
   roundWonHook = OutsideTheTick<HandleRoundWon>;
 

@@ -20,6 +20,7 @@
 #include "flow/savenotice.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "show/balloon.h"
 #include "show/graymonitor.h"
 #include "show/nextwindow.h"
 #include "show/opponent.h"
@@ -178,6 +179,7 @@ void RetrieveResources() {
   InitPlayerWorlds();
   OpeningProgress(9, 10);
   InitVictory();
+  InitBalloon();
   InitTweak();
   OpeningProgress(10, 10);
 }

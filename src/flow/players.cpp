@@ -23,6 +23,7 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "show/balloon.h"
 #include "show/cells.h"
 #include "show/fallingpair.h"
 #include "show/graymonitor.h"
@@ -294,6 +295,7 @@ void HandlePlayers() {
 
     RunRole(p);
 
+    ShowBalloonStep();  // a new balloon the tutorial's step put up
     ShowBoardChanges(p);
     ShowZapStep(p);
     ShowRoundEndStep(p);

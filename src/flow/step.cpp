@@ -6,6 +6,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
+#include "show/balloon.h"
 #include "show/opponent.h"
 
 uint64_t framesPlayed = 0;
@@ -15,6 +16,7 @@ void PlayFrame(const uint8_t keys[2]) {
   HandlePlayers();
   UpdateOpponent();
   UpdateBalloon();
+  ShowBalloonStep();
 }
 
 void Step(Match& m, const TickInput& input) {

@@ -1,7 +1,8 @@
 # What the screen shows of the match, drawn from its state: settled cells, the falling
 # pairs, the grays, the score windows, the next windows, the gray monitors and the
-# portrait, the vaporize animation and the round's end.
+# portrait, the vaporize animation, the round's end and the tutorial's balloon.
 list(APPEND QUARVEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/balloon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fallingpair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graymonitor.cpp
