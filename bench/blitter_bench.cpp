@@ -19,6 +19,7 @@
 #include "board/state.h"
 #include "board/tweak.h"
 #include "flow/players.h"
+#include "show/fallingpair.h"
 #include "support/scene.h"
 #include "video/SDLU.h"
 #include "video/blitter.h"

@@ -7,10 +7,10 @@
 #include "board/moving.h"
 #include "board/state.h"
 #include "control/control.h"
-#include "control/opponent.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "show/opponent.h"
 #include "video/SDLUSeams.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Ticks a second of the match played through Step alone: computer against computer
 // at levels 3, 8 and 12, round after round, with no key pressed and nothing heard
 // (the step's events are dropped, as a tick played again in a rollback drops them).
-// The rules still draw into the board surfaces as they go, so the game's pictures
-// are loaded; nothing is shown.
+// Each frame's board steps are still followed by the screen's drawing of what they
+// left into the board surfaces, so the game's pictures are loaded; nothing is shown.
 //
 // Counters: ticks_per_s, and us_per_10_ticks (what a rollback of ten ticks costs).
 #include <benchmark/benchmark.h>

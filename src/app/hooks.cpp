@@ -11,7 +11,7 @@
 #include "chains/victory.h"
 #include "chains/zap.h"
 #include "control/control.h"
-#include "control/opponent.h"
+#include "control/tutorial.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/menu.h"
@@ -20,6 +20,9 @@
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "platform/MessageBox.h"
+#include "show/balloon.h"
+#include "show/opponent.h"
+#include "show/vaporize.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/blitter.h"
@@ -54,6 +57,9 @@ void OutsideTheTick(int player) {
   if (pinned) PinGameTickCount(GameTickCount());
 }
 
+// The tutorial's last step fades the screen out before the start menu returns.
+void FadeOutOfTheTutorial() { QuickFadeOut(nullptr); }
+
 // A local game's piece streams start from the moment its round begins.
 int32_t LocalPieceSeed() { return static_cast<int32_t>(SDLU_GetTicks()); }
 
@@ -68,13 +74,19 @@ void InstallHooks() {
   SDLU_SetFocusHook(ChangeFocus);
 
   // The game's rules: presentation asks whether a board is played, the board asks
-  // the computer and the bomb, the chains tell the portrait and the game flow.
+  // the computer and the bomb, the chains ask the popup's width, the chains and the
+  // tutorial tell the portrait and the game flow.
   boardIsPlayedHook = BoardIsPlayed;
   magicColorHook = BestColor;
   pieceSeedHook = LocalPieceSeed;
   grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
+  popupWidthHook = PopupWidth;
   graysLandedHook = OpponentPissed;
+  opponentChatterHook = OpponentChatter;
+  balloonGlyphWidthHook = BalloonGlyphWidth;
+  keyNameHook = KeyNameOfSlot;
+  tutorialEndedHook = FadeOutOfTheTutorial;
   roundLostHook = OutsideTheTick<HandleRoundLost>;
   roundWonHook = OutsideTheTick<HandleRoundWon>;
 

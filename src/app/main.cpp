@@ -26,7 +26,6 @@
 #include "chains/zap.h"
 #include "control/control.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "control/tutorial.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
@@ -51,11 +50,13 @@
 #include "platform/DisplayWatch.h"
 #include "platform/Splash.h"
 #include "show/nextwindow.h"
+#include "show/opponent.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/blitter.h"
 #include "video/gworld.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

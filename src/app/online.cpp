@@ -16,11 +16,9 @@
 #include "board/score.h"
 #include "board/state.h"
 #include "chains/bonus.h"
-#include "chains/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/pages.h"
@@ -38,7 +36,9 @@
 #include "net/room.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
+#include "show/opponent.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
@@ -47,6 +47,7 @@
 #include "video/font.h"
 #include "video/gworld.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
 
 static_assert(sizeof kQuarvelVersion <= kNetVersionSize + 1, "the version travels in a fixed field");
 

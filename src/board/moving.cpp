@@ -5,7 +5,6 @@
 #include "foundation/gameticks.h"
 #include "foundation/sounds.h"
 #include "foundation/stepevents.h"
-#include "video/graphics.h"
 
 void CalcSecondBlobOffset(int p, int* dx, int* dy) {
   *dx = 0;
@@ -47,10 +46,9 @@ bool CanGoRight(int p) { return CanMoveDirection(p, 1, halfway[p] ? 1 : 0); }
 bool CanFall(int p) { return CanMoveDirection(p, 0, 1); }
 
 static void Shift(int p, int dx) {
-  EraseSpriteBlobs(p);
   blobX[p] += dx;
   StartTweak(p, dx, 0, 0);
-  DrawSpriteBlobs(p, 0);
+  PostPairLook(p, 0);
   PostSoundEvent(p, kShiftSound, 0);
 }
 
@@ -58,11 +56,10 @@ void GoLeft(int p) { Shift(p, -1); }
 void GoRight(int p) { Shift(p, 1); }
 
 void DoFall(int p) {
-  EraseSpriteBlobs(p);
   if (halfway[p]) blobY[p]++;
   halfway[p] = !halfway[p];
   StartTweak(p, 0, 0, 1);
-  DrawSpriteBlobs(p, 0);
+  PostPairLook(p, 0);
 }
 
 bool CanRotate(int p) {
@@ -92,7 +89,6 @@ static void LiftPair(int p) {
 static bool PairFits(int p) { return CanMoveDirection(p, 0, halfway[p] ? 1 : 0); }
 
 void DoRotate(int p) {
-  EraseSpriteBlobs(p);
   blobR[p] = (blobR[p] + 1) % 4;
   const bool fits = PairFits(p);
   StartTweak(p, 0, 1, 0);
@@ -124,7 +120,7 @@ void DoRotate(int p) {
     }
   }
 
-  DrawSpriteBlobs(p, 0);
+  PostPairLook(p, 0);
   PostSoundEvent(p, kRotateSound, 0);
 }
 

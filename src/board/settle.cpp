@@ -4,41 +4,16 @@
 #include "board/state.h"
 #include "board/tweak.h"
 #include "foundation/gameticks.h"
-#include "video/SDLU.h"
-#include "video/graphics.h"
-#include "video/gworld.h"
 
 int (*magicColorHook)(int player, int x, int y) = nullptr;
 void (*grenadeLandedHook)(int player) = nullptr;
 
-static const int kSquashFirst = 28;
-static const int kSquashLast = 35;
-static const int kSquashFrame[8] = {0, 17, 0, 18, 0, 17, 0, 18};
+// The two frames of a bored candy's blink.
 static const int kBlinkFrameA = 23;
 static const int kBlinkFrameB = 24;
 
 static bool IsCandy(int code) { return code >= kFirstColor && code <= kLastColor; }
 static bool OnBoard(int x, int y) { return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown; }
-
-// Draws one cell's content into the current surface at r: a gray shows the
-// board through it; anything else is a candy (or nothing) over the background.
-static void DrawContent(int p, const MRect* r, int code, int frame, int burn) {
-  if (code == kGray) {
-    SurfaceDrawBoard(p, r);
-    SurfaceDrawAlpha(r, kGray, kGray + 1, 0);
-  } else {
-    SurfaceDrawBlob(p, r, code, frame, burn);
-  }
-}
-
-static void DrawCellAt(int p, int x, int y, int frame) {
-  MRect r;
-  CalcBlobRect(x, y, &r);
-  DrawContent(p, &r, grid[p][x][y], frame, charred[p][x][y]);
-  CleanSpriteArea(p, &r);
-}
-
-static void DrawCell(int p, int x, int y) { DrawCellAt(p, x, y, suction[p][x][y]); }
 
 // The colour a landing magic candy turns into, chosen for the cell where it
 // comes to rest with its partner already resting beside or above it.
@@ -80,23 +55,20 @@ void PlaceBlobs(int p) {
   potentialCombo[p].blobX = blobX[p];
   potentialCombo[p].blobR = blobR[p];
 
-  SDLU_AcquireSurface(playerSurface[p]);
-
   for (int x = 0; x < kGridAcross; x++) {
     for (int y = 0; y < kGridDown; y++) {
       if (!glow[p][x][y]) continue;
       glow[p][x][y] = 0;
-      DrawCell(p, x, y);
+      MarkCellToShow(p, x, y);
     }
   }
 
-  EraseSpriteBlobs(p);
+  PostPairGone(p);
   const int x = blobX[p], y = blobY[p];
   int dx, dy;
   CalcSecondBlobOffset(p, &dx, &dy);
 
   if (grenade[p]) {
-    SDLU_ReleaseSurface(playerSurface[p]);
     grenadeLandedHook(p);
     return;
   }
@@ -112,42 +84,12 @@ void PlaceBlobs(int p) {
     grid[p][h.x][h.y] = static_cast<signed char>(h.colour);
     suction[p][h.x][h.y] = kNoSuction;
     charred[p][h.x][h.y] = 0;
-    DrawCell(p, h.x, h.y);
+    MarkCellToShow(p, h.x, h.y);
   }
-
-  SDLU_ReleaseSurface(playerSurface[p]);
 
   blobTime[p] = GameTickCount();
   halfway[p] = 0;
   role[p] = kDropBlobs;
-}
-
-// Odd half step: everything hanging over a gap is drawn half a cell lower; the
-// board itself does not change yet.
-static void DrawHalfStep(int p) {
-  for (int x = 0; x < kGridAcross; x++) {
-    signed char code[kGridDown], burn[kGridDown];
-    for (int y = 0; y < kGridDown; y++) {
-      code[y] = grid[p][x][y];
-      burn[y] = charred[p][x][y];
-    }
-    for (int y = kGridDown - 1; y >= 1; y--) {
-      if (code[y] != kEmpty || code[y - 1] == kEmpty) continue;
-      MRect r;
-      CalcBlobRect(x, y, &r);
-      OffsetMRect(&r, 0, -12);
-      DrawContent(p, &r, code[y - 1], 0, burn[y - 1]);
-      code[y] = code[y - 1];
-      burn[y] = burn[y - 1];
-      code[y - 1] = kEmpty;
-      burn[y - 1] = 0;
-      CleanSpriteArea(p, &r);
-
-      OffsetMRect(&r, 0, -24);
-      SurfaceDrawBoard(p, &r);
-      CleanSpriteArea(p, &r);
-    }
-  }
 }
 
 // Even half step: squashes run on, and everything over a gap moves down a row.
@@ -157,8 +99,8 @@ static bool DoFullStep(int p) {
     for (int y = kGridDown - 1; y >= 1; y--) {
       const int s = suction[p][x][y];
       if (s >= kSquashFirst && s <= kSquashLast) {
-        DrawCellAt(p, x, y, kSquashFrame[s - kSquashFirst]);
         suction[p][x][y]++;
+        MarkCellToShow(p, x, y);
         moved = true;
         continue;
       }
@@ -170,11 +112,8 @@ static bool DoFullStep(int p) {
       charred[p][x][y - 1] = 0;
       suction[p][x][y - 1] = kNoSuction;
 
-      DrawCellAt(p, x, y, 0);
-      MRect vacated;
-      CalcBlobRect(x, y - 1, &vacated);
-      SurfaceDrawBoard(p, &vacated);
-      CleanSpriteArea(p, &vacated);
+      MarkCellToShow(p, x, y);
+      MarkCellToShow(p, x, y - 1);  // the cell it left
 
       const int code = grid[p][x][y];
       if (IsCandy(code)) {
@@ -195,13 +134,11 @@ void DropBlobs(int p) {
   blobTime[p]++;
   halfway[p] = !halfway[p];
 
-  SDLU_AcquireSurface(playerSurface[p]);
   bool settled = false;
   if (halfway[p])
-    DrawHalfStep(p);
+    halfStepToShow[p] = true;  // the board changes on the even half step only
   else
     settled = !DoFullStep(p);
-  SDLU_ReleaseSurface(playerSurface[p]);
 
   if (settled) {
     ResolveSuction(p);
@@ -210,7 +147,6 @@ void DropBlobs(int p) {
 }
 
 void ResolveSuction(int p) {
-  SDLU_AcquireSurface(playerSurface[p]);
   for (int x = 0; x < kGridAcross; x++) {
     for (int y = 1; y < kGridDown; y++) {
       const int code = grid[p][x][y];
@@ -228,16 +164,8 @@ void ResolveSuction(int p) {
       if (current == kBlinkFrameA || current == kBlinkFrameB) current = kNoSuction;
       if (current != mask) {
         suction[p][x][y] = static_cast<signed char>(mask);
-        DrawCell(p, x, y);
+        MarkCellToShow(p, x, y);
       }
     }
   }
-  SDLU_ReleaseSurface(playerSurface[p]);
-}
-
-void RedrawBoardContents(int p) {
-  SDLU_AcquireSurface(playerSurface[p]);
-  for (int y = 0; y < kGridDown; y++)
-    for (int x = 0; x < kGridAcross; x++) DrawCell(p, x, y);
-  SDLU_ReleaseSurface(playerSurface[p]);
 }

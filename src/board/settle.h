@@ -1,6 +1,6 @@
 // Landing and settling: writing a landed pair into the board, letting loose
-// candies and grays fall half a cell a tick, joining same-coloured neighbours,
-// and repainting a whole board.
+// candies and grays fall half a cell a tick, and joining same-coloured neighbours.
+// What changed is marked for the screen (board/state.h).
 #pragma once
 
 // What a landing bonus pair asks of the layers above the board: the colour a magic
@@ -12,4 +12,3 @@ extern void (*grenadeLandedHook)(int player);
 void PlaceBlobs(int p);
 void DropBlobs(int p);
 void ResolveSuction(int p);
-void RedrawBoardContents(int p);

@@ -20,6 +20,23 @@ enum {
   kGray = 10
 };
 
+// Cells of one board whose look a step changed, for the screen to draw them again.
+struct CellMask {
+  bool cell[kGridAcross][kGridDown];
+};
+
+// What a board's step changed of its look, for the screen to draw after the step and
+// then forget: the cells to draw again as they stand, and the half step of settling
+// candies (drawn half a cell lower while the board itself has not changed yet).
+extern CellMask cellsToShow[2];
+extern bool halfStepToShow[2];
+void MarkCellToShow(int p, int x, int y);
+
+// A settled candy's squash after landing: `suction` runs from kSquashFirst through
+// kSquashLast + 1, a step each even half step of settling.
+constexpr int kSquashFirst = 28;
+constexpr int kSquashLast = 35;
+
 // Join masks kept in `suction` for a settled candy.
 enum { kNoSuction = 0, kJoinUp = 1, kJoinRight = 2, kJoinDown = 4, kJoinLeft = 8 };
 

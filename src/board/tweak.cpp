@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "board/state.h"
 #include "board/pieces.h"
+#include "board/state.h"
 #include "foundation/gameticks.h"
-#include "video/graphics.h"
 
 int tweakOffsetX[4][11];
 int tweakOffsetY[4][11];
@@ -67,7 +66,6 @@ void UpdateTweak(int p, int landed) {
 
   if (!animated && !xDue && !yDue && !rDue && shadowDepth[p] == lastShadow[p]) return;
 
-  EraseSpriteBlobs(p);
   if (xDue) {
     xTweak[p]--;
     xTweakTime[p]++;
@@ -80,7 +78,7 @@ void UpdateTweak(int p, int landed) {
     rTweak[p]--;
     rTweakTime[p]++;
   }
-  DrawSpriteBlobs(p, landed);
+  PostPairLook(p, landed);
   lastShadow[p] = shadowDepth[p];
 }
 
@@ -110,31 +108,7 @@ static const unsigned char blobAnimation[6][2][kAnimLength] = {
     {{0}, {0}},
 };
 
-// Where the falling pair is drawn: the pivot A and the second candy B.
-static void PairRects(int player, MRect* a, MRect* b) {
-  CalcBlobRect(blobX[player], blobY[player], a);
-  if (halfway[player]) OffsetMRect(a, 0, kBlobVertSize / 2);
-  TweakFirstBlob(player, a);
-  *b = *a;
-  TweakSecondBlob(player, b);
-}
-
-static PairSprite SpriteOf(int player) {
-  PairSprite pair;
-  PairRects(player, &pair.a, &pair.b);
-  pair.colorA = colorA[player];
-  pair.colorB = colorB[player];
-  pair.frameA = pair.frameB = 0;
-  pair.shadowDepth = shadowDepth[player];
-  return pair;
-}
-
-void EraseSpriteBlobs(int player) {
-  const PairSprite pair = SpriteOf(player);
-  ErasePairSprite(player, &pair);
-}
-
-void DrawSpriteBlobs(int player, int set) {
+void PostPairLook(int player, int set) {
   if (grenade[player]) set += 3;
   if (set < 0 || set > 5) set = 0;
 
@@ -144,8 +118,18 @@ void DrawSpriteBlobs(int player, int set) {
   if (rowA[anim[player]] == 254) anim[player]--;
   if (rowA[anim[player]] == 255) anim[player] = 0;
 
-  PairSprite pair = SpriteOf(player);
-  pair.frameA = blobAnimation[set][0][anim[player]];
-  pair.frameB = blobAnimation[set][1][anim[player]];
-  DrawPairSprite(player, &pair);
+  pairLook[player] = static_cast<signed char>(set + 1);
+  pairLooks[player]++;
+}
+
+void PostPairGone(int player) {
+  pairLook[player] = 0;
+  pairLooks[player]++;
+}
+
+int PairFrame(int player, int candy) {
+  const int set = pairLook[player] - 1;
+  const int a = anim[player];
+  if (set < 0 || set > 5 || a < 0 || a >= kAnimLength || candy < 0 || candy > 1) return 0;
+  return blobAnimation[set][candy][a];
 }

@@ -14,6 +14,8 @@ inline auto& yTweakTime = match.yTweakTime;
 inline auto& rTweak = match.rTweak;
 inline auto& rTweakTime = match.rTweakTime;
 inline auto& lastShadow = match.lastShadow;
+inline auto& pairLook = match.pairLook;
+inline auto& pairLooks = match.pairLooks;
 extern int tweakOffsetX[4][11];  // B's offset from the pivot by turn and remaining turn steps
 extern int tweakOffsetY[4][11];
 
@@ -23,7 +25,12 @@ void UpdateTweak(int p, int landed);
 void TweakFirstBlob(int p, MRect* r);
 void TweakSecondBlob(int p, MRect* r);
 
-// The falling pair on the player's sprite layer, as its state and tween show it.
-// set: 0 falling, 1 landed, 2 picker (the bomb's sets follow).
-void DrawSpriteBlobs(int player, int set);
-void EraseSpriteBlobs(int player);
+// The falling pair's look: the screen shows the pair afresh, as its state and tween
+// place it, each time one is posted. set: 0 falling, 1 landed, 2 picker (a bomb
+// takes the bomb's sets that follow). The idle animation's counter wraps and holds
+// at its marks here.
+void PostPairLook(int player, int set);
+// The pair is no longer shown (it landed, or its board lost or won).
+void PostPairGone(int player);
+// The sheet frame of candy A (0) or B (1) of the pair as its look shows it.
+int PairFrame(int player, int candy);

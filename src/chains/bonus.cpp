@@ -10,9 +10,6 @@
 #include "foundation/gameticks.h"
 #include "foundation/sounds.h"
 #include "foundation/stepevents.h"
-#include "video/SDLU.h"
-#include "video/graphics.h"
-#include "video/gworld.h"
 
 // Burn marks around the bomb's lower half, columns -1..+1 by rows -2..+2:
 // full strength with overlay columns 6..14 of the scorch picture.
@@ -42,7 +39,6 @@ void PlaceGrenade(int p) {
   grenadeRect[p].right = static_cast<short>(grenadeRect[p].left + 72);
   grenadeRect[p].bottom = static_cast<short>(grenadeRect[p].top + 72);
 
-  SDLU_AcquireSurface(playerSurface[p]);
   for (int dy = -2; dy <= 2; dy++) {
     for (int dx = -1; dx <= 1; dx++) {
       int col = x + dx, row = y + dy;
@@ -50,13 +46,9 @@ void PlaceGrenade(int p) {
       if (col < 0 || col >= kGridAcross || row < 0 || row >= kGridDown || mark == 0) continue;
       if (!IsCandy(grid[p][col][row])) continue;
       charred[p][col][row] = static_cast<signed char>(mark);
-      MRect r;
-      CalcBlobRect(col, row, &r);
-      SurfaceDrawBlob(p, &r, grid[p][col][row], suction[p][col][row], charred[p][col][row]);
-      CleanSpriteArea(p, &r);
+      MarkCellToShow(p, col, row);
     }
   }
-  SDLU_ReleaseSurface(playerSurface[p]);
 
   if (y <= 11 && y >= -1 && IsCandy(grid[p][x][y + 1])) {
     int colour = grid[p][x][y + 1];

@@ -2,7 +2,6 @@
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/zap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grays.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/graymonitor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/victory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bonus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hints.cpp

@@ -5,35 +5,21 @@
 
 #include "board/moving.h"
 #include "board/state.h"
-#include "chains/graymonitor.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/sounds.h"
 #include "foundation/stepevents.h"
-#include "video/SDLU.h"
-#include "video/blitter.h"
-#include "video/graphics.h"
-#include "video/gworld.h"
 
 const int blinkList[6] = {0, 1, 2, 3, 2, 1};
 
 void (*graysLandedHook)() = nullptr;
 
-static constexpr int kFloor = 312;
-static constexpr int kBounceFrames = 21;
+GrayStep grayStepToShow[2];
 
-// Pixels between successive cells of a bouncing column, by bounce frame.
-static const double bounceSpacing[kBounceFrames] = {
+const double bounceSpacing[kBounceFrames] = {
     -23.17, -22.42, -21.78, -21.24, -20.8,  -20.45, -20.2,  -20.05, -20.0, -20.05, -20.2,
     -20.45, -20.8,  -21.24, -21.78, -22.42, -23.17, -24.0,  -24.0,  -24.0, -24.0};
-
-static void ColumnRect(int column, int top, int bottom, MRect* r) {
-  r->top = static_cast<short>(top);
-  r->bottom = static_cast<short>(bottom);
-  r->left = static_cast<short>(column * kBlobHorizSize);
-  r->right = static_cast<short>(column * kBlobHorizSize + kBlobHorizSize);
-}
 
 void InitGrays() {
   int now = GameTickCount();
@@ -42,6 +28,7 @@ void InitGrays() {
   for (int p = 0; p < 2; p++) {
     blinkStage[p] = 0;
     unallocatedGrays[p] = 0;
+    grayMonitor[p] = 0;
     for (int c = 0; c < kGridAcross; c++) {
       grays[p][c] = 0;
       rowBounce[p][c] = -1;
@@ -55,15 +42,20 @@ void CalculateGrays(int target, int amount) {
     unallocatedGrays[sender] -= amount;
     lockGrays[sender] -= amount;
     if (lockGrays[sender] < 0) lockGrays[sender] = 0;
-    ShowGrayMonitor(static_cast<short>(sender));
+    CountGraysForMonitor(sender);
     return;
   }
   int rest = amount - unallocatedGrays[sender];
   unallocatedGrays[sender] = 0;
   lockGrays[sender] = 0;
-  ShowGrayMonitor(static_cast<short>(sender));
+  CountGraysForMonitor(sender);
   unallocatedGrays[target] += rest;
-  ShowGrayMonitor(static_cast<short>(target));
+  CountGraysForMonitor(target);
+}
+
+void CountGraysForMonitor(int player) {
+  grayMonitor[player] = unallocatedGrays[player];
+  grayCounts[player]++;
 }
 
 void LockGrays(int player) { lockGrays[player] = unallocatedGrays[player]; }
@@ -123,30 +115,25 @@ void DropGrays(int player) {
   if (GameTickCount() < blobTime[player]) return;
   blobTime[player]++;
 
+  GrayStep& shown = grayStepToShow[player];
+  shown.taken = true;
+  for (int c = 0; c < kGridAcross; c++) {
+    shown.airBefore[c] = grayAir[player][c];
+    shown.graysBefore[c] = grays[player][c];
+  }
+
   for (int c = 0; c < kGridAcross; c++) {
     if (grays[player][c] <= 0) continue;
-    MRect r;
-    ColumnRect(c, grayAir[player][c] - kBlobVertSize * grays[player][c], grayAir[player][c], &r);
-    CleanSpriteArea(player, &r);
-
     grayAir[player][c] += 4;
     if (grayAir[player][c] > 0) grayAir[player][c] += grayAir[player][c] / 12;
 
-    if (grayAir[player][c] / kBlobVertSize < GetRowHeight(player, c)) {
-      SDLU_AcquireSurface(playerSpriteSurface[player]);
-      for (int i = 0; i < grays[player][c]; i++) {
-        int bottom = grayAir[player][c] - kBlobVertSize * i;
-        ColumnRect(c, bottom - kBlobVertSize, bottom, &r);
-        CleanSpriteArea(player, &r);
-        SurfaceDrawAlpha(&r, kGray, kGray + 1, 0);
-      }
-      SDLU_ReleaseSurface(playerSpriteSurface[player]);
-    } else {
+    if (grayAir[player][c] / kBlobVertSize >= GetRowHeight(player, c)) {
       PlaceGrayRow(player, c);
-      ShowGrayMonitor(static_cast<short>(player));
+      CountGraysForMonitor(player);
     }
   }
 
+  for (int c = 0; c < kGridAcross; c++) shown.bounceBefore[c] = rowBounce[player][c];
   Bounce(player);
 
   if (!BusyDroppingGrays(player)) role[player] = kWaitForRetrieve;
@@ -158,7 +145,6 @@ void PlaceGrayRow(int player, int column) {
   rowBounce[player][column] = 0;
   splat[player][column] = GetRowHeight(player, column) + 1;
 
-  SDLU_AcquireSurface(playerSurface[player]);
   while (grays[player][column] > 0) {
     int y = GetRowHeight(player, column);
     if (grid[player][column][y] != kEmpty) {  // no room left: the rest cannot land
@@ -167,54 +153,13 @@ void PlaceGrayRow(int player, int column) {
     }
     grid[player][column][y] = kGray;
     suction[player][column][y] = kNoSuction;
-    MRect r;
-    CalcBlobRect(column, y, &r);
-    SurfaceDrawAlpha(&r, kGray, kGray + 1, 0);
-    CleanSpriteArea(player, &r);
     grays[player][column]--;
   }
-  SDLU_ReleaseSurface(playerSurface[player]);
 
   PostSoundEvent(player, kGraySound, player);
 }
 
 void Bounce(int player) {
-  SDLU_AcquireSurface(playerSpriteSurface[player]);
-
-  for (int c = 0; c < kGridAcross; c++)
-    if (rowBounce[player][c] >= 0 && rowBounce[player][c] < kBounceFrames)
-      CleanSplat(player, c, splat[player][c], rowBounce[player][c]);
-
-  for (int c = 0; c < kGridAcross; c++) {
-    if (rowBounce[player][c] < 0 || rowBounce[player][c] >= kBounceFrames) continue;
-    double s = bounceSpacing[rowBounce[player][c]];
-    int h = GetRowHeight(player, c);
-    MRect r;
-    ColumnRect(c, h * kBlobVertSize, kFloor, &r);
-    SurfaceDrawBoard(player, &r);
-    SetUpdateRect(player, &r);
-
-    double top = kFloor - kBlobVertSize;
-    for (int y = kGridDown - 1; y >= h; y--, top += s) {
-      int t = static_cast<int>(top);
-      ColumnRect(c, t, t + kBlobVertSize, &r);
-      int code = grid[player][c][y];
-      if (code == kGray) {
-        SurfaceDrawAlpha(&r, kGray, kGray + 1, blinkList[blinkStage[player]]);
-      } else {
-        int frame = suction[player][c][y];
-        if (code >= kFirstColor && code <= kLastColor && frame == kNoSuction && s > -21.0) frame = 17;
-        SurfaceDrawBlob(player, &r, code, frame, charred[player][c][y]);
-      }
-    }
-  }
-
-  for (int c = 0; c < kGridAcross; c++)
-    if (rowBounce[player][c] >= 0 && rowBounce[player][c] < kBounceFrames)
-      DrawSplat(player, c, splat[player][c], rowBounce[player][c]);
-
-  SDLU_ReleaseSurface(playerSpriteSurface[player]);
-
   for (int c = 0; c < kGridAcross; c++) {
     if (rowBounce[player][c] >= 0 && rowBounce[player][c] < kBounceFrames - 1)
       rowBounce[player][c]++;
@@ -223,27 +168,14 @@ void Bounce(int player) {
   }
 }
 
-void BlinkGrays(int player) {
+bool BlinkGrays(int player) {
   int now = GameTickCount();
-  if (now < blinkTime[player]) return;
+  if (now < blinkTime[player]) return false;
   blinkTime[player] += 2;
   blinkStage[player]++;
   if (blinkStage[player] > 5) {
     blinkStage[player] = 0;
     blinkTime[player] = now + 120;
   }
-
-  SDLU_AcquireSurface(playerSurface[player]);
-  for (int c = 0; c < kGridAcross; c++) {
-    if (rowBounce[player][c] != -1) continue;
-    for (int y = 0; y < kGridDown; y++) {
-      if (grid[player][c][y] != kGray || suction[player][c][y] != kNoSuction) continue;
-      MRect r;
-      CalcBlobRect(c, y, &r);
-      SurfaceDrawBoard(player, &r);
-      SurfaceDrawAlpha(&r, kGray, kGray + 1, blinkList[blinkStage[player]]);
-      CleanSpriteArea(player, &r);
-    }
-  }
-  SDLU_ReleaseSurface(playerSurface[player]);
+  return true;
 }

@@ -8,21 +8,14 @@
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
-#include "video/SDLU.h"
-#include "video/graphics.h"
-#include "video/gworld.h"
 
 const int glowColors[9][3] = {{0, 0, 0},    {13, 26, 31}, {13, 29, 13}, {31, 18, 31}, {31, 14, 18},
                               {31, 31, 15}, {31, 21, 13}, {30, 22, 30}, {20, 20, 20}};
 
 static bool IsCandy(int code) { return code >= kFirstColor && code <= kLastColor; }
 
-// Redraws a settled cell on the board layer and lets it through to the sprite layer.
-static void RedrawCell(int p, int x, int y) {
-  MRect r;
-  CalcBlobRect(x, y, &r);
-  SurfaceDrawBlob(p, &r, grid[p][x][y], suction[p][x][y], charred[p][x][y]);
-  CleanSpriteArea(p, &r);
+static void Mark(CellMask* mask, int x, int y) {
+  if (mask) mask->cell[x][y] = true;
 }
 
 void ConsiderGlow(int p, int colour, int x, int y) {
@@ -58,55 +51,36 @@ void ChooseGlowingBlobs(int p) {
   }
 }
 
-void GlowBlobs(int p) {
-  if (character[p].hints == 0 || GameTickCount() < hintTime[p]) return;
+bool GlowBlobs(int p) {
+  if (character[p].hints == 0 || GameTickCount() < hintTime[p]) return false;
   hintTime[p] += 3;
   hintGlow = hintGlow >= kGlowPhases - 1 ? 0 : hintGlow + 1;
-
-  SDLU_AcquireSurface(playerSurface[p]);
-  for (int x = 0; x < kGridAcross; x++) {
-    if (rowBounce[p][x] != -1) continue;
-    for (int y = 0; y < kGridDown; y++) {
-      int code = grid[p][x][y];
-      // Only candies carry a glow colour; anything else marked is left as it is.
-      if (!glow[p][x][y] || code == kEmpty || code > 8 || code < 0) continue;
-      MRect r;
-      CalcBlobRect(x, y, &r);
-      SurfaceDrawBlob(p, &r, code, suction[p][x][y], charred[p][x][y]);
-      SurfaceDrawColor(&r, code, suction[p][x][y], glowColors[code][0], glowColors[code][1],
-                       glowColors[code][2], glowArray[hintGlow]);
-      CleanSpriteArea(p, &r);
-    }
-  }
-  SDLU_ReleaseSurface(playerSurface[p]);
+  return true;
 }
 
-void FadeCharred(int p) {
+void FadeCharred(int p, CellMask* faded) {
   if (GameTickCount() < fadeCharTime[p] || role[p] != kFalling) return;
   fadeCharTime[p] += 135;
 
-  SDLU_AcquireSurface(playerSurface[p]);
   for (int x = 0; x < kGridAcross; x++) {
     for (int y = 0; y < kGridDown; y++) {
       unsigned char mark = static_cast<unsigned char>(charred[p][x][y]);
       if (mark <= 15) continue;
       charred[p][x][y] = static_cast<signed char>(mark - 16);
-      if (rowBounce[p][x] == -1) RedrawCell(p, x, y);
+      if (rowBounce[p][x] == -1) Mark(faded, x, y);
     }
   }
-  SDLU_ReleaseSurface(playerSurface[p]);
 }
 
-void BlinkBored(int p) {
+void BlinkBored(int p, CellMask* changed) {
   if (GameTickCount() < boredTime[p]) return;
 
-  SDLU_AcquireSurface(playerSurface[p]);
   for (int x = 0; x < kGridAcross; x++) {
     if (rowBounce[p][x] != -1) continue;
     for (int y = 0; y < kGridDown; y++) {
       if (suction[p][x][y] == 23 || suction[p][x][y] == 24) {
         suction[p][x][y] = kNoSuction;
-        RedrawCell(p, x, y);
+        Mark(changed, x, y);
       }
     }
   }
@@ -120,7 +94,6 @@ void BlinkBored(int p) {
     int y = RandomBefore(13);
     if (rowBounce[p][x] != -1 || suction[p][x][y] != kNoSuction || !IsCandy(grid[p][x][y])) continue;
     suction[p][x][y] = blink;
-    RedrawCell(p, x, y);
+    Mark(changed, x, y);
   }
-  SDLU_ReleaseSurface(playerSurface[p]);
 }

@@ -2,6 +2,7 @@
 // and candies that blink now and then.
 #pragma once
 
+#include "board/state.h"
 #include "foundation/match.h"
 
 inline auto& hintTime = match.hintTime;
@@ -12,6 +13,12 @@ extern const int glowColors[9][3];    // by cell code; also the score popup colo
 
 void ChooseGlowingBlobs(int p);
 void ConsiderGlow(int p, int colour, int x, int y);
-void GlowBlobs(int p);
-void FadeCharred(int p);
-void BlinkBored(int p);
+// Moves the hints' pulse on when it is due; true when it did (the glowing candies
+// then show the new phase).
+bool GlowBlobs(int p);
+// The scorch marks fade a step when due while a pair falls; the cells whose mark
+// faded (outside bouncing columns) are set in `faded`, when given.
+void FadeCharred(int p, CellMask* faded = nullptr);
+// Blinking candies open their eyes and others start to blink, when due; the cells
+// that changed are set in `changed`, when given.
+void BlinkBored(int p, CellMask* changed = nullptr);

@@ -14,24 +14,14 @@
 #include "foundation/gameticks.h"
 #include "foundation/sounds.h"
 #include "foundation/stepevents.h"
-#include "video/SDLU.h"
-#include "video/blitter.h"
-#include "video/font.h"
-#include "video/graphics.h"
-#include "video/gworld.h"
-
-VuzodovuRove* victoryFont;
 
 void (*roundLostHook)(int player) = nullptr;
 void (*roundWonHook)(int player) = nullptr;
 
-static constexpr int kFloor = 312;
-static const MRect kWholeBoard = {0, 0, 312, 144};
+RoundEndStep roundEndToShow[2];
 
 // When each column of the losing board starts to fall, in steps.
 static const int loserDelay[kGridAcross] = {28, 14, 0, 7, 21, 35};
-
-void InitVictory() { victoryFont = GetFont(picVictoryFont); }
 
 void EndRound(int player) {
   loseTime = GameTickCount();
@@ -55,7 +45,7 @@ void BeginVictory(int player) {
   winStage = 0;
   role[player] = kWinning;
   emotions[player] = kEmotionHappy;
-  EraseSpriteBlobs(player);
+  PostPairGone(player);
   for (int c = 0; c < kGridAcross; c++) rowBounce[player][c] = 99;
   if (player == 0) {
     PostMusicEvent(kNoMusic);
@@ -64,33 +54,15 @@ void BeginVictory(int player) {
 }
 
 void DropLosers(int player, int step) {
-  SDLU_AcquireSurface(playerSpriteSurface[player]);
+  RoundEndStep& shown = roundEndToShow[player];
+  shown.fell = true;
   for (int c = 0; c < kGridAcross; c++) {
-    if (loseStage < loserDelay[c]) continue;
-    float fallen = last[c] + step * (last[c] / 12 + 0.7f);
-
-    MRect r = {static_cast<short>(static_cast<int>(last[c])), static_cast<short>(c * kBlobHorizSize), kFloor,
-               static_cast<short>(c * kBlobHorizSize + kBlobHorizSize)};
-    SurfaceDrawBoard(player, &r);
-    SetUpdateRect(player, &r);
-
-    if (fallen < kFloor) {
-      for (int y = 0; y < kGridDown; y++) {
-        int top = static_cast<int>(fallen) + y * kBlobVertSize;
-        if (top > kFloor - 1) break;
-        MRect cell = {static_cast<short>(top), r.left, static_cast<short>(top + kBlobVertSize), r.right};
-        int code = grid[player][c][y];
-        if (code >= kFirstColor && code <= kLastColor) {
-          int frame = suction[player][c][y] & (kJoinUp | kJoinDown);
-          SurfaceDrawBlob(player, &cell, code, frame ? frame : 16, charred[player][c][y]);
-        } else if (code == kGray) {
-          SurfaceDrawAlpha(&cell, kGray, kGray + 1, 0);
-        }
-      }
-      last[c] = fallen;
-    }
+    shown.dropped[c] = loseStage >= loserDelay[c];
+    shown.lastBefore[c] = last[c];
+    if (!shown.dropped[c]) continue;
+    const float fallen = last[c] + step * (last[c] / 12 + 0.7f);
+    if (fallen < kBoardFloor) last[c] = fallen;
   }
-  SDLU_ReleaseSurface(playerSpriteSurface[player]);
 }
 
 void Lose(int player) {
@@ -104,10 +76,7 @@ void Lose(int player) {
     DropLosers(player, step);
   } else if (loseStage == 120 || loseStage == 121) {
     loseStage = 122;
-    SDLU_AcquireSurface(playerSurface[player]);
-    SurfaceDrawBoard(player, &kWholeBoard);
-    SDLU_ReleaseSurface(playerSurface[player]);
-    CleanSpriteArea(player, &kWholeBoard);
+    roundEndToShow[player].wiped = true;
   } else if (loseStage == 240 || loseStage == 241) {
     loseStage = 242;
     roundLostHook(player);
@@ -131,9 +100,9 @@ void Win(int player) {
         score[player] += 100;
       }
     } else if (winStage == 140 && control[player] == kPlayerControl) {
-      DrawTimerCount(player);
+      TallyRoundTime(player);
     } else if (winStage == 200 && control[player] == kPlayerControl) {
-      DrawTimerBonus(player);
+      AwardTimeBonus(player);
     }
     winTime++;
     winStage++;
@@ -144,31 +113,14 @@ void Win(int player) {
   if (winStage > 279 && control[player] == kPlayerControl) roundWonHook(player);
 }
 
-// A number in the tally font, each digit drawn one pixel closer to the last, and its unit.
-static void DrawTallyNumber(int value, MPoint at, unsigned char unit) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  for (const char* c = text; *c; c++) {
-    SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(*c), &at, 31, 31, 31, 1);
-    at.h -= 1;
-  }
-  at.h += 6;
-  SurfaceBlitCharacter(zapFont, unit, &at, 31, 31, 31, 1);
-}
+int RoundSeconds() { return (endTime - startTime) / 60; }
 
-static int RoundSeconds() { return (endTime - startTime) / 60; }
-
-void DrawTimerCount(int player) {
-  SDLU_AcquireSurface(playerSurface[player]);
-  MPoint label = {72, 15};
-  SurfaceBlitCharacter(victoryFont, 'A', &label, 31, 31, 0, 1);
-  DrawTallyNumber(RoundSeconds(), MPoint{96, 24}, 'S');
-  SDLU_ReleaseSurface(playerSurface[player]);
-  CleanSpriteArea(player, &kWholeBoard);
+void TallyRoundTime(int player) {
+  roundEndToShow[player].timeTallied = true;
   PostSoundEvent(player, kBlastSound, 0);
 }
 
-void DrawTimerBonus(int player) {
+void AwardTimeBonus(int player) {
   static const struct {
     int seconds;
     int bonus;
@@ -185,11 +137,7 @@ void DrawTimerBonus(int player) {
   if (players == 1) bonus *= level;
   score[player] += bonus;
 
-  SDLU_AcquireSurface(playerSurface[player]);
-  MPoint label = {144, 15};
-  SurfaceBlitCharacter(victoryFont, 'B', &label, 31, 31, 0, 1);
-  DrawTallyNumber(bonus, MPoint{168, 24}, 'P');
-  SDLU_ReleaseSurface(playerSurface[player]);
-  CleanSpriteArea(player, &kWholeBoard);
+  roundEndToShow[player].bonusTallied = true;
+  roundEndToShow[player].bonus = bonus;
   PostSoundEvent(player, kBlastSound, 0);
 }

@@ -1,13 +1,19 @@
-// Finding groups, scoring the links of a chain, and the vaporize animation
-// (flashing, popping, flying chunks, the score popup and the bomb's blast).
+// Finding groups, scoring the links of a chain, and the steps of the vaporize
+// animation (flashing, popping, the score popup and the bomb's blast), which the
+// screen draws (show/vaporize.h).
 #pragma once
 
+#include "board/state.h"
 #include "foundation/match.h"
 
 #include "foundation/MTypes.h"
 
 struct Combo;
-struct VuzodovuRove;
+
+constexpr int kVaporizing = 37;  // suction mark of a candy in a vaporizing group
+constexpr int kGrayFading = 1;   // suction mark of a gray fading with a group
+constexpr int kAnimFrames = 20;  // frames of a cell's vaporizing
+constexpr int kPopupFrames = 36;  // frames of the score popup, its clean-up the last
 
 // Per-cell vaporize counter: negative = waiting, 0..19 = animation frame, 20 = cleared.
 inline auto& death = match.death;
@@ -22,16 +28,13 @@ inline auto& zapScoreR = match.zapScoreR;
 inline auto& zapScoreG = match.zapScoreG;
 inline auto& zapScoreB = match.zapScoreB;
 inline auto& zapScoreFrame = match.zapScoreFrame;
-extern VuzodovuRove* zapFont;
-extern VuzodovuRove* zapOutline;
+// The popup's width in pixels for a text, which keeps it inside the board; the
+// start-up installs the score font's measure. Null, the popup has no width.
+extern int (*popupWidthHook)(const char* text);
 
 // The bomb's blast picture: frame 0..13 playing, 14 clean-up, 15 idle.
 inline auto& grenadeFrame = match.grenadeFrame;
 inline auto& grenadeRect = match.grenadeRect;
-
-// Chunk offsets of the fan style, by angle and frame.
-extern int zapOffsetX[7][20];
-extern int zapOffsetY[7][20];
 
 // Group measuring on any board-shaped grid.
 int SizeUp(signed char myGrid[kGridAcross][kGridDown], int x, int y, int colour);
@@ -47,11 +50,16 @@ extern void (*chainEndedHook)(Combo* combo);
 void RemoveBlobs(int player, int x, int y, int colour, int delay);
 void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int colour);
 
-// The vaporize state, one animation step per tick.
+// What a vaporize step leaves for the screen, drawn after the board's step and then
+// forgotten: the cells it moved on, and the blast's and the popup's frames before it.
+struct ZapStep {
+  bool taken;
+  CellMask cells;
+  int grenadeFrame;
+  int popupFrame;
+};
+extern ZapStep zapStepToShow[2];
+
+// The vaporize state, one animation step per tick: it ends with the first step in
+// which no cell, no popup and no blast had a frame left to show.
 void KillBlobs(int player);
-void InitZapStyle();
-void GetZapStyle(int player, MRect* rect, int* colour, int* column, int k, int f, int style);
-void DrawChunks(int player, int x, int y, int f, int style);
-void CleanChunks(int player, int x, int y, int f, int style);
-void DrawSplat(int player, int x, int y, int f);
-void CleanSplat(int player, int x, int y, int f);

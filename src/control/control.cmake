@@ -1,7 +1,6 @@
-# Sources of the controllers: keyboard, computer opponent, portrait, tutorial.
+# Sources of the controllers: keyboard, computer opponent, tutorial.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/keyselect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/control.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/opponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tutorial.cpp
 )

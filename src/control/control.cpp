@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "board/moving.h"
-#include "control/opponent.h"
 #include "board/state.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
@@ -342,4 +341,27 @@ void AIControl(int player) {
   if (blobX[player] == destinationX[player] && blobR[player] == destinationR[player] &&
       RandomBefore(100) < character[player].intellect)
     DoDrop(player);
+}
+
+int DetermineEmotion(int player) {
+  if (role[player] == kLosing) return kEmotionPanic;
+  if (role[player] == kWinning) return kEmotionHappy;
+
+  const int other = 1 - player;
+  int own = 0, theirs = 0;
+  bool topEmpty = true;
+  for (int x = 0; x < kGridAcross; x++) {
+    for (int y = 0; y < kGridDown; y++) {
+      if (grid[player][x][y] != kEmpty) {
+        own++;
+        if (y <= 2) topEmpty = false;
+      }
+      if (grid[other][x][y] != kEmpty) theirs++;
+    }
+  }
+
+  if (own > 48 && !topEmpty) return kEmotionPanic;
+  const int difference = own - theirs;
+  if (difference >= -11 && difference <= 11) return kEmotionNeutral;
+  return own > theirs ? kEmotionSad : kEmotionHappy;
 }

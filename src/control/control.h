@@ -26,3 +26,5 @@ void QuickRemove(signed char grid[kGridAcross][kGridDown], int x, int y, int col
 int ScoreTemporaryGrid();
 // Best colour 1..7 for a magic candy landing at (x, y).
 int BestColor(int player, int x, int y);
+// Mood of a player from the two boards: panic, happy, sad or neutral (kEmotion...).
+int DetermineEmotion(int player);

@@ -11,15 +11,14 @@
 #include "board/state.h"
 #include "chains/grays.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
-#include "video/SDLU.h"
-#include "video/SDLUDisplay.h"
-#include "video/SDLUInput.h"
-#include "video/font.h"
-#include "video/gworld.h"
-#include "video/keys.h"
+
+void (*opponentChatterHook)(unsigned char on) = nullptr;
+int (*balloonGlyphWidthHook)(unsigned char c) = nullptr;
+const char* (*keyNameHook)(int slot) = nullptr;
+void (*tutorialEndedHook)() = nullptr;
+BalloonStep balloonToShow;
 
 static constexpr AutoPattern Say(const char* message) { return {kTutorialSay, 0, 0, message}; }
 static constexpr AutoPattern Wait(int ticks) { return {kTutorialWait, ticks, 0, nullptr}; }
@@ -330,14 +329,12 @@ const AutoPattern hiScorePattern[] = {Wait(60), Drop(), Ready(), Wait(60), End()
 static_assert(sizeof(hiScorePattern) / sizeof(hiScorePattern[0]) == kHiScoreSteps,
               "the replay script has a fixed number of steps");
 
-VuzodovuRove* balloonFont;
-static SDL_Surface* balloonSurface;
 static constexpr short kBalloonBottom = 190;
 static constexpr short kBalloonRight = 210;
 
 // Until the first message the balloon spans its whole area, which that message erases.
 MRect balloonRect = {0, 0, kBalloonBottom, kBalloonRight};
-static constexpr int kTailHeight = 25;
+
 static constexpr int kLineHeight = 20;
 static constexpr int kBalloonMargin = 10;
 static constexpr int kBalloonMinWidth = 40;
@@ -346,17 +343,12 @@ static constexpr int kBalloonLinger = 120;
 static constexpr int kAutoMoveTicks = 12;
 
 void InitTutorial() {
-  balloonFont = GetFont(picBalloonFont);
-  if (balloonSurface == nullptr) {
-    SDL_Rect size = {0, 0, static_cast<Uint16>(backdropSurface->w), static_cast<Uint16>(backdropSurface->h)};
-    balloonSurface = SDLU_InitSurface(&size, 16);
-  }
   autoPattern = tutorialPattern;
   tutorialTime = 0;
 }
 
 void EndTutorial() {
-  QuickFadeOut(nullptr);
+  if (tutorialEndedHook) tutorialEndedHook();
   showStartMenu = true;
 }
 
@@ -489,7 +481,7 @@ static void ReplaceMarker(const char* marker, const char* name) {
   at[length + restLength] = '\0';
 }
 
-static int GlyphWidth(unsigned char c) { return balloonFont ? balloonFont->width[c] : 0; }
+static int GlyphWidth(unsigned char c) { return balloonGlyphWidthHook ? balloonGlyphWidthHook(c) : 0; }
 
 int CalculateBalloonWidth(const char* message) {
   int widest = 0, line = 0;
@@ -511,62 +503,32 @@ int CalculateBalloonHeight(const char* message) {
   return kLineHeight * (breaks + 2);
 }
 
-static void CopyToScreen(SDL_Surface* source, const MRect* r) {
-  if (r->bottom <= r->top || r->right <= r->left) return;  // no balloon yet
-  SDL_Rect area;
-  SDLU_MRectToSDLRect(r, &area);
-  SDL_Rect target = area;
-  SDLU_BlitFrontSurface(source, &area, &target);
-}
-
 void StartBalloon(const char* message) {
   std::strncpy(balloonMsg, message ? message : "", kBalloonMsgSize - 1);
   balloonMsg[kBalloonMsgSize - 1] = '\0';
 
   static const char* const kMarkers[kKeySlots] = {"~~", "||", "``", "{{"};
   for (int slot = 0; slot < kKeySlots; slot++)
-    ReplaceMarker(kMarkers[slot], SDLU_GetKeyName(playerKeys[1][slot]));
+    ReplaceMarker(kMarkers[slot], keyNameHook ? keyNameHook(slot) : "");
 
-  CopyToScreen(backdropSurface, &balloonRect);
+  balloonToShow.started = true;
+  balloonToShow.rectBefore = balloonRect;
 
   const int width = CalculateBalloonWidth(balloonMsg);
   const int height = CalculateBalloonHeight(balloonMsg);
   balloonRect.bottom = kBalloonBottom;
   balloonRect.right = kBalloonRight;
   // A very long key name must not push the balloon off the screen's edge.
-  int left = kBalloonRight - width - kTailHeight;
-  int top = kBalloonBottom - height - kTailHeight;
+  int left = kBalloonRight - width - kBalloonTail;
+  int top = kBalloonBottom - height - kBalloonTail;
   balloonRect.left = static_cast<short>(left < 0 ? 0 : left);
   balloonRect.top = static_cast<short>(top < 0 ? 0 : top);
-
-  SDL_Rect area;
-  SDLU_MRectToSDLRect(&balloonRect, &area);
-  SDL_Rect target = area;
-  SDLU_BlitSurface(backdropSurface, &area, balloonSurface, &target);
-
-  MRect body = balloonRect;
-  body.bottom -= kTailHeight;
-  SurfaceGetEdges(balloonSurface, &body);
-  SDL_Rect bodyArea;
-  SDLU_MRectToSDLRect(&body, &bodyArea);
-  SDL_FillRect(balloonSurface, &bodyArea, SDL_MapRGB(balloonSurface->format, 255, 255, 255));
-  SurfaceCurveEdges(balloonSurface, &body);
-
-  SDLU_AcquireSurface(balloonSurface);
-  const MPoint tail = {static_cast<short>(body.bottom - 2), static_cast<short>(body.right - 40)};
-  MPoint pen = tail;
-  SurfaceBlitCharacter(balloonFont, 193, &pen, 0, 0, 0, 0);
-  pen = tail;
-  SurfaceBlitCharacter(balloonFont, 170, &pen, 31, 31, 31, 0);
-  SDLU_ReleaseSurface(balloonSurface);
-
-  CopyToScreen(balloonSurface, &balloonRect);
 
   balloonPt.v = static_cast<short>(balloonRect.top + kBalloonMargin);
   balloonPt.h = static_cast<short>(balloonRect.left + kBalloonMargin);
   balloonChar = balloonMsg;
   balloonTime = GameTickCount();
-  OpponentChatter(1);
+  if (opponentChatterHook) opponentChatterHook(1);
 }
 
 void UpdateBalloon() {
@@ -574,24 +536,24 @@ void UpdateBalloon() {
   if (GameTickCount() < balloonTime) return;
 
   if (balloonChar == nullptr) {
-    CopyToScreen(backdropSurface, &balloonRect);
+    balloonToShow.gone = true;
     StopBalloon();
     return;
   }
 
   const unsigned char c = static_cast<unsigned char>(*balloonChar++);
   if (c == '\0') {
-    OpponentChatter(0);
+    if (opponentChatterHook) opponentChatterHook(0);
     balloonChar = nullptr;
     balloonTime += kBalloonLinger;
   } else if (c == '\n') {
     balloonPt.h = static_cast<short>(balloonRect.left + kBalloonMargin);
     balloonPt.v = static_cast<short>(balloonPt.v + kLineHeight);
   } else if (GlyphWidth(c) >= 1) {
-    SDLU_AcquireSurface(balloonSurface);
-    SurfaceBlitCharacter(balloonFont, c, &balloonPt, 0, 0, 0, 0);
-    SDLU_ReleaseSurface(balloonSurface);
-    CopyToScreen(balloonSurface, &balloonRect);
+    balloonToShow.typed = true;
+    balloonToShow.glyph = c;
+    balloonToShow.penBefore = balloonPt;
+    balloonPt.h = static_cast<short>(balloonPt.h + GlyphWidth(c));
     balloonTime += kTypeTicks;
   }
 }

@@ -6,8 +6,6 @@
 
 #include "foundation/MTypes.h"
 
-struct VuzodovuRove;
-
 enum {
   kTutorialSay = 0,
   kTutorialWait = 1,
@@ -36,12 +34,37 @@ extern const AutoPattern hiScorePattern[kHiScoreSteps];
 inline auto& autoPattern = match.autoPattern;  // next step to run, or null
 inline auto& tutorialTime = match.tutorialTime;  // end of the running wait; 0 when none
 
-extern VuzodovuRove* balloonFont;
-extern MRect balloonRect;
+extern MRect balloonRect;  // where the balloon stands on the screen, its tail included
+constexpr int kBalloonTail = 25;  // the tail's height below the balloon's body
 inline auto& balloonMsg = match.balloonMsg;
 inline auto& balloonChar = match.balloonChar;  // next character to type, or null once complete
 inline auto& balloonPt = match.balloonPt;
 inline auto& balloonTime = match.balloonTime;  // tick of the next character; INT32_MAX when idle
+
+// The balloon's speaker starts (1) or stops (0) talking: the portrait follows. The
+// start-up installs it; null, nobody is told.
+extern void (*opponentChatterHook)(unsigned char on);
+
+// What the balloon needs of the screen: the width of a character in the balloon's
+// face (0 for one it lacks), and the name of the second key set's key in a slot;
+// and what the end of the tutorial asks of it (the fade). The start-up installs them;
+// null, every character is missing, every name empty and the tutorial ends at once.
+extern int (*balloonGlyphWidthHook)(unsigned char c);
+extern const char* (*keyNameHook)(int slot);
+extern void (*tutorialEndedHook)();
+
+// What the balloon's step leaves for the screen, drawn after it and then forgotten: a
+// new balloon (where the old one stood), a character typed (where the pen stood), the
+// balloon taken away.
+struct BalloonStep {
+  bool started;
+  MRect rectBefore;
+  bool typed;
+  unsigned char glyph;
+  MPoint penBefore;
+  bool gone;
+};
+extern BalloonStep balloonToShow;
 
 void InitTutorial();
 // Runs at most one script step for a board under kAutoControl.

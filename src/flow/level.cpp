@@ -9,12 +9,10 @@
 #include "board/settle.h"
 #include "board/state.h"
 #include "board/tweak.h"
-#include "chains/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/hints.h"
 #include "control/control.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "flow/hiscore.h"
 #include "flow/pause.h"
 #include "flow/pictures.h"
@@ -23,7 +21,11 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
+#include "show/fallingpair.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
+#include "show/opponent.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
@@ -178,7 +180,7 @@ void BeginRound(bool newMusic) {
     nextB[p] = (signed char)GetPiece(p);
     nextM[p] = nextG[p] = false;
     halfway[p] = false;
-    unallocatedGrays[p] = 0;
+    unallocatedGrays[p] = grayMonitor[p] = 0;
     anim[p] = 0;
     lockGrays[p] = 0;
     roundStartScore[p] = score[p];
@@ -275,6 +277,7 @@ void ChooseDifficulty(int p) {
   DrawPICTInSurface(boardSurface[p], face);
   RedrawBoardBackground(p);
   ClearPickerBlocks(p);
+  PostPairGone(p);  // the picked difficulty's candy goes with the picker
 
   int x = blobX[p];
   if (x < 1 || x > 4) x = 3;  // the gray blocks keep it within 1..4

@@ -17,6 +17,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/vaporize.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"

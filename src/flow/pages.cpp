@@ -16,6 +16,7 @@
 #include "video/SDLUInput.h"
 #include "video/font.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
 
 bool continueTimeOut = false;
 int controlToReplace = -1;

@@ -12,18 +12,21 @@
 #include "audio/fmodsoundfx.h"
 #include "board/score.h"
 #include "board/tweak.h"
-#include "chains/graymonitor.h"
 #include "chains/victory.h"
 #include "chains/zap.h"
-#include "control/opponent.h"
 #include "flow/level.h"
 #include "flow/players.h"
 #include "flow/prefs.h"
 #include "flow/savenotice.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "show/balloon.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
+#include "show/opponent.h"
+#include "show/roundend.h"
 #include "show/scorewindow.h"
+#include "show/vaporize.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
@@ -176,6 +179,7 @@ void RetrieveResources() {
   InitPlayerWorlds();
   OpeningProgress(9, 10);
   InitVictory();
+  InitBalloon();
   InitTweak();
   OpeningProgress(10, 10);
 }

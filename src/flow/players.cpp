@@ -19,15 +19,23 @@
 #include "chains/zap.h"
 #include "control/control.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "control/tutorial.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "show/balloon.h"
+#include "show/cells.h"
+#include "show/fallingpair.h"
+#include "show/graymonitor.h"
+#include "show/grays.h"
 #include "show/nextwindow.h"
+#include "show/opponent.h"
+#include "show/roundend.h"
 #include "show/scorewindow.h"
+#include "show/vaporize.h"
 #include "video/blitter.h"
 #include "video/graphics.h"
+#include "video/playerkeys.h"
 
 MRect playerWindowZRect;
 
@@ -220,7 +228,7 @@ void RetrieveBlobs(int p) {
   blobR[p] = kBlobAbove;
   blobSpin[p] = 0;
   halfway[p] = 0;
-  DrawSpriteBlobs(p, 0);
+  PostPairLook(p, 0);
 
   speed[p] = static_cast<signed char>(character[p].dropSpeed);
 
@@ -265,18 +273,36 @@ static void RunRole(int p) {
   }
 }
 
+void CheckKeys() {
+  uint8_t held[2];
+  ReadHeldKeys(held);
+  CountHeldKeys(held);
+}
+
 void HandlePlayers() {
   for (int p = 0; p < 2; p++) {
     UpdateScore(p);
     ShowChangedScore(p);
     UpdateNext(p);
-    BlinkGrays(p);
-    GlowBlobs(p);
-    BlinkBored(p);
-    FadeCharred(p);
+    if (BlinkGrays(p)) ShowBlinkingGrays(p);
+    if (GlowBlobs(p)) ShowGlowingBlobs(p);
+    CellMask changed = {};
+    BlinkBored(p, &changed);
+    ShowCells(p, changed);
+    CellMask faded = {};
+    FadeCharred(p, &faded);
+    ShowCells(p, faded);
 
     RunRole(p);
 
+    ShowBalloonStep();  // a new balloon the tutorial's step put up
+    ShowBoardChanges(p);
+    ShowZapStep(p);
+    ShowRoundEndStep(p);
+    ShowGrayStep(p);
+    ShowChangedPair(p);
     UpdatePlayerWindow(p);
   }
+  // A chain on one board changes what both monitors show.
+  for (short p = 0; p < 2; p++) ShowChangedGrayMonitor(p);
 }

@@ -8,6 +8,8 @@ extern MRect playerWindowZRect;  // a board window at the origin: 288 tall, 144 
 
 void InitPlayers();
 void HandlePlayers();
+// Reads the keyboard and the gamepads and counts one frame of the hold counters.
+void CheckKeys();
 
 // State handlers, called from HandlePlayers.
 void RetrieveBlobs(int p);

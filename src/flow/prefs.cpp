@@ -37,6 +37,7 @@
 #include "foundation/fileio.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
+#include "video/playerkeys.h"
 
 namespace {
 

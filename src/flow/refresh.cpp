@@ -3,10 +3,10 @@
 
 #include "board/score.h"
 #include "board/state.h"
-#include "chains/graymonitor.h"
-#include "control/opponent.h"
 #include "flow/level.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
+#include "show/opponent.h"
 #include "show/scorewindow.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"

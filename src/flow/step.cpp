@@ -1,12 +1,13 @@
 #include "flow/step.h"
 
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "control/tutorial.h"
 #include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
+#include "show/balloon.h"
+#include "show/opponent.h"
 
 uint64_t framesPlayed = 0;
 
@@ -15,6 +16,7 @@ void PlayFrame(const uint8_t keys[2]) {
   HandlePlayers();
   UpdateOpponent();
   UpdateBalloon();
+  ShowBalloonStep();
 }
 
 void Step(Match& m, const TickInput& input) {

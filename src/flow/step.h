@@ -20,7 +20,9 @@ constexpr int kFramesPerTickLimit = 64;
 
 // Plays one tick of `m`. What the tick wants heard is added to the step's events
 // (foundation/stepevents.h) for the caller to play or to drop; a tick of a match
-// other than the live one adds none. The rules still draw as they go.
+// other than the live one adds none. The rules draw nothing; each frame's board steps
+// are still followed by the screen's drawing of what they left (flow/players), so a
+// tick played here is also drawn into the board surfaces.
 void Step(Match& m, const TickInput& input);
 
 // Frames played by every tick so far.

@@ -36,6 +36,9 @@ constexpr int kGridDown = 13;    // rows 0..12; row 0 is hidden above the window
 constexpr int kBlobHorizSize = 24;
 constexpr int kBlobVertSize = 24;
 
+// Phases of a glow's pulse (the portrait's glows, the board hints).
+constexpr int kGlowPhases = 30;
+
 void UnionMRect(const MRect* a, const MRect* b, MRect* out);
 void OffsetMRect(MRect* r, int h, int v);
 bool MPointInMRect(MPoint p, const MRect* r);

@@ -85,7 +85,7 @@ struct Match {
   signed char control[2];
   signed char nextA[2], nextB[2], nextM[2], nextG[2];
   bool moveQuick[2];  // the computer steers at its quick pace
-  signed char spare[2];  // zero: the timers start on a four-byte boundary
+  signed char pairLook[2];  // how the falling pair is shown: 0 not at all, else its look set + 1
   int blobTime[2];
   int animTime[2];
   int chain[2];
@@ -110,6 +110,7 @@ struct Match {
   int yTweak[2], yTweakTime[2];
   int rTweak[2], rTweakTime[2];
   int lastShadow[2];
+  int pairLooks[2];  // how many times the pair's look was posted
 
   // ---- Chains: the vaporizing groups, their score popups and the bombs ----
   int zapIteration[2];
@@ -130,6 +131,8 @@ struct Match {
   int splat[2][kGridAcross];
   int blinkTime[2];
   int blinkStage[2];
+  int grayMonitor[2];  // the debt each gray monitor shows, as it was when last counted
+  int grayCounts[2];   // how many times it was counted for the monitor
 
   // ---- Hints and idle effects ----
   int hintTime[2];

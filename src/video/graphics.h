@@ -8,7 +8,6 @@
 
 // Strength of a glow by phase (a sine squared): heavy, normal and light, for the
 // portrait's glows and the board hints. Built once by InitGlowTables.
-constexpr int kGlowPhases = 30;
 extern int heavyGlowArray[kGlowPhases], glowArray[kGlowPhases], lightGlowArray[kGlowPhases];
 void InitGlowTables();
 

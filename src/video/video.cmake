@@ -6,6 +6,7 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SDLUInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SDLUSeams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/playerkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blitter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gworld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graphics.cpp

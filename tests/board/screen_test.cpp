@@ -16,6 +16,7 @@
 #include "video/SDLUSeams.h"
 #include "video/blitter.h"
 #include "video/gworld.h"
+#include "video/playerkeys.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 
 #include "board/state.h"
 #include "boardfixture.h"
-#include "chains/graymonitor.h"
 #include "chains/grays.h"
 #include "chains/zap.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "show/graymonitor.h"
+#include "show/grays.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"
@@ -215,6 +216,7 @@ TEST_F(GraysTest, DroppedGraysFallAccelerateLandAndBounce) {
     AdvanceTicks(1);
     ticks++;
     DropGrays(1);
+    ShowGrayStep(1);
     if (grays[1][0] > 0) {
       int speed = grayAir[1][0] - previousAir;
       if (speed < previousSpeed) accelerated = false;
@@ -275,7 +277,7 @@ TEST_F(GraysTest, MonitorShowsLargeIconsGrayCandiesAndTheSmallPile) {
   control[0] = kPlayerControl;
   // The slots of the monitor after showing `owed` grays.
   auto show = [](int owed) {
-    unallocatedGrays[0] = owed;
+    unallocatedGrays[0] = grayMonitor[0] = owed;
     ShowGrayMonitor(0);
     std::vector<std::vector<Uint16>> slots;
     for (int i = 0; i < 5; i++) slots.push_back(IconSlot(i));

@@ -16,6 +16,9 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
+#include "show/roundend.h"
+#include "show/vaporize.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/gworld.h"
@@ -32,6 +35,7 @@ int FinishVaporizing(int p, const std::function<void(int)>& each = nullptr) {
   while (role[p] == kKillBlobs && step < 300) {
     AdvanceTicks(1);
     KillBlobs(p);
+    ShowZapStep(p);
     step++;
     if (each) each(step);
   }
@@ -303,14 +307,14 @@ TEST_F(HintsTest, HintedCandiesPulseEveryThreeTicks) {
   character[0].hints = 1;
   hintTime[0] = GameTickCount();
   hintGlow = 14;
-  GlowBlobs(0);
+  if (GlowBlobs(0)) ShowGlowingBlobs(0);
   ASSERT_EQ(hintGlow, 15);
   Shot(0, "hint-glow");
   EXPECT_NE(cell(0, 12), plain);
   EXPECT_EQ(cell(0, 10), unmarked) << "an unmarked candy keeps its look";
   hintTime[0] = GameTickCount();
   hintGlow = 29;
-  GlowBlobs(0);
+  if (GlowBlobs(0)) ShowGlowingBlobs(0);
   EXPECT_EQ(cell(0, 12), plain);
 }
 
@@ -341,6 +345,8 @@ void WinUntil(int p, int stage, const std::function<void()>& each = nullptr) {
   while (winStage < stage) {
     AdvanceTicks(1);
     Win(p);
+    ShowZapStep(p);
+    ShowRoundEndStep(p);
     if (each) each();
   }
 }
@@ -384,7 +390,7 @@ TEST_F(RoundEndTest, TheTimeBonusFollowsTheRoundsLength) {
     level = c.level;
     startTime = 5000;
     endTime = 5000 + c.seconds * 60 + 59;
-    DrawTimerBonus(0);
+    AwardTimeBonus(0);
     EXPECT_EQ(score[0], 1000 + c.bonus) << c.seconds << " s";
   }
 }
@@ -422,6 +428,7 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
   int started[kGridAcross] = {0, 0, 0, 0, 0, 0};
   while (loseStage < 243) {
     Lose(1);
+    ShowRoundEndStep(1);
     for (int c = 0; c < kGridAcross; c++)
       if (!started[c] && last[c] > 0.2f) started[c] = loseStage;
     if (loseStage == 40) Shot(1, "lost-columns");

@@ -16,6 +16,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 

@@ -12,6 +12,7 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "foundation/gameticks.h"
+#include "show/vaporize.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/font.h"
@@ -188,6 +189,7 @@ int RunVaporize(int player, int limit, const std::function<void(int)>& each = nu
   for (int step = 1; step <= limit; step++) {
     AdvanceTicks(1);
     KillBlobs(player);
+    ShowZapStep(player);
     if (each) each(step);
     if (role[player] != kKillBlobs) return step;
   }

@@ -12,10 +12,10 @@
 #include "board/moving.h"
 #include "board/state.h"
 #include "control/control.h"
-#include "control/opponent.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "show/opponent.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 

@@ -5,11 +5,13 @@
 #include "board/state.h"
 #include "control/keyselect.h"
 #include "controlfixture.h"
+#include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 
 #include "board/state.h"
 #include "chains/grays.h"
-#include "control/opponent.h"
+#include "control/control.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
+#include "show/opponent.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/graphics.h"

@@ -9,16 +9,18 @@
 #include "board/pieces.h"
 #include "board/state.h"
 #include "control/keyselect.h"
-#include "control/opponent.h"
 #include "control/tutorial.h"
 #include "controlfixture.h"
 #include "foundation/gameticks.h"
+#include "show/balloon.h"
+#include "show/opponent.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/font.h"
 #include "video/gworld.h"
+#include "video/playerkeys.h"
 
 namespace {
 
@@ -124,12 +126,14 @@ TEST_F(Tutorial, FirstBalloonOfARunWipesTheWholeBalloonArea) {
     ASSERT_FALSE(ScreenShowsBackdropAt(pt[0], pt[1]));
   }
   StartBalloon("Hi");
+  ShowBalloonStep();
   ASSERT_GT(balloonRect.top, 100);
   for (const auto& pt : points) EXPECT_TRUE(ScreenShowsBackdropAt(pt[0], pt[1])) << pt[0] << ", " << pt[1];
   // The screen beyond the area is not touched.
   SDL_Rect outside = {215, 50, 1, 1};
   SDL_FillRect(frontSurface, &outside, SDL_MapRGB(frontSurface->format, 255, 0, 255));
   StartBalloon("Hi");
+  ShowBalloonStep();
   EXPECT_FALSE(ScreenShowsBackdropAt(215, 50));
 }
 

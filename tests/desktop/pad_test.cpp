@@ -5,6 +5,7 @@
 #include "board/state.h"
 #include "control/controlfixture.h"
 #include "control/keyselect.h"
+#include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "support/scene.h"
@@ -12,6 +13,7 @@
 #include "video/SDLUInput.h"
 #include "video/SDLUSeams.h"
 #include "video/keys.h"
+#include "video/playerkeys.h"
 
 namespace {
 

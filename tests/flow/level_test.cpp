@@ -25,6 +25,7 @@
 #include "video/blitter.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
+#include "video/playerkeys.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "video/SDLUSeams.h"
 #include "video/font.h"
 #include "video/gworld.h"
+#include "video/playerkeys.h"
 
 namespace {
 

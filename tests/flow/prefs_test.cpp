@@ -22,6 +22,7 @@
 #include "flow/prefs.h"
 #include "foundation/files.h"
 #include "support/testsupport.h"
+#include "video/playerkeys.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 namespace {
 

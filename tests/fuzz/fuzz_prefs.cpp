@@ -11,10 +11,12 @@
 #include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
+#include "flow/players.h"
 #include "flow/prefs.h"
 #include "foundation/files.h"
 #include "fuzzsupport.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 namespace {
 

@@ -28,11 +28,11 @@
 
 #include "app/online.h"
 #include "board/score.h"
+#include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/prefs.h"
-#include "foundation/gameticks.h"
-#include "board/state.h"
 #include "foundation/files.h"
+#include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "net/lockstep.h"
 #include "net/room.h"
@@ -40,6 +40,7 @@
 #include "net/transport.h"
 #include "support/testsupport.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 namespace {
 

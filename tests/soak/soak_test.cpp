@@ -17,12 +17,14 @@
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "flow/level.h"
+#include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"
 #include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 namespace {
 

@@ -13,10 +13,12 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "show/cells.h"
 #include "support/testsupport.h"
+#include "video/SDLUSeams.h"
 #include "video/graphics.h"
 #include "video/gworld.h"
-#include "video/SDLUSeams.h"
+#include "video/playerkeys.h"
 
 void LayBoard(int player, const std::vector<std::string>& rows) {
   std::memset(grid[player], 0, sizeof grid[player]);

@@ -19,6 +19,7 @@
 #include "chains/hints.h"
 #include "chains/zap.h"
 #include "flow/pictures.h"
+#include "show/vaporize.h"
 #include "support/testsupport.h"
 #include "video/font.h"
 #include "video/gworld.h"

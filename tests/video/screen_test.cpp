@@ -9,6 +9,8 @@
 #include "board/tweak.h"
 #include "flow/players.h"
 #include "flow/refresh.h"
+#include "show/cells.h"
+#include "show/fallingpair.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUDisplay.h"
@@ -68,6 +70,7 @@ TEST_F(GameScreen, ABoardWithShadowGraysAndABurn) {
   charred[p][2][12] = static_cast<signed char>(0xF6);
   RedrawBoardContents(p);
   ResolveSuction(p);
+  ShowBoardChanges(p);
 
   // The falling pair over the empty middle of the board, its shadow 6 pixels off.
   PlacePair(p, 2, 5, kBlobRight, 1, 4);

@@ -6,6 +6,7 @@
 #include "board/state.h"
 #include "board/tweak.h"
 #include "flow/players.h"
+#include "show/fallingpair.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLU.h"

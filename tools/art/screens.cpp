@@ -6,6 +6,7 @@
 
 #include "artgen.h"
 #include "chains/zap.h"
+#include "show/vaporize.h"
 #include "text.h"
 
 static const RGB kWhite{1, 1, 1}, kBlack{0, 0, 0};

@@ -1,7 +1,7 @@
 // The opponent's portrait: an idle cycle of glances and blinks, talking,
 // the angry face, a face per mood, and up to three pulsing glows laid over
 // the picture through its masks.
-#include "control/opponent.h"
+#include "show/opponent.h"
 
 #include <cmath>
 
@@ -14,7 +14,8 @@
 #include "video/graphics.h"
 #include "video/gworld.h"
 
-// `emotions` itself is kept with the boards' state (board/state.h).
+// `emotions` itself is kept with the boards' state (board/state.h), and worked out
+// by the computer's mood (control/control.h).
 
 static SDL_Surface* opponentSurface;      // 15 faces, 64 x 64, side by side
 static SDL_Surface* opponentMaskSurface;  // 3 rows of 15 masks: panic glow, glow 1, glow 2
@@ -46,29 +47,6 @@ enum {
 
 // Sad and panicking share a face.
 static const int kFaceGroup[4] = {0, 1, 2, 1};
-
-int DetermineEmotion(int player) {
-  if (role[player] == kLosing) return kEmotionPanic;
-  if (role[player] == kWinning) return kEmotionHappy;
-
-  const int other = 1 - player;
-  int own = 0, theirs = 0;
-  bool topEmpty = true;
-  for (int x = 0; x < kGridAcross; x++) {
-    for (int y = 0; y < kGridDown; y++) {
-      if (grid[player][x][y] != kEmpty) {
-        own++;
-        if (y <= 2) topEmpty = false;
-      }
-      if (grid[other][x][y] != kEmpty) theirs++;
-    }
-  }
-
-  if (own > 48 && !topEmpty) return kEmotionPanic;
-  const int difference = own - theirs;
-  if (difference >= -11 && difference <= 11) return kEmotionNeutral;
-  return own > theirs ? kEmotionSad : kEmotionHappy;
-}
 
 void InitOpponent() {
   SDL_Rect face = {0, 0, kOpponentSize, kOpponentSize};

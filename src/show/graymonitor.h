@@ -1,4 +1,5 @@
-// The little window above each board that shows how many grays it owes.
+// The little window above each board that shows how many grays it owes, drawn from
+// the debt the rules last counted for it.
 #pragma once
 
 #include "foundation/MTypes.h"
@@ -11,4 +12,7 @@ struct SDL_Surface;
 SDL_Surface* GrayMonitorSurface();
 
 void InitGrayMonitors();
+// Shows the debt the rules counted for the player's monitor (grayMonitor).
 void ShowGrayMonitor(short player);
+// The same, when the rules counted the debt again since the monitor last showed it.
+void ShowChangedGrayMonitor(short player);

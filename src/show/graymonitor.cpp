@@ -1,5 +1,5 @@
 // The gray monitor: icons above a board for the grays it owes.
-#include "chains/graymonitor.h"
+#include "show/graymonitor.h"
 
 #include "board/state.h"
 #include "chains/grays.h"
@@ -12,6 +12,7 @@ bool grayMonitorVisible[2] = {true, true};
 MRect grayMonitorZRect;
 MRect grayMonitorRect[2];
 static SDL_Surface* smallGrayDrawSurface;
+static int shownCount[2];  // the count of the debt each monitor shows
 
 SDL_Surface* GrayMonitorSurface() { return smallGrayDrawSurface; }
 
@@ -31,9 +32,14 @@ void InitGrayMonitors() {
   DrawPICTInSurface(smallGrayDrawSurface, picBoard);
 }
 
+void ShowChangedGrayMonitor(short player) {
+  if (grayCounts[player] != shownCount[player]) ShowGrayMonitor(player);
+}
+
 void ShowGrayMonitor(short player) {
   if (!grayMonitorVisible[player] || control[player] == kNobodyControl || !smallGrayDrawSurface) return;
 
+  shownCount[player] = grayCounts[player];
   SDL_Rect area;
   SDLU_MRectToSDLRect(&grayMonitorZRect, &area);
   if (boardSurface[player]) {
@@ -42,7 +48,7 @@ void ShowGrayMonitor(short player) {
   }
 
   SDLU_AcquireSurface(smallGrayDrawSurface);
-  int n = unallocatedGrays[player];
+  int n = grayMonitor[player];
   MRect icon = {4, 4, 28, 28};
   while (n > 23) {
     SurfaceDrawSprite(&icon, 4, 24);

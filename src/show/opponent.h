@@ -1,4 +1,5 @@
-// The opponent's portrait between the boards, and the moods that drive it.
+// The opponent's portrait between the boards: its faces, glows and moods, drawn from
+// the mood of the computer's board (emotions, board/state.h).
 #pragma once
 
 #include "foundation/MTypes.h"
@@ -20,8 +21,6 @@ extern int opponentTime;   // tick of the next change of state
 extern int glowTime[2], glowFrame[2];
 extern int panicTime, panicFrame;
 
-// Mood of a player from the two boards.
-int DetermineEmotion(int player);
 void InitOpponent();
 void BeginOpponent(int stage);
 void UpdateOpponent();
