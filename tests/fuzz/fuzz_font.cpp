@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RestoreDataFile("PICT_" + std::to_string(id) + ".png");
   RestoreDataFile("PICT_" + std::to_string(id) + ".jpg");
   if (!loaded) {
-    FuzzCheck(message == "LoadFont: files are missing or corrupt", "a broken font says so");
+    FuzzCheck(message.rfind("LoadFont: files are missing or corrupt:\n    ", 0) == 0 &&
+                  message.find("PICT_" + std::to_string(id)) != std::string::npos,
+              "a broken font says so and names its file");
     return 0;
   }
 

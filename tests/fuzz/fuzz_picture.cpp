@@ -173,9 +173,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  const std::string name = "PICT_" + std::to_string(slot.id) + ".png";
-  SDL_Surface* picture = DecodePicture(slot.id, file.data(), file.size(), slot.depth, name.c_str());
-  if (!picture) return 0;
+  std::string why;
+  SDL_Surface* picture = DecodePicture(slot.id, file.data(), file.size(), slot.depth, &why);
+  if (!picture) {
+    FuzzCheck(!why.empty(), "a picture refused says why");
+    return 0;
+  }
   FuzzCheck(picture->w > 0 && picture->h > 0 && picture->w <= 2048 && picture->h <= 2048,
             "a decoded picture is within its bounds");
   if (slot.depth == 1) FuzzCheck(picture->format->BitsPerPixel == 1, "a decoded mask is a mask");
