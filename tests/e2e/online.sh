@@ -13,7 +13,7 @@ start_second() { # NAME
   mkdir -p "$E2E_TMP/$1"
   cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/$1/quarvel"
   ln -s "$QUARVEL_BUILD/Quarvel-Data" "$E2E_TMP/$1/Quarvel-Data"
-  (cd "$E2E_TMP/$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec ./quarvel >game.out 2>game.err) &
+  (cd "$E2E_TMP/$1" && SDL_AUDIODRIVER=dummy exec ./quarvel >game.out 2>game.err) &
   eval "${1}_PID=\$!"
 }
 use() { # NAME: the game and X server the helpers act on
