@@ -1,5 +1,5 @@
 # The ground: geometry, the game clock, the random source, the match, the run's flags, file
-# naming, the desktop settings file, the replay file and the error path.
+# naming, the desktop settings file, the replay file, the CRC-32 and the error path.
 list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gameticks.cpp
@@ -13,6 +13,7 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ending.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replayfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/checksum.cpp
 )
 
 # The command-line options' one list, for --help here and for the manual page.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/checksum.h"
 #include "foundation/fileio.h"
 #include "foundation/version.h"
 
@@ -257,21 +258,7 @@ bool ReadBody(Reader& r, Replay* out) {
 
 }  // namespace
 
-uint32_t ReplayCrc32(const unsigned char* bytes, size_t size) {
-  static uint32_t table[256];
-  static bool made = false;
-  if (!made) {
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-    made = true;
-  }
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; i++) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
+uint32_t ReplayCrc32(const unsigned char* bytes, size_t size) { return Crc32(bytes, size); }
 
 uint32_t Replay::TickCount() const {
   uint64_t n = 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,7 +43,12 @@ const unsigned char* const kCharacterLists[kFontCount] = {
     kFontChars,   kHiScoreChars,    kContinueChars, kBalloonChars,     kZapChars,  kZapOutlineChars,
     kVictoryChars, kStarChars,      kTinyChars,     kDashedLineChars,  kBatsuChars};
 
-[[noreturn]] void FontFailed() { Error("LoadFont: files are missing or corrupt"); }
+// The font's message, with the file and what is wrong with it on lines of their own.
+[[noreturn]] void FontFailed(const std::string& why) {
+  static std::string message;
+  message = "LoadFont: files are missing or corrupt:\n    " + why;
+  Error(message.c_str());
+}
 
 inline uint16_t* Row16(SDL_Surface* s, int y) {
   return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
@@ -133,8 +139,9 @@ void InitFont() {
 }
 
 VuzodovuRove* LoadFont(VuzodovuRove* font, int pictureNumber, const unsigned char* characters) {
-  SDL_Surface* picture = LoadPICTAsSurface(pictureNumber, 8);
-  if (!picture) FontFailed();
+  std::string why;
+  SDL_Surface* picture = LoadPICTOrSayWhy(pictureNumber, 8, &why);
+  if (!picture) FontFailed(why.empty() ? PICTFileName(pictureNumber) + "\n    it is missing" : why);
   SDL_Rect all = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)};
   SDL_Surface* copy = SDLU_InitSurface(&all, 8);
   SDL_Rect from = all, to = all;
@@ -144,7 +151,8 @@ VuzodovuRove* LoadFont(VuzodovuRove* font, int pictureNumber, const unsigned cha
   if (font->surface) SDL_FreeSurface(font->surface);
   std::memset(font, 0, sizeof *font);
   font->surface = copy;
-  if (copy->w <= 0 || copy->h <= 0 || !ReadRuler(font, characters)) FontFailed();
+  if (copy->w <= 0 || copy->h <= 0 || !ReadRuler(font, characters))
+    FontFailed(PICTFileName(pictureNumber) + "\n    its bottom row, the ruler, ends before every character has its cell");
   return font;
 }
 

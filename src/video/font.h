@@ -27,6 +27,8 @@ struct VuzodovuRove {
 };
 
 void InitFont();
+// A font picture that is missing, cannot be read whole or whose ruler runs out ends
+// the game with "LoadFont: files are missing or corrupt", the file and what is wrong.
 VuzodovuRove* LoadFont(VuzodovuRove* font, int pictureNumber, const unsigned char* characters);
 VuzodovuRove* GetFont(int number);
 int GetTextWidth(VuzodovuRove* font, const char* text);

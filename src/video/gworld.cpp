@@ -13,6 +13,7 @@
 #include "foundation/files.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
+#include "video/picturefile.h"
 
 SDL_Surface* blobSurface = nullptr;
 SDL_Surface* maskSurface = nullptr;
@@ -109,10 +110,8 @@ constexpr size_t kPictureFileLimit = 16u << 20;
 SDL_Surface* LoadRequiredPICT(int id, int depth) {
   SDL_Surface* s = LoadPICTAsSurface(id, depth);
   if (!s) {
-    const char* file = PictureFile(id);
     static std::string message;
-    message = "Picture " + std::to_string(id) + " is missing or unreadable: " +
-              (file ? file : QuickResourceName("PICT", id, ".png"));
+    message = "Picture " + std::to_string(id) + " is missing:\n    " + PICTFileName(id);
     Error(message.c_str());
   }
   return s;
@@ -130,38 +129,76 @@ void Replace(SDL_Surface** slot, SDL_Surface* fresh) {
 
 bool PICTExists(int id) { return PictureFile(id) != nullptr; }
 
-SDL_Surface* LoadPICTAsSurface(int id, int depth) {
+std::string PICTFileName(int id) {
   const char* file = PictureFile(id);
-  if (!file) return nullptr;
-  FileBytes bytes;
-  const FileReading how = ReadBoundedFile(file, kPictureFileLimit, &bytes);
-  if (how != kFileRead) {
-    ReportUnreadFile(file, how, bytes.error);
-    return nullptr;
-  }
-  if (bytes.cutShort) {
-    std::fprintf(stderr, "Quarvel: picture %d is larger than %zu bytes and is not read: %s\n", id, kPictureFileLimit,
-                 file);
-    return nullptr;
-  }
-  return DecodePicture(id, bytes.bytes.data(), bytes.bytes.size(), depth, file);
+  return file ? file : QuickResourceName("PICT", id, ".png");
 }
 
-SDL_Surface* DecodePicture(int id, const unsigned char* data, size_t size, int depth, const char* file) {
-  if (size > kPictureFileLimit) return nullptr;
+SDL_Surface* LoadPICTAsSurface(int id, int depth) {
+  std::string why;
+  SDL_Surface* surface = LoadPICTOrSayWhy(id, depth, &why);
+  if (!surface && !why.empty()) {
+    static std::string message;
+    message = "Picture " + std::to_string(id) + " cannot be read:\n    " + why;
+    Error(message.c_str());
+  }
+  return surface;
+}
+
+SDL_Surface* LoadPICTOrSayWhy(int id, int depth, std::string* why) {
+  why->clear();
+  const char* name = QuickResourceName("PICT", id, ".jpg");
+  FileBytes bytes;
+  FileReading how = ReadBoundedFile(name, kPictureFileLimit, &bytes);
+  if (how == kFileAbsent) {
+    name = QuickResourceName("PICT", id, ".png");
+    how = ReadBoundedFile(name, kPictureFileLimit, &bytes);
+  }
+  const std::string file = name;
+  switch (how) {
+    case kFileAbsent: return nullptr;
+    case kFileNotRegular: *why = file + "\n    it is not a regular file"; return nullptr;
+    case kFileUnreadable: *why = file + "\n    it cannot be opened: " + std::strerror(bytes.error); return nullptr;
+    case kFileRead: break;
+  }
+  if (bytes.cutShort) {
+    *why = file + "\n    it is larger than " + std::to_string(kPictureFileLimit >> 20) + " MiB";
+    return nullptr;
+  }
+  SDL_Surface* surface = DecodePicture(id, bytes.bytes.data(), bytes.bytes.size(), depth, why);
+  if (!surface) *why = file + "\n    " + *why;
+  return surface;
+}
+
+SDL_Surface* DecodePicture(int id, const unsigned char* data, size_t size, int depth, std::string* why) {
+  if (size > kPictureFileLimit) {
+    *why = "it is larger than " + std::to_string(kPictureFileLimit >> 20) + " MiB";
+    return nullptr;
+  }
+  *why = FindPictureDamage(data, size);
+  if (!why->empty()) return nullptr;
   int w = 0, h = 0, largestW = 0, largestH = 0;
   LargestPicture(id, &largestW, &largestH);
-  if (!ReadPictureSize(data, size, &w, &h)) return nullptr;
+  if (!ReadPictureSize(data, size, &w, &h)) {
+    *why = "its size cannot be read from its header";
+    return nullptr;
+  }
   if (w > largestW || h > largestH) {
-    std::fprintf(stderr, "Quarvel: picture %d says it is %d x %d, larger than the %d x %d it may be: %s\n", id, w, h,
-                 largestW, largestH, file);
+    *why = "it says it is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than the " +
+           std::to_string(largestW) + " x " + std::to_string(largestH) + " it may be";
     return nullptr;
   }
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
   SDL_Surface* surface = source ? IMG_Load_RW(source, 1) : nullptr;
-  if (!surface) return nullptr;
+  if (!surface) {
+    const char* said = IMG_GetError();
+    *why = std::string("it cannot be decoded") + (said && *said ? std::string(" (") + said + ")" : std::string());
+    return nullptr;
+  }
   // The decoder must agree with the header that was checked.
-  if (surface->w > largestW || surface->h > largestH) {
+  if (surface->w != w || surface->h != h) {
+    *why = "it decodes to " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
+           " pixels where its header says " + std::to_string(w) + " x " + std::to_string(h);
     SDL_FreeSurface(surface);
     return nullptr;
   }
@@ -170,11 +207,17 @@ SDL_Surface* DecodePicture(int id, const unsigned char* data, size_t size, int d
 }
 
 // The icon drawn at one of the sizes the package ships (Icon_32.png ... Icon_256.png),
-// read with the same bounds as every picture; null when it is missing or not that size.
+// read with the same bounds as every picture; null when it is missing, damaged (said
+// on standard error: the window goes on with the other sizes) or not that size.
 static SDL_Surface* LoadIconAtSize(int size) {
   const char* file = QuickResourceName("Icon", size, ".png");
   FileBytes bytes;
   if (ReadBoundedFile(file, kPictureFileLimit, &bytes) != kFileRead || bytes.cutShort) return nullptr;
+  const std::string damage = FindPictureDamage(bytes.bytes.data(), bytes.bytes.size());
+  if (!damage.empty()) {
+    std::fprintf(stderr, "Quarvel: the window icon %s is not used: %s\n", file, damage.c_str());
+    return nullptr;
+  }
   int w = 0, h = 0;
   if (!ReadPictureSize(bytes.bytes.data(), bytes.bytes.size(), &w, &h) || w != size || h != size) return nullptr;
   SDL_RWops* source = SDL_RWFromConstMem(bytes.bytes.data(), static_cast<int>(bytes.bytes.size()));
@@ -200,14 +243,20 @@ static void InstallWindowIconSizes() {
 
 bool InstallWindowIcon() {
   InstallWindowIconSizes();
-  SDL_Surface* icon = LoadPICTAsSurface(picIcon, 16);
-  SDL_Surface* mask = LoadPICTAsSurface(picIconMask, 1);
+  std::string iconWhy, maskWhy;
+  SDL_Surface* icon = LoadPICTOrSayWhy(picIcon, 16, &iconWhy);
+  SDL_Surface* mask = LoadPICTOrSayWhy(picIconMask, 1, &maskWhy);
   int w = 0, h = 0;
   PictureSizeOf(picIcon, &w, &h);
   bool set = false;
   if (!icon || !mask) {
-    std::fprintf(stderr, "Quarvel: the window icon (pictures %d and %d) is missing or unreadable\n", picIcon,
-                 picIconMask);
+    // The game goes on without an icon.
+    const std::string why = !iconWhy.empty() ? iconWhy : maskWhy;
+    if (why.empty())
+      std::fprintf(stderr, "Quarvel: the window icon (pictures %d and %d) is missing\n", picIcon, picIconMask);
+    else
+      std::fprintf(stderr, "Quarvel: the window has no icon: picture %d cannot be read:\n    %s\n",
+                   !iconWhy.empty() ? picIcon : picIconMask, why.c_str());
   } else if (icon->w != w || icon->h != h || mask->w != w || mask->h != h) {
     // The icon call reads the mask at the icon's size.
     std::fprintf(stderr, "Quarvel: the window icon is %d x %d and its mask %d x %d, not %d x %d: the window has no icon\n",

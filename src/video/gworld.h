@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "foundation/MTypes.h"
 
 // ---- The picture catalogue ---------------------------------------------------------
@@ -55,15 +57,25 @@ extern SDL_Surface* backdropSurface;         // full-screen backdrop, 640 x 480
 
 // ---- Picture files -----------------------------------------------------------------
 bool PICTExists(int id);
-// Loads picture id and converts it to depth 16, 8 or 1 (0 keeps the file's format).
-// Null when the picture is missing or unreadable; the caller owns the surface.
+// The file picture id is read from: its JPEG when there, else its PNG (named also when
+// it is missing).
+std::string PICTFileName(int id);
+// Loads picture id and converts it to depth 16, 8 or 1 (0 keeps the file's format);
+// the caller owns the surface. Null when the picture is missing (neither its JPEG nor
+// its PNG file is there). A picture whose file is there but cannot be read whole ends
+// the game through Error, with the file's name and what is wrong with it.
 SDL_Surface* LoadPICTAsSurface(int id, int depth);
+// The same for a picture the game can go on without, and for the fonts' own message:
+// null when the picture is missing (`why` empty) or cannot be read (`why` names the
+// file and says what is wrong, on two lines).
+SDL_Surface* LoadPICTOrSayWhy(int id, int depth, std::string* why);
 // Gives the window the icon and its mask, both 32 x 32; an icon of another size, or
-// one that is missing, is refused with a line on standard error (false).
+// one that is missing or damaged, is refused with a line on standard error (false).
 bool InstallWindowIcon();
-// The decoding half of LoadPICTAsSurface: picture id from the bytes of its file
-// (named `file` in what it says), held to the same bounds.
-SDL_Surface* DecodePicture(int id, const unsigned char* data, size_t size, int depth, const char* file);
+// The decoding half of LoadPICTAsSurface: picture id from the bytes of its file,
+// whole (FindPictureDamage) and held to the same bounds; null with what is wrong in
+// `why` when it cannot be.
+SDL_Surface* DecodePicture(int id, const unsigned char* data, size_t size, int depth, std::string* why);
 // Copies picture id into dest, top-left corners together; silent when missing.
 void DrawPICTInSurface(SDL_Surface* dest, int id);
 

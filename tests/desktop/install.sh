@@ -62,7 +62,7 @@ else
 fi
 
 start_xvfb
-(cd "$home" && HOME="$home" XDG_CONFIG_HOME="" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+(cd "$home" && HOME="$home" XDG_CONFIG_HOME="" SDL_AUDIODRIVER=dummy \
   exec "${run_as[@]}" "$game" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
 GAME_PID=$!
 GAME_WINDOW=$(wait_window "Vossberg's Quarvel!" 40)

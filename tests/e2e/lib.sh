@@ -9,6 +9,10 @@ trap 'echo "failed (status $?): ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&
 
 : "${QUARVEL_BUILD:?the build folder}"
 E2E_TMP=$(mktemp -d /tmp/quarvel-e2e-XXXXXX)
+# Every run of the sanitized game looks for leaks at its end; only the libraries' own
+# are let pass (the same list as the test programs').
+cp "$(dirname "${BASH_SOURCE[0]}")/../support/leaks.supp" "$E2E_TMP/leaks.supp"
+export LSAN_OPTIONS="suppressions=$E2E_TMP/leaks.supp"
 XVFB_PID=""
 GAME_PID=""
 # The game's window, once a run has found it (GAME_WINDOW=$(wait_window ...)). From
@@ -76,7 +80,7 @@ install_game() {
 
 # start_game: runs the installed copy in the background.
 start_game() {
-  (cd "$E2E_TMP" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ASAN_OPTIONS=detect_leaks=0 \
+  (cd "$E2E_TMP" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
     exec "$GAME_DIR/quarvel" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
   GAME_PID=$!
 }
@@ -415,7 +419,7 @@ start_second() {
   mkdir -p "$E2E_TMP/$name"
   cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/$name/quarvel"
   ln -s "$QUARVEL_BUILD/Quarvel-Data" "$E2E_TMP/$name/Quarvel-Data"
-  (cd "$E2E_TMP/$name" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec ./quarvel "$@" >game.out 2>game.err) &
+  (cd "$E2E_TMP/$name" && SDL_AUDIODRIVER=dummy exec ./quarvel "$@" >game.out 2>game.err) &
   eval "${name}_PID=\$!"
 }
 # use NAME: the game and X server the helpers act on.

@@ -112,6 +112,10 @@ int LevelOfStage(int stage) {
       PrepareStageGraphics(stage);
       playLevel = LevelOfStage(stage);
     }
+    // A picture of a screen not played here (the menu, the title, an ending page, the
+    // dialog's logo, the difficulty choice's boards) is loaded as that screen loads it.
+    if (number != picIcon && number != picIconMask)
+      if (SDL_Surface* picture = LoadPICTAsSurface(number, 0)) SDL_FreeSurface(picture);
   }
   InitGame(kAIControl, kAIControl);
   level = playLevel;
@@ -139,9 +143,17 @@ Outcome Classify(int status, const std::string& err) {
   const size_t at = err.find(kFatalText);
   if (at == std::string::npos)
     return {"CRASH: status " + std::to_string(WEXITSTATUS(status)) + " without the fatal text\n" + err, true};
-  std::string message = err.substr(at + sizeof kFatalText - 1);
-  message.erase(0, message.find_first_not_of("\n "));
-  message = message.substr(0, message.find('\n'));
+  // The message, with the lines that go on from its first (indented, as a file's
+  // name and what is wrong with it are), joined by spaces.
+  std::istringstream lines(err.substr(at + sizeof kFatalText - 1));
+  std::string message, line;
+  while (std::getline(lines, line)) {
+    const bool goesOn = line.rfind("    ", 0) == 0;
+    if (!message.empty() && !goesOn) break;
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty()) continue;
+    message += (message.empty() ? "" : " ") + line;
+  }
   return {"fatal: " + message, false};
 }
 
@@ -311,6 +323,13 @@ TEST_F(BrokenData, EveryFileMissingEmptyOrCutEndsCleanly) {
       EXPECT_TRUE(named) << where << " ends with a message that does not name it: " << o.what;
     }
     if ((font || effect) && c.damage != kTruncated) EXPECT_TRUE(isFatal) << where << " should stop the game";
+    // A picture or font that is there but cannot be read whole stops the game and
+    // names its file; only the icons leave a window without one.
+    const bool icon = c.file.rfind("Icon_", 0) == 0 || number == picIcon || number == picIconMask;
+    if (c.file.rfind("PICT_", 0) == 0 && !icon && c.damage != kMissing) {
+      EXPECT_TRUE(isFatal) << where << " should stop the game";
+      EXPECT_NE(o.what.find(c.file), std::string::npos) << where << " ends with a message that does not name it: " << o.what;
+    }
     if (song) EXPECT_FALSE(isFatal) << where << " should leave silence: " << o.what;
     if (isFatal && !font && !effect) std::printf("  %s %s: %s\n", c.file.c_str(), kDamageNames[c.damage], o.what.c_str());
     const std::string kind = font ? "font" : effect ? "effect" : song ? "song" : "picture";
@@ -319,6 +338,76 @@ TEST_F(BrokenData, EveryFileMissingEmptyOrCutEndsCleanly) {
   std::printf("broken data: %zu cases, %d fatal errors with the message, %d played on, no crash\n", cases.size(),
               fatal, playsOn);
   for (const auto& t : tally) std::printf("  %-40s %d\n", t.first.c_str(), t.second);
+  std::string cleanup = "rm -rf '" + root + "'";
+  if (std::system(cleanup.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root;
+}
+
+// The offset of the first byte of the first chunk named `type` in a PNG file's
+// bytes, or 0 when there is none.
+size_t ChunkData(const std::string& png, const char* type) {
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = (uint32_t)(unsigned char)png[at] << 24 | (uint32_t)(unsigned char)png[at + 1] << 16 |
+                            (uint32_t)(unsigned char)png[at + 2] << 8 | (unsigned char)png[at + 3];
+    if (png.compare(at + 4, 4, type) == 0) return at + 8;
+    at += 12 + length;
+  }
+  return 0;
+}
+
+// A picture or a font cut short or with one byte changed, in its header or in its
+// pixels, stops the game as it loads it, with the fatal-error text, the file's
+// path and what is wrong with it; the damage never reaches the screen.
+TEST_F(BrokenData, DamagedPicturesAndFontsStopTheGameNamingTheFile) {
+  struct Damaged {
+    std::string file, what;
+    std::function<void(std::string&)> damage;
+    std::string said;  // what the message says is wrong
+  };
+  auto cutHalf = [](std::string& b) { b.resize(b.size() / 2); };
+  auto cutEnd = [](std::string& b) { b.resize(b.size() - 12); };  // the end chunk gone
+  auto flipHeader = [](std::string& b) { b[ChunkData(b, "IHDR") + 2] ^= 0x01; };
+  auto flipData = [](std::string& b) { b[ChunkData(b, "IDAT") + 100] ^= 0x10; };
+  const std::string cut = "the file ends inside its IDAT chunk", noEnd = "before its end chunk (IEND)",
+                    header = "its IHDR chunk is damaged", data = "its IDAT chunk is damaged";
+  std::vector<Damaged> cases;
+  const struct {
+    const char* file;
+    const char* kind;
+  } kFiles[] = {{"PICT_302.png", "the start menu"},     {"PICT_200.png", "the candy sheet"},
+                {"PICT_201.png", "the candy masks"},    {"PICT_1101.png", "a stage's board"},
+                {"PICT_5003.png", "an opponent"},       {"PICT_250.png", "the menu font"},
+                {"PICT_253.png", "the balloon font"}};
+  for (const auto& f : kFiles) {
+    cases.push_back({f.file, std::string(f.kind) + " cut in half", cutHalf, cut});
+    cases.push_back({f.file, std::string(f.kind) + " without its end", cutEnd, noEnd});
+    cases.push_back({f.file, std::string(f.kind) + " with a byte of its header changed", flipHeader, header});
+    cases.push_back({f.file, std::string(f.kind) + " with a byte of its pixels changed", flipData, data});
+  }
+  const std::vector<std::string> files = DataFiles();
+  ASSERT_GT(files.size(), 100u) << "no generated data in " << GeneratedData();
+  std::vector<std::string> folders(cases.size());
+  const std::vector<Outcome> outcomes = RunCases(
+      cases.size(),
+      [&](size_t i) {
+        folders[i] = MakeFolder({cases[i].file, kMissing}, (int)i, files);
+        std::string bytes = ReadFile(GeneratedData() + cases[i].file);
+        cases[i].damage(bytes);
+        std::ofstream(folders[i] + cases[i].file, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+        return folders[i];
+      },
+      [&](size_t i) { return cases[i].file; });
+  for (size_t i = 0; i < cases.size(); i++) {
+    const Damaged& c = cases[i];
+    const Outcome& o = outcomes[i];
+    const std::string where = c.file + ", " + c.what;
+    EXPECT_FALSE(o.crashed) << where << ": " << o.what;
+    if (o.crashed) continue;
+    EXPECT_EQ(o.what.rfind("fatal: ", 0), 0u) << where << " played on: " << ReadFile(ErrorFile(i));
+    EXPECT_NE(o.what.find(folders[i] + c.file), std::string::npos) << where << " is not named: " << o.what;
+    EXPECT_NE(o.what.find(c.said), std::string::npos) << where << ": " << o.what;
+    if (NumberIn(c.file) >= 250 && NumberIn(c.file) <= 260)
+      EXPECT_NE(o.what.find("LoadFont: files are missing or corrupt"), std::string::npos) << where << ": " << o.what;
+  }
   std::string cleanup = "rm -rf '" + root + "'";
   if (std::system(cleanup.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root;
 }

@@ -248,15 +248,19 @@ TEST_F(Records, HangupAndQuitEndTheGameAsTerminateDoesRecordsSaved) {
 TEST_F(Records, TwoCopiesOnOneFolderLoseNothing) {
   LoadPrefs();
   SavePrefs();  // the folder's file, as both copies find it
-  int go[2], started[2];
-  ASSERT_EQ(pipe(go), 0);
+  // Each later copy waits for its word on a pipe of its own: on one shared pipe the
+  // third could take the word meant for the second, and both would wait for ever.
+  int goSecond[2], goThird[2], started[2];
+  ASSERT_EQ(pipe(goSecond), 0);
+  ASSERT_EQ(pipe(goThird), 0);
   ASSERT_EQ(pipe(started), 0);
   std::fflush(nullptr);
-  auto later = [&](const std::function<void()>& play) {
+  auto later = [&](const int* go, const std::function<void()>& play) {
     const pid_t child = fork();
     if (child == 0) {
       alarm(60);
-      close(go[1]);
+      close(goSecond[1]);
+      close(goThird[1]);
       LoadPrefs();
       SetRecordKeeper(KeepPrefsSaved);
       (void)!write(started[1], "s", 1);
@@ -268,12 +272,12 @@ TEST_F(Records, TwoCopiesOnOneFolderLoseNothing) {
     }
     return child;
   };
-  const pid_t second = later([] {
+  const pid_t second = later(goSecond, [] {
     EndGameWith("Bob", 33000);
     playerKeys[0][kRotateKey] = SDLK_w;
     PlayTicks(30);
   });
-  const pid_t third = later([] {});
+  const pid_t third = later(goThird, [] {});
   char c;
   ASSERT_EQ(read(started[0], &c, 1), 1);
   ASSERT_EQ(read(started[0], &c, 1), 1);
@@ -289,14 +293,15 @@ TEST_F(Records, TwoCopiesOnOneFolderLoseNothing) {
   });
   ASSERT_TRUE(WIFEXITED(first) && WEXITSTATUS(first) == 0);
   // The second quits, then the third.
-  ASSERT_EQ(write(go[1], "g", 1), 1);
+  ASSERT_EQ(write(goSecond[1], "g", 1), 1);
   int status = 0;
   ASSERT_EQ(waitpid(second, &status, 0), second);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_EQ(write(go[1], "g", 1), 1);
+  ASSERT_EQ(write(goThird[1], "g", 1), 1);
   ASSERT_EQ(waitpid(third, &status, 0), third);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  close(go[1]);
+  close(goSecond[1]);
+  close(goThird[1]);
 
   LoadFromDisk();
   EXPECT_FALSE(soundOn) << "the first copy's switch was undone";

@@ -1,6 +1,7 @@
 # libFuzzer targets for every reader of outside input. They need clang and a build of
 # their own, configured by tests/fuzz/run.sh with -DQUARVEL_FUZZ=ON and every source
-# compiled with coverage (-fsanitize=fuzzer-no-link) next to the sanitizers.
+# compiled with coverage (-fsanitize=fuzzer-no-link) next to the sanitizers, but for
+# the loops that only move pixels and samples (coverage-ignore.txt).
 if(QUARVEL_FUZZ)
   set(QUARVEL_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
   pkg_check_modules(FUZZ_PNG REQUIRED IMPORTED_TARGET libpng)

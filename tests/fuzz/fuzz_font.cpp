@@ -1,7 +1,9 @@
 // A font picture of any size and any ruler: the font either loads and draws every
 // character inside the surface, or the game stops with the font message.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzzsupport.h"
 #include "video/SDLU.h"
@@ -10,6 +12,16 @@
 namespace {
 
 SDL_Surface* page = nullptr;  // 15-bit, where the characters are drawn
+
+// The picture's own rows from the input, repeated, its bottom row a ruler of white
+// and ink.
+std::vector<uint8_t> FillFontPixels(int w, int h, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> pixels(size_t(w) * h, 0);
+  for (size_t at = 0; size > 0 && at < pixels.size(); at += size)
+    std::memcpy(pixels.data() + at, data, std::min(size, pixels.size() - at));
+  for (uint8_t* p = pixels.data() + size_t(h - 1) * w; p < pixels.data() + pixels.size(); p++) *p = (*p & 0x80) ? 255 : 0;
+  return pixels;
+}
 
 }  // namespace
 
@@ -28,14 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 4;
   size -= 4;
 
-  // The picture's own rows from the input, its bottom row a ruler of white and ink.
-  std::string pixels(size_t(w) * h, '\0');
-  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = size ? (char)data[i % size] : 0;
-  for (int x = 0; x < w; x++) {
-    uint8_t& p = reinterpret_cast<uint8_t&>(pixels[size_t(h - 1) * w + x]);
-    p = (p & 0x80) ? 255 : 0;
-  }
-  std::vector<uint8_t> png = MakePNG(w, h, 1, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size());
+  const std::vector<uint8_t> pixels = FillFontPixels(w, h, data, size);
+  std::vector<uint8_t> png = MakePNG(w, h, 1, pixels.data(), pixels.size());
   RemovePicture(id);
   PutDataFile("PICT_" + std::to_string(id) + ".png", png.data(), png.size());
 
@@ -47,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RestoreDataFile("PICT_" + std::to_string(id) + ".png");
   RestoreDataFile("PICT_" + std::to_string(id) + ".jpg");
   if (!loaded) {
-    FuzzCheck(message == "LoadFont: files are missing or corrupt", "a broken font says so");
+    FuzzCheck(message.rfind("LoadFont: files are missing or corrupt:\n    ", 0) == 0 &&
+                  message.find("PICT_" + std::to_string(id)) != std::string::npos,
+              "a broken font says so and names its file");
     return 0;
   }
 

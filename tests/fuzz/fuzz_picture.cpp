@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/state.h"
+#include "foundation/checksum.h"
 #include "foundation/files.h"
 #include "fuzzsupport.h"
 #include "platform/Splash.h"
@@ -142,13 +143,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// Sets every whole chunk's check sum of a PNG file to what its bytes give, so that
+// a changed byte reaches the decoder instead of stopping at the check.
+void MendPngCheckSums(std::vector<uint8_t>* file) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t>& b = *file;
+  if (b.size() < 8 || std::memcmp(b.data(), kSignature, 8) != 0) return;
+  for (size_t at = 8; b.size() - at >= 12;) {
+    const uint32_t length = uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+    if (length > b.size() - at - 12) return;
+    const uint32_t crc = Crc32(b.data() + at + 4, length + 4);
+    for (int k = 0; k < 4; k++) b[at + 8 + length + k] = uint8_t(crc >> (24 - 8 * k));
+    at += 12 + length;
+  }
+}
+
 // Input: a byte choosing the picture and how it is made, then either the file's
 // bytes or a width, a height and pixels for a well-formed picture. Slots past the
-// first 128 take a second byte.
+// first 128 take the low bits of a second byte; its top bit keeps a file's bytes as
+// they are, where otherwise a PNG's check sums are mended before it is decoded.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const Slot& slot = kSlots[((data[0] & 0x7F) | (data[1] << 7)) % kSlots.size()];
+  const Slot& slot = kSlots[((data[0] & 0x7F) | ((data[1] & 0x7F) << 7)) % kSlots.size()];
   const bool wellFormed = data[0] & 0x80;
+  const bool asTheyAre = data[1] & 0x80;
   data += 2;
   size -= 2;
   const bool splash = slot.id == kSplash;
@@ -160,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file = splash ? MakeBMP(w, h, data + 3, size - 3) : MakePNG(w, h, 3, data + 3, size - 3);
   } else {
     file.assign(data, data + size);
+    if (!asTheyAre) MendPngCheckSums(&file);
   }
 
   if (splash) {
@@ -173,9 +192,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  const std::string name = "PICT_" + std::to_string(slot.id) + ".png";
-  SDL_Surface* picture = DecodePicture(slot.id, file.data(), file.size(), slot.depth, name.c_str());
-  if (!picture) return 0;
+  std::string why;
+  SDL_Surface* picture = DecodePicture(slot.id, file.data(), file.size(), slot.depth, &why);
+  if (!picture) {
+    FuzzCheck(!why.empty(), "a picture refused says why");
+    return 0;
+  }
   FuzzCheck(picture->w > 0 && picture->h > 0 && picture->w <= 2048 && picture->h <= 2048,
             "a decoded picture is within its bounds");
   if (slot.depth == 1) FuzzCheck(picture->format->BitsPerPixel == 1, "a decoded mask is a mask");

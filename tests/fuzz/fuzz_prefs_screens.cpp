@@ -2,7 +2,8 @@
 // with whatever names it holds, and the best combo's replay set up from whatever
 // board and pair it holds, played for its first frames. Most inputs load the same
 // records as one before them (an entry that fails its check keeps the factory
-// value): records already shown in this process are not shown again.
+// value), and most that differ differ in one of the two: a table or a combo already
+// shown in this process is not shown again.
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -23,17 +24,19 @@ namespace {
 
 HighScore factoryScores[kHighScores];
 
-std::unordered_set<uint64_t> shown;
+std::unordered_set<uint64_t> shownTables, shownCombos;
 
-uint64_t RecordsDigest() {
+uint64_t Digest(const void* data, size_t size) {
   uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
-  };
-  mix(scores, sizeof scores);
-  mix(&best, sizeof best);
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; i++) h = (h ^ bytes[i]) * 1099511628211ull;
   return h;
+}
+
+// True the first time `digest` is seen (the memory of them is bounded).
+bool FirstTime(std::unordered_set<uint64_t>* seen, uint64_t digest) {
+  if (seen->size() > (1u << 20)) seen->clear();
+  return seen->insert(digest).second;
 }
 
 // Clicks as soon as the table is up, so the wipe in and out are all that run.
@@ -59,14 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   LoadPrefs();
-  if (shown.size() > (1u << 20)) shown.clear();
-  if (!shown.insert(RecordsDigest()).second) return 0;
 
-  SDLU_SetTickHook(ClickAtOnce);
-  ShowHiscore();
-  SDLU_SetTickHook(nullptr);
-  SDLU_ScriptMouse(0, 0, false);
-  FuzzCheck(SDLU_AcquireDepth() == 0, "the table gives every surface back");
+  if (FirstTime(&shownTables, Digest(scores, sizeof scores))) {
+    SDLU_SetTickHook(ClickAtOnce);
+    ShowHiscore();
+    SDLU_SetTickHook(nullptr);
+    SDLU_ScriptMouse(0, 0, false);
+    FuzzCheck(SDLU_AcquireDepth() == 0, "the table gives every surface back");
+  }
+  if (!FirstTime(&shownCombos, Digest(&best, sizeof best))) return 0;
 
   showStartMenu = false;
   finished = false;

@@ -28,9 +28,10 @@ mkdir -p "$build"
 exec 9>"$build/run.lock"
 flock 9  # one run at a time shares the build and the corpus
 
+# Coverage everywhere but in the loops that only move pixels and samples (coverage-ignore.txt).
+coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$root/tests/fuzz/coverage-ignore.txt"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEL_SANITIZE=ON \
-  -DQUARVEL_FUZZ=ON -DQUARVEL_BENCH=OFF -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  -DQUARVEL_FUZZ=ON -DQUARVEL_BENCH=OFF -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
 cmake --build "$build" --target quarvel_fuzzers -j"$(nproc)" >/dev/null
 
 data="$build/Quarvel-Data"

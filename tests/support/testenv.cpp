@@ -3,9 +3,12 @@
 #include <cstdlib>
 
 // Leaks are found in every test; only the libraries' own are let pass, by the name of
-// the library they were allocated in.
+// the library they were allocated in (support/leaks.supp, shared with the runs of the
+// real game).
 extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\n"; }
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" QUARVEL_SOURCE_DIR_DEFAULT "/tests/support/leaks.supp";
+}
 
 namespace {
 

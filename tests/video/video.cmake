@@ -6,3 +6,5 @@ quarvel_test(font_test ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp ${CMAKE_CURRENT_L
 target_link_libraries(font_test PRIVATE PkgConfig::PNG)
 quarvel_test(screen_test ${CMAKE_CURRENT_LIST_DIR}/screen_test.cpp)
 quarvel_test(showing_test ${CMAKE_CURRENT_LIST_DIR}/showing_test.cpp)
+quarvel_test(picturefile_test ${CMAKE_CURRENT_LIST_DIR}/picturefile_test.cpp ${CMAKE_CURRENT_LIST_DIR}/videofixture.cpp)
+target_link_libraries(picturefile_test PRIVATE PkgConfig::PNG)
