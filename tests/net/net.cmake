@@ -1,6 +1,7 @@
 quarvel_test(net_test ${CMAKE_CURRENT_LIST_DIR}/packet_test.cpp)
 quarvel_test(net_hostile_test ${CMAKE_CURRENT_LIST_DIR}/hostile_test.cpp)
 quarvel_test(net_notice_test ${CMAKE_CURRENT_LIST_DIR}/notice_test.cpp)
+quarvel_test(net_rollback_test ${CMAKE_CURRENT_LIST_DIR}/rollback_test.cpp)
 
 # Two games on the loopback address, each a headless net_peer steered by a script.
 add_executable(net_peer ${CMAKE_CURRENT_LIST_DIR}/net_peer.cpp ${CMAKE_SOURCE_DIR}/tests/support/testenv.cpp)
