@@ -8,6 +8,9 @@
 #   protocol  a joiner of another protocol number is told why it is refused; the host
 #             waits on and plays the next joiner, whose game matches
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
+#   outage    through udp_relay at 100 ms there and back, nothing passing for 4 s in the
+#             middle of a 16 s match paced by the clock: both games stand still, then go
+#             on in step at their own pace, never more than 8 ticks in 100 ms
 #   relay RTT LOSS [SECONDS]
 #             through udp_relay (beside net_peer): RTT ms there and back, LOSS % lost each
 #             way, a little jitter and reordering; 1200 ticks flat out, every tick's digest
@@ -113,6 +116,19 @@ case "$kind" in
     done
     echo "out of step: $(grep report host.out) / $(grep report join.out)"
     ;;
+  outage)
+    run "--realtime 16 --player 31" "--realtime 16 --player 32" "--delay 50 --jitter 5 --cut-at 7000 --cut-for 4000"
+    in_step 0 400
+    kill -TERM "$relay"; wait "$relay"
+    for side in host join; do
+      longest=$(sed -n 's/^still .* longest \([0-9]*\) ms over .*/\1/p' $side.out)
+      most=$(sed -n 's/^most ticks shown in 100 ms \([0-9]*\)$/\1/p' $side.out)
+      [[ -n $longest && -n $most ]] || fail "the $side gave no figures"
+      ((longest >= 3000)) || fail "the $side did not stand still through the outage (longest still $longest ms)"
+      ((most <= 8)) || fail "the $side caught up in a burst: $most ticks in 100 ms"
+      echo "outage: the $side stood still for $longest ms at most, and showed at most $most ticks in 100 ms"
+    done
+    ;;
   relay)
     rtt=${3:?relay RTT LOSS [SECONDS]} loss=${4:?relay RTT LOSS [SECONDS]} seconds=${5:-}
     oneWay=$((rtt / 2))
@@ -134,6 +150,12 @@ case "$kind" in
       digests=$(sed -n 's/.*digests compared \([0-9]*\).*/\1/p' host.out)
       ticks=$(wc -l <host.ticks)
       echo "figures rtt $rtt loss $loss host $hs $hf $hl $hd join $js $jf $jl $jd digests $digests ticks $ticks"
+      # The key-to-own-pair delay and the depth of the ticks played again, each side.
+      for side in host join; do
+        read -r km kp kn <<<"$(sed -n 's/^key to pair \([0-9]*\) ms median \([0-9]*\) ms p95 over \([0-9]*\) presses$/\1 \2 \3/p' $side.out)"
+        read -r rn rm rp rl rw <<<"$(sed -n 's/^rollbacks \([0-9]*\) depth median \([0-9]*\) p99 \([0-9]*\) longest \([0-9]*\) ticks waited \([0-9]*\).*/\1 \2 \3 \4 \5/p' $side.out)"
+        echo "feel $side key $km $kp $kn rollbacks $rn $rm $rp $rl waited $rw"
+      done
     fi
     ;;
   *) echo "unknown kind $kind"; exit 2 ;;

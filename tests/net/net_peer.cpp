@@ -67,6 +67,11 @@ uint32_t pressTick = 0;
 uint32_t pressMs = 0;
 int pairBefore = -1;  // the local pair's column and turn on the tick before
 std::vector<uint32_t> keyToPairMs;
+// When the last ticks were shown: the most shown within any 100 ms tells a burst.
+constexpr int kShownKept = 64;
+uint32_t shownAt[kShownKept];
+uint32_t shownCount = 0;
+int mostIn100Ms = 0;
 
 uint32_t Draw(uint32_t n) {
   playerRandom = playerRandom * 1103515245u + 12345u;
@@ -116,6 +121,10 @@ void WatchShownTick(uint32_t tick) {
     if (gap > longestGapMs) longestGapMs = gap;
   }
   lastTickMs = nowMs;
+  shownAt[shownCount++ % kShownKept] = nowMs;
+  int within = 0;
+  for (uint32_t i = 0; i < shownCount && i < kShownKept; i++) within += nowMs - shownAt[i] < 100;
+  if (within > mostIn100Ms) mostIn100Ms = within;
   const int pair = LocalPair();
   if (pressTick && tick >= pressTick) {
     if (tick == pressTick && pair >= 0 && pairBefore >= 0 && pair != pairBefore) keyToPairMs.push_back(nowMs - pressMs);
@@ -280,6 +289,7 @@ int main(int argc, char* argv[]) {
       const unsigned int elapsed = MTickCount() - startTicks;
       std::printf("stood still %u of %u ticks\n", elapsed > lockstepPlayed ? elapsed - lockstepPlayed : 0, elapsed);
       std::printf("still %u ms freezes %u longest %u ms over %u ms\n", stillMs, freezes, longestGapMs, ended - start);
+      std::printf("most ticks shown in 100 ms %d\n", mostIn100Ms);
       std::printf("key to pair %u ms median %u ms p95 over %zu presses\n", Quantile(keyToPairMs, 0.5),
                   Quantile(keyToPairMs, 0.95), keyToPairMs.size());
       std::printf("rollbacks %llu depth median %d p99 %d longest %d ticks waited %llu lead %d\n",
