@@ -317,6 +317,8 @@ void LeaveOnlineGame() {
 
 static uint8_t ReadLocalKeys() {
   SDLU_PumpEvents();
+  // The keys as they are now, not as the last tick of the tick counter found them.
+  SDL_PumpEvents();
   int count = 0;
   const Uint8* state = SDLU_GetKeyState(&count);
   static const Uint32 kPadActionOfSlot[kKeySlots] = {kPadLeft, kPadRight, kPadDrop, kPadRotate};
@@ -470,6 +472,7 @@ void RunOnlineTurn() {
   };
   int played = 0;
   bool blocked = false;
+  const uint64_t rollbacksBefore = rollbacks;
   while (LastTickPlayed() < due() && played < kTicksPerTurnLimit && onlineMatch) {
     // The local input goes out `delay` ticks ahead of the tick it is for.
     while (lockstepLocalNext <= lockstepPlayed + 1 + static_cast<uint32_t>(lockstepDelay)) {
@@ -522,6 +525,8 @@ void RunOnlineTurn() {
     else if (now - stalledSince >= kWaitingNoticeMs) ShowNotice(kWaitingNotice);
   }
   SDLU_PumpEvents();
+  // What was played is shown now, not at the next tick of the tick counter.
+  if (played > 0 || rollbacks != rollbacksBefore) SDLU_Delay(0);
   // Nothing due: the network is looked at again a millisecond later.
   if (played == 0) usleep(1000);
 }

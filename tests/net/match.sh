@@ -58,15 +58,20 @@ run() { # host-options join-options [relay-options]
 # The rounds alike on both sides, and every tick both played with the same digest.
 in_step() { # rounds [ticks]
   [[ $hostStatus -eq 0 && $joinStatus -eq 0 ]] || fail "a side failed ($hostStatus, $joinStatus)"
-  local rounds
-  rounds=$(wc -l <host.rounds)
-  ((rounds >= $1)) || fail "only $rounds rounds"
-  cmp -s host.rounds join.rounds || fail "the rounds ended differently: $(diff host.rounds join.rounds | head -5)"
   local n m
   n=$(wc -l <host.ticks); m=$(wc -l <join.ticks)
   ((m < n)) && n=$m
+  # The rounds both sides confirmed: one side may have confirmed a few ticks more
+  # than the other when the match was stopped.
+  local rounds
+  rounds=$(wc -l <host.rounds)
+  ((rounds >= $1)) || fail "only $rounds rounds"
+  upTo() { awk -v n="$n" '{ if ($4 <= n) print }' "$1"; }
+  cmp -s <(upTo host.rounds) <(upTo join.rounds) ||
+    fail "the rounds ended differently: $(diff <(upTo host.rounds) <(upTo join.rounds) | head -5)"
   local last=${2:-0}
-  ((rounds > 0)) && last=$(tail -n1 host.rounds | sed 's/.* tick \([0-9]*\) .*/\1/')
+  ((rounds > 0)) && last=$(upTo host.rounds | tail -n1 | sed 's/.* tick \([0-9]*\) .*/\1/')
+  last=${last:-0}
   ((n >= last)) || fail "only $n ticks logged by both, wanted $last"
   cmp -s <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) ||
     fail "the digests differ from tick $(cmp <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) | sed 's/.*line //')"

@@ -28,3 +28,12 @@ foreach(corner "0;0" "150;5" "250;10")
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> relay ${rtt} ${loss})
   set_tests_properties(net_relay_${rtt}ms_${loss}pc PROPERTIES TIMEOUT 600 LABELS net)
 endforeach()
+
+# By hand (tests/net/feel.sh): how soon a key moves the presser's own candy in real games.
+find_package(X11)
+find_library(QUARVEL_XTST NAMES Xtst libXtst.so.6)
+if(X11_FOUND AND QUARVEL_XTST)
+  add_executable(key_probe ${CMAKE_CURRENT_LIST_DIR}/key_probe.cpp)
+  target_link_libraries(key_probe PRIVATE ${X11_LIBRARIES} ${QUARVEL_XTST})
+  target_include_directories(key_probe PRIVATE ${X11_INCLUDE_DIR})
+endif()
