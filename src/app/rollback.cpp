@@ -5,10 +5,14 @@
 
 #include "app/main.h"
 #include "app/online.h"
+#include "board/state.h"
+#include "chains/graymonitor.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
 #include "foundation/match.h"
 #include "foundation/stepevents.h"
+#include "show/nextwindow.h"
+#include "show/scorewindow.h"
 #include "video/SDLUDisplay.h"
 #include "video/gworld.h"
 
@@ -163,6 +167,23 @@ void PlayTick(uint32_t tick, bool again) {
   }
 }
 
+// The windows a tick played again may have changed, painted from the match: the
+// boards, the pairs to come, and unless a board is choosing its difficulty (its
+// picker stands in the board's background, which the gray monitor and the score
+// window would show through), the grays on their way and the scores.
+void RepaintTheBoards() {
+  for (short p = 0; p < 2; p++) {
+    RefreshPlayerWindow(p);
+    RefreshNext(p);
+  }
+  const auto choosing = [](int p) { return role[p] == kChooseDifficulty || role[p] == kWaitForDifficulty; };
+  if (choosing(0) || choosing(1)) return;
+  for (short p = 0; p < 2; p++) {
+    ShowGrayMonitor(p);
+    ShowScore(p);
+  }
+}
+
 }  // namespace
 
 void StartRollback(uint32_t tick) {
@@ -210,9 +231,9 @@ int PlayAgainWhereKeysChanged(uint32_t first) {
   rollbacks++;
   if (depth > rollbackDeepest) rollbackDeepest = depth;
   rollbackDepths[depth <= kRollbackTicks ? depth : kRollbackTicks]++;
-  // What the screen showed came from the guess: it is painted whole from the match.
+  // What the screen showed came from the guess: it is painted again from the match.
   needsRefresh = false;
-  RefreshAll();
+  RepaintTheBoards();
   return depth;
 }
 

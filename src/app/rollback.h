@@ -5,8 +5,8 @@
 // a tick is played on a guess, the pictures of the boards are kept with the tick
 // before it. When the keys of a tick come and differ from the guess, the match and
 // its pictures are put back to the tick before and the ticks since are played again,
-// silently but for what was not heard the first time; the screen is then painted
-// whole.
+// silently but for what was not heard the first time; the windows they may have
+// changed are then painted again from the match.
 #pragma once
 
 #include <cstdint>

@@ -77,5 +77,14 @@ use join; "$probe" "$presses" a d 79 84 >"$E2E_TMP/join.probe"
 wait "$hostProbe"
 use host; screenshot "$QUARVEL_BUILD/feel-$rtt-host.png"
 use join; screenshot "$QUARVEL_BUILD/feel-$rtt-join.png"
+# Then the round itself, both players stepping and turning their pairs, so that the
+# guesses of each other's keys go wrong and ticks are played again: how it looks.
+sleep 4
+for ((i = 0; i < 12; i++)); do
+  for n in host join; do use $n; xdotool key --delay 0 $([[ $n == host ]] && echo a s || echo d x); done
+  sleep 0.25
+done
+use host; screenshot "$QUARVEL_BUILD/feel-$rtt-host-playing.png"
+use join; screenshot "$QUARVEL_BUILD/feel-$rtt-join-playing.png"
 echo "round trip $rtt ms: host $(tail -n1 "$E2E_TMP/host.probe"); joiner $(tail -n1 "$E2E_TMP/join.probe")"
 cat "$E2E_TMP/host.probe" "$E2E_TMP/join.probe" | grep -v median | tr '\n' ' '; echo

@@ -203,7 +203,9 @@ void PlayStraightAndLate(const LateScene& scene) {
     const uint32_t knownBefore = remoteKnown;
     const uint32_t arrived = now > end ? end : (now - first > lag ? now - lag : first - 1);
     if (arrived > remoteKnown) remoteKnown = arrived;
-    if (remoteKnown > knownBefore) ASSERT_GE(PlayAgainWhereKeysChanged(knownBefore + 1), 0) << "at " << now;
+    if (remoteKnown > knownBefore) {
+      ASSERT_GE(PlayAgainWhereKeysChanged(knownBefore + 1), 0) << "at " << now;
+    }
     for (; compared < remoteKnown && compared < LastTickPlayed(); compared++)
       ASSERT_EQ(DigestAfterTick(compared + 1), digests[compared + 1]) << "tick " << compared + 1 << " confirmed at " << now;
     if (now <= end) {
