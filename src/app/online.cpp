@@ -362,7 +362,7 @@ static void TellConfirmedTicks() {
   }
 }
 
-// The notice on screen again, over a screen painted whole.
+// The notice on screen again, over the windows a guess taken back painted again.
 static void ShowNoticeAgain() {
   const char* text = noticeShown;
   noticeShown = nullptr;

@@ -417,8 +417,11 @@ void ServiceNetGame(uint32_t nowMs) {
   if (netStage == kNetPlaying) {
     if (netPeerPaused && nowMs - peerPauseSince > kNetPeerPauseLimitMs)
       return GiveUp("The other player's pause went on for more than a minute, and the match had to end.", nowMs);
-    // A game that answers pings but sends no keys is gone as well.
-    if (!netPeerPaused && !localPaused && nowMs - remoteProgressAt > kNetSilenceLimitMs)
+    // A game that answers pings but sends no keys is gone as well. (One that fell
+    // silent altogether is lost: that rule comes first, so a game that stopped at
+    // once, its last keys a moment before its last packet, is told so.)
+    if (!netPeerPaused && !localPaused && nowMs - remoteProgressAt > kNetSilenceLimitMs &&
+        NetSilence(nowMs) < kNetSilenceLimitMs / 2)
       return GiveUp("The other player's keys stopped coming, and the match had to end.", nowMs);
   }
   // Inputs not yet acknowledged go again, and so does an acknowledgement not yet sent.

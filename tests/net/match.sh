@@ -10,7 +10,7 @@
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
 #   outage    through udp_relay at 100 ms there and back, nothing passing for 4 s in the
 #             middle of a 16 s match paced by the clock: both games stand still, then go
-#             on in step at their own pace, never more than 8 ticks in 100 ms
+#             on in step at their own pace, never more than 12 ticks in 100 ms
 #   relay RTT LOSS [SECONDS]
 #             through udp_relay (beside net_peer): RTT ms there and back, LOSS % lost each
 #             way, a little jitter and reordering; 1200 ticks flat out, every tick's digest
@@ -130,7 +130,9 @@ case "$kind" in
       most=$(sed -n 's/^most ticks shown in 100 ms \([0-9]*\)$/\1/p' $side.out)
       [[ -n $longest && -n $most ]] || fail "the $side gave no figures"
       ((longest >= 3000)) || fail "the $side did not stand still through the outage (longest still $longest ms)"
-      ((most <= 8)) || fail "the $side caught up in a burst: $most ticks in 100 ms"
+      # The pace is 6 ticks in 100 ms; a turn that a busy machine holds up plays the few
+      # ticks due at once. Before, the first turn after an outage played 30.
+      ((most <= 12)) || fail "the $side caught up in a burst: $most ticks in 100 ms"
       echo "outage: the $side stood still for $longest ms at most, and showed at most $most ticks in 100 ms"
     done
     ;;
