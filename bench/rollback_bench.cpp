@@ -2,10 +2,10 @@
 // two computers at level 8 (the keys the ticks are played with count the keys' hold
 // but steer nothing), played a tick at a time on a guess, each guessed tick keeping
 // the boards' pictures of the tick before; then the guess found wrong, the match and
-// its pictures put back and the ticks played again, and the screen painted whole.
+// its pictures put back and the ticks played again, and the boards painted again.
 //
 // Counters: us_per_guessed_tick (a tick played on a guess), us_per_rollback (putting
-// back and playing again the argument's number of ticks, with the whole repaint).
+// back and playing again the argument's number of ticks, with the repaint).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
