@@ -9,6 +9,8 @@ bool onlineRealTime = true;
 uint8_t (*onlineInputHook)(uint32_t tick) = nullptr;
 void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
 void (*onlineListeningHook)(uint16_t port) = nullptr;
+void (*onlineShownHook)(uint32_t tick) = nullptr;
+uint64_t onlineTicksWaited = 0;
 bool onlineQuickEnd = false;
 uint64_t onlineFramesPlayed = 0;
 
@@ -18,6 +20,7 @@ void RunOnlineTurn() {}
 void LeaveOnlineGame() {}
 uint64_t MatchDigest() { return 0; }
 int LocalBoard() { return 0; }
+int OnlineLead() { return 0; }
 int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address, int addressSize) { return 0; }
 
 int ChooseTwoPlayerGame() { return 0; }  // the same keyboard

@@ -3,5 +3,6 @@
 if(EMSCRIPTEN)
   list(APPEND QUARVEL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/offline.cpp)
 else()
-  list(APPEND QUARVEL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/online.cpp ${CMAKE_CURRENT_LIST_DIR}/onlinemenu.cpp)
+  list(APPEND QUARVEL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/online.cpp ${CMAKE_CURRENT_LIST_DIR}/rollback.cpp
+       ${CMAKE_CURRENT_LIST_DIR}/onlinemenu.cpp)
 endif()

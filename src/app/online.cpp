@@ -10,6 +10,7 @@
 
 #include "app/main.h"
 #include "app/onlinemenu.h"
+#include "app/rollback.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "board/pieces.h"
@@ -60,13 +61,25 @@ void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
 void (*onlineListeningHook)(uint16_t port) = nullptr;
 void (*onlineRoomHook)(const char* code) = nullptr;
 char onlineServer[256] = "localhost:47624";  // where ./play --server runs one
+void (*onlineShownHook)(uint32_t tick) = nullptr;
+uint64_t onlineTicksWaited = 0;
 
 static constexpr uint32_t kWaitingNoticeMs = 500;
-static constexpr int kTicksPerTurnLimit = 30;  // catching up, a turn plays at most this many
+// A slow turn may play a few ticks; time the game could not play is not made up later.
+static constexpr int kTicksPerTurnLimit = 3;
+// The side that runs ahead of the other by this many ticks or more waits a tick now and
+// then, one in every kLeadWaitEvery it plays, until it runs level again.
+static constexpr int kLeadTolerance = 2;
+static constexpr int kLeadWaitEvery = 8;
+static constexpr int kLeadSamples = 32;  // the lead is the least of the last this many
 
-static uint32_t onlineTick = 0;       // the game clock during a match
-static unsigned int startTick = 0;    // MTickCount() when the match began
-static uint32_t roundsBegun = 0;
+static int64_t playTimeUs = 0;        // the match's own clock, in microseconds: it runs while the game can play
+static uint32_t lastTurnMs = 0;       // NetNow() when the clock was last moved on
+static uint32_t digestedTick = 0;     // the last confirmed tick whose digest was taken
+static uint32_t remoteLookedAt = 0;   // lockstepRemoteNext when the guesses were last looked at
+static int leadSamples[kLeadSamples];
+static int leadSampleCount = 0;
+static uint32_t ticksSinceWait = 0;
 static int32_t (*localPieceSeedHook)() = nullptr;  // the piece seeds of local games, put back after a match
 static uint32_t stalledSince = 0;     // ms when the next tick began to wait, 0 when not waiting
 static const char* noticeShown = nullptr;
@@ -83,10 +96,15 @@ static uint32_t NetNow() {
 
 int LocalBoard() { return netIsHost ? 0 : 1; }
 
-static int OnlineClock() { return static_cast<int>(onlineTick); }
+// The game clock during a match: the tick being played, or the last one played.
+static int OnlineClock() { return static_cast<int>(TickInPlay()); }
 
-// Both games start each round's piece streams from the match's seed.
-static int32_t OnlinePieceSeed() { return static_cast<int32_t>(netSeed ^ (++roundsBegun * 2654435761u)); }
+// Both games start each round's piece streams from the match's seed and the rules'
+// random source, which the match holds: a round begun again, when ticks are played
+// again, gets the same pieces.
+static int32_t OnlinePieceSeed() {
+  return static_cast<int32_t>(netSeed ^ (internalRandomSeed * 2654435761u) ^ static_cast<uint32_t>(GameTickCount()));
+}
 
 // Modal screens (the pause dialog) keep the connection alive.
 static void ServiceWhileModal() { ServiceNetGame(NetNow()); }
@@ -203,15 +221,20 @@ static void SwapBoardPlaces() {
   }
 }
 
+static void OnlineKeysOf(uint32_t tick, uint8_t keys[2], bool* guessed);
+
 static void BeginOnlineMatch() {
   onlineMatch = true;
-  onlineTick = 0;
-  roundsBegun = 0;
+  playTimeUs = 0;
+  digestedTick = 0;
+  leadSampleCount = 0;
+  ticksSinceWait = 0;
   stalledSince = 0;
   noticeShown = nullptr;
   // Both games begin from the same match, whatever either played before.
   match = Match{};
   internalRandomSeed = netSeed ? netSeed : 1;
+  StartRollback();  // the clock at tick 0 for the round's start
   gameClockHook = OnlineClock;
   localPieceSeedHook = pieceSeedHook;
   pieceSeedHook = OnlinePieceSeed;
@@ -228,7 +251,14 @@ static void BeginOnlineMatch() {
   // below each board from the picker.
   BeginRound(true);
   showStartMenu = false;
-  startTick = MTickCount();
+  rollbackKeysHook = OnlineKeysOf;
+  rollbackHearHook = HearStepEvents;
+  StartRollback();  // the match as the round began is tick 0's
+  remoteLookedAt = lockstepRemoteNext;
+  lastTurnMs = NetNow();
+  // The joiner begins when the host's start has come, half a round trip after the
+  // host sent it: the host's clock begins that much later, so both run level.
+  if (netIsHost) playTimeUs = -static_cast<int64_t>(netRoundTrip) * 500;
   // In words a player reads at a glance: how good the link is, and its round trip.
   const char* how = netRoundTrip <= 80 ? "good" : (netRoundTrip <= 160 ? "slow" : "very slow");
   std::snprintf(delayNotice, sizeof delayNotice, "The connection is %s: %u ms there and back", how, netRoundTrip);
@@ -292,6 +322,8 @@ void LeaveOnlineGame() {
 
 static uint8_t ReadLocalKeys() {
   SDLU_PumpEvents();
+  // The keys as they are now, not as the last tick of the tick counter found them.
+  SDL_PumpEvents();
   int count = 0;
   const Uint8* state = SDLU_GetKeyState(&count);
   static const Uint32 kPadActionOfSlot[kKeySlots] = {kPadLeft, kPadRight, kPadDrop, kPadRotate};
@@ -315,22 +347,79 @@ static bool EscapeIsHeld() {
   return SDLK_ESCAPE < count && state[SDLK_ESCAPE];
 }
 
-// One tick of the game, both boards, with both players' keys of that tick, played as
-// the local loop plays its ticks.
-static void PlayOnlineTick(uint32_t tick) {
-  onlineTick = tick;
-  const uint8_t local = LocalInputOf(tick), remote = RemoteInputOf(tick);
-  TickInput input;
-  input.tick = static_cast<int32_t>(tick);
-  input.keys[0] = LocalBoard() == 0 ? local : remote;
-  input.keys[1] = LocalBoard() == 0 ? remote : local;
-  const uint64_t framesBefore = framesPlayed;
-  PlayMatchTick(input);
-  onlineFramesPlayed += framesPlayed - framesBefore;
+// The keys of a tick: the local player's, given a tick ahead, and the other's as far
+// as they came (or the last ones held on).
+static void OnlineKeysOf(uint32_t tick, uint8_t keys[2], bool* guessed) {
+  keys[LocalBoard()] = LocalInputOf(tick);
+  keys[1 - LocalBoard()] = GuessedRemoteInputOf(tick);
+  *guessed = tick >= lockstepRemoteNext;
+}
 
-  const uint64_t digest = MatchDigest();
-  if (tick % 60 == 0) SendLocalDigest(tick, digest);
-  if (onlineTickHook) onlineTickHook(tick, digest);
+// The confirmed ticks not yet told: their digests go to the other side now and then,
+// and to the tests every tick.
+static void TellConfirmedTicks() {
+  const uint32_t confirmed = ConfirmedTick() < LastTickPlayed() ? ConfirmedTick() : LastTickPlayed();
+  while (digestedTick < confirmed && netStage == kNetPlaying) {
+    const uint32_t tick = ++digestedTick;
+    const uint64_t digest = DigestAfterTick(tick);
+    if (tick % 60 == 0) SendLocalDigest(tick, digest);
+    if (onlineTickHook) onlineTickHook(tick, digest);
+  }
+}
+
+// The notice on screen again, over the windows a guess taken back painted again.
+static void ShowNoticeAgain() {
+  const char* text = noticeShown;
+  noticeShown = nullptr;
+  if (text) ShowNotice(text);
+}
+
+// How far this side runs ahead of the other, in ticks, from the newest input that came:
+// the other side gave it `delay` ticks ahead of the tick it was about to play, and it
+// took half the round trip to come.
+static void NoteLead() {
+  if (lockstepRemoteNext <= static_cast<uint32_t>(lockstepDelay) + 1) return;
+  const int64_t theirs = static_cast<int64_t>(lockstepRemoteNext) - 1 - lockstepDelay - 1;
+  const int64_t oneWay = (static_cast<int64_t>(TransportRoundTrip()) * 60 + 1000) / 2000;
+  const int64_t lead = static_cast<int64_t>(LastTickPlayed()) - theirs - oneWay;
+  leadSamples[leadSampleCount++ % kLeadSamples] = static_cast<int>(lead);
+}
+
+// The other side's keys that came since the last look (whoever let them in): where
+// they differ from the guess, the ticks since are played again.
+static void PlayAgainWhereGuessedWrong() {
+  if (lockstepRemoteNext == remoteLookedAt) return;
+  const uint32_t first = remoteLookedAt;
+  remoteLookedAt = lockstepRemoteNext;
+  NoteLead();
+  if (first > LastTickPlayed()) return;
+  const uint64_t framesBefore = framesPlayed;
+  if (PlayAgainWhereKeysChanged(first) > 0) ShowNoticeAgain();
+  onlineFramesPlayed += framesPlayed - framesBefore;
+}
+
+int OnlineLead() {
+  if (leadSampleCount == 0) return 0;
+  const int n = leadSampleCount < kLeadSamples ? leadSampleCount : kLeadSamples;
+  int least = leadSamples[0];
+  for (int i = 1; i < n; i++) least = leadSamples[i] < least ? leadSamples[i] : least;
+  return least;
+}
+
+// True when the next tick may be played now: its local keys are given, and it is not
+// further ahead of the other side's keys than the ticks kept to play again.
+static bool NextTickMayBePlayed() {
+  const uint32_t next = LastTickPlayed() + 1;
+  return next < lockstepLocalNext && next <= ConfirmedTick() + static_cast<uint32_t>(kRollbackTicks);
+}
+
+static void PlayNextOnlineTick() {
+  const uint64_t framesBefore = framesPlayed;
+  PlayNextTickOnKeys();
+  const uint32_t tick = PlayNextTick();
+  onlineFramesPlayed += framesPlayed - framesBefore;
+  if (onlineShownHook) onlineShownHook(tick);
+  TellConfirmedTicks();
 }
 
 // Escape here: the pause dialog opens on this side, the other shows a notice and
@@ -375,27 +464,63 @@ void RunOnlineTurn() {
     }
   }
 
-  const uint32_t due = onlineRealTime ? MTickCount() - startTick : UINT32_MAX;
+  // The match's clock runs on while the game can play, and stands still while it
+  // cannot (the other side's keys too long in coming): it goes on afterwards at its own
+  // pace, never catching up in a burst.
+  const uint32_t now = NetNow();
+  uint32_t elapsedMs = now - lastTurnMs;
+  lastTurnMs = now;
+  if (elapsedMs > 100) elapsedMs = 100;
+  playTimeUs += static_cast<int64_t>(elapsedMs) * 1000;
+  const auto due = [] {
+    return onlineRealTime ? (playTimeUs < 0 ? 0u : static_cast<uint32_t>(playTimeUs * 60 / 1000000)) : UINT32_MAX;
+  };
   int played = 0;
-  while (lockstepPlayed < due && played < kTicksPerTurnLimit && onlineMatch) {
+  bool blocked = false;
+  const uint64_t rollbacksBefore = rollbacks;
+  while (LastTickPlayed() < due() && played < kTicksPerTurnLimit && onlineMatch) {
     // The local input goes out `delay` ticks ahead of the tick it is for.
     while (lockstepLocalNext <= lockstepPlayed + 1 + static_cast<uint32_t>(lockstepDelay)) {
       const uint8_t bits = onlineInputHook ? onlineInputHook(lockstepLocalNext) : ReadLocalKeys();
       if (!SendLocalInput(bits)) break;
     }
     ServiceNetGame(NetNow());
-    if (netStage != kNetPlaying || !NextTickIsReady()) break;
-    PlayOnlineTick(PlayNextTick());
-    played++;
     if (netStage != kNetPlaying) break;
+    PlayAgainWhereGuessedWrong();
+    TellConfirmedTicks();
+    if (netStage != kNetPlaying) break;
+    if (!NextTickMayBePlayed()) {
+      blocked = true;
+      break;
+    }
+    PlayNextOnlineTick();
+    played++;
+    // Ahead of the other side, this side lets a tick go by now and then.
+    if (onlineRealTime && ++ticksSinceWait >= kLeadWaitEvery && OnlineLead() >= kLeadTolerance) {
+      ticksSinceWait = 0;
+      playTimeUs -= 1000000 / 60;
+      onlineTicksWaited++;
+    }
+    if (netStage != kNetPlaying) break;
+  }
+  if (played == 0) {
+    ServiceNetGame(NetNow());
+    if (netStage == kNetPlaying) {
+      PlayAgainWhereGuessedWrong();
+      TellConfirmedTicks();
+    }
   }
   if (netStage != kNetPlaying) {
     EndOnlineMatchWithMessage();
     return;
   }
+  // Time the game could not use is not owed: the clock stands at the next tick.
+  if (onlineRealTime && LastTickPlayed() < due()) {
+    playTimeUs = (static_cast<int64_t>(LastTickPlayed() + 1) * 1000000 + 59) / 60;
+    if (played < kTicksPerTurnLimit) blocked = true;
+  }
 
-  const uint32_t now = NetNow();
-  const bool stalled = lockstepPlayed < due && !NextTickIsReady();
+  const bool stalled = blocked;
   if (!stalled) {
     stalledSince = 0;
     if (noticeShown != delayNotice || static_cast<int32_t>(now - delayNoticeUntil) >= 0) HideNotice();
@@ -405,6 +530,8 @@ void RunOnlineTurn() {
     else if (now - stalledSince >= kWaitingNoticeMs) ShowNotice(kWaitingNotice);
   }
   SDLU_PumpEvents();
+  // What was played is shown now, not at the next tick of the tick counter.
+  if (played > 0 || rollbacks != rollbacksBefore) SDLU_Delay(0);
   // Nothing due: the network is looked at again a millisecond later.
   if (played == 0) usleep(1000);
 }

@@ -1,8 +1,11 @@
-// Online matches: two games, one on each machine, each running both boards in
-// lockstep on the game clock while only the players' key states travel. The
-// host's random seed starts both the same; tick t is played once both inputs of
-// t are in, the clock standing still meanwhile. Each player steers the left board
-// on its own screen: the joiner's view shows the two boards the other way round.
+// Online matches: two games, one on each machine, each running both boards on the
+// game clock while only the players' key states travel. The host's random seed
+// starts both the same. Each side plays its own keys a tick after they are pressed
+// and guesses the other's (the last ones held on); when the other's keys come and
+// differ, the ticks since are played again (app/rollback.h). Each side's clock
+// stands still while it is too far ahead of the other's keys, and the side that runs
+// ahead lets a tick go by now and then. Each player steers the left board on its own
+// screen: the joiner's view shows the two boards the other way round.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +14,21 @@ extern bool onlineMatch;     // a match is being played (the loop gives its turn
 extern bool onlineRealTime;  // the clock paces the ticks; off, they run as fast as inputs come (tests)
 // Tests steer the local player with these instead of the keyboard, and watch every tick.
 extern uint8_t (*onlineInputHook)(uint32_t tick);
+// The tick hook is told each tick once it is confirmed (both players' keys of it known),
+// with its digest; the shown hook each tick as it is first played and shown.
 extern void (*onlineTickHook)(uint32_t tick, uint64_t digest);
+extern void (*onlineShownHook)(uint32_t tick);
 // Told the port a host listens on once it is open (tests host on one the system picks).
 extern void (*onlineListeningHook)(uint16_t port);
 // Told the code of a room made on the match server once it is known (tests join it).
 extern void (*onlineRoomHook)(const char* code);
 // Set before the match ends and its message shows (tests skip the wait with it).
 extern bool onlineQuickEnd;
-extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches
+extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches, played again or not
+extern uint64_t onlineTicksWaited;   // ticks this side let go by, running ahead of the other
+// How many ticks this side runs ahead of the other (negative: behind), the least of
+// its recent estimates.
+int OnlineLead();
 
 // Hosts on `port` (0: one the system picks): shows the address to give the other player and waits for it
 // (Escape gives up). True when the match has begun.

@@ -91,6 +91,11 @@ bool NextTickIsReady() {
 
 uint32_t PlayNextTick() { return ++lockstepPlayed; }
 
+uint32_t ConfirmedTick() {
+  const uint32_t next = lockstepLocalNext < lockstepRemoteNext ? lockstepLocalNext : lockstepRemoteNext;
+  return next - 1;
+}
+
 static bool InWindow(uint32_t tick) {
   const uint32_t newest = lockstepLocalNext > lockstepRemoteNext ? lockstepLocalNext : lockstepRemoteNext;
   return tick >= 1 && tick < newest && newest - tick <= kLockstepWindow;
@@ -98,6 +103,11 @@ static bool InWindow(uint32_t tick) {
 
 uint8_t LocalInputOf(uint32_t tick) { return InWindow(tick) ? localInputs[Slot(tick)] : 0; }
 uint8_t RemoteInputOf(uint32_t tick) { return InWindow(tick) ? remoteInputs[Slot(tick)] : 0; }
+
+uint8_t GuessedRemoteInputOf(uint32_t tick) {
+  if (tick < lockstepRemoteNext) return RemoteInputOf(tick);
+  return lockstepRemoteNext > 1 ? RemoteInputOf(lockstepRemoteNext - 1) : 0;
+}
 
 // Puts a digest into `mine`, or compares it with the other side's of the same tick.
 static DigestCheck PutDigest(PendingDigest* mine, PendingDigest* theirs, uint32_t tick, uint64_t digest) {

@@ -1,9 +1,10 @@
-// The lockstep queue of an online match: both players' key states by tick, and the
-// digests both sides take of the game. Tick t is played only when both inputs for
-// t are known; the local input is given for t + delay while t is played, so the
-// first `delay` ticks have empty inputs on both sides. The inputs travel on a link
-// that may lose them: each side sends again every input the other has not
-// acknowledged, and acknowledges the inputs it holds.
+// The inputs of an online match: both players' key states by tick, and the digests
+// both sides take of the game. The local input is given for t + delay while t is
+// played, so the first `delay` ticks have empty inputs on both sides. A tick may be
+// played before the other side's input for it has come, on a guess (its last input
+// held on); a tick is confirmed once both inputs of it and of every tick before are
+// known. The inputs travel on a link that may lose them: each side sends again every
+// input the other has not acknowledged, and acknowledges the inputs it holds.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 constexpr int kLockstepWindow = 256;  // ticks of inputs and digests kept
 
 extern int lockstepDelay;            // the input delay D, in ticks
-extern uint32_t lockstepPlayed;      // the last tick played (0 before the first)
+extern uint32_t lockstepPlayed;      // the furthest tick played (0 before the first)
 extern uint32_t lockstepLocalNext;   // the next tick the local input is given for
 extern uint32_t lockstepRemoteNext;  // the next tick the remote input must be for
 extern uint32_t lockstepAcked;       // the last local tick the other side holds
@@ -37,8 +38,14 @@ bool PutRemoteAck(uint32_t tick);
 int UnacknowledgedInputs(uint32_t* first, uint8_t* bits, int most);
 // True when both inputs of the next tick to play are known.
 bool NextTickIsReady();
-// Marks the next tick played and returns it (call only when it is ready).
+// Marks the next tick played and returns it: when it is ready, or on a guess of
+// the remote input.
 uint32_t PlayNextTick();
+// The last tick whose inputs, and those of every tick before, are all known.
+uint32_t ConfirmedTick();
+// The remote input of a tick as far as this side knows it: the one that came, or for
+// a tick it has not come for yet, the last one that came (held on).
+uint8_t GuessedRemoteInputOf(uint32_t tick);
 // The inputs of a tick within the window (0 for a tick outside it).
 uint8_t LocalInputOf(uint32_t tick);
 uint8_t RemoteInputOf(uint32_t tick);

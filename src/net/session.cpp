@@ -147,13 +147,10 @@ bool JoinNetGame(const char* host, uint16_t port, const char* version, uint32_t 
   return true;
 }
 
-// Input delay from the round trip: the inputs of a tick must cross before the
-// other side reaches it, with a tick to spare.
-static int DelayForRoundTrip(uint32_t ms) {
-  const int ticks = static_cast<int>((ms * 60 + 999) / 1000) + 1;
-  const int floor = netDelayFloor < 1 ? 1 : (netDelayFloor > kNetMaxDelay ? kNetMaxDelay : netDelayFloor);
-  if (ticks < floor) return floor;
-  return ticks > kNetMaxDelay ? kNetMaxDelay : ticks;
+// The input delay: each side plays its own keys this many ticks after they are
+// pressed and guesses the other's, whatever the round trip.
+static int InputDelay() {
+  return netDelayFloor < 1 ? 1 : (netDelayFloor > kNetMaxDelay ? kNetMaxDelay : netDelayFloor);
 }
 
 static void StartPlaying(int delay) {
@@ -277,7 +274,7 @@ static void Handle(const NetPacket& p, uint32_t nowMs) {
         NetPacket start;
         start.kind = kNetStart;
         start.seed = netSeed;
-        start.delay = static_cast<uint8_t>(DelayForRoundTrip(netRoundTrip));
+        start.delay = static_cast<uint8_t>(InputDelay());
         Send(start, nowMs);
         StartPlaying(start.delay);
       }
@@ -420,8 +417,11 @@ void ServiceNetGame(uint32_t nowMs) {
   if (netStage == kNetPlaying) {
     if (netPeerPaused && nowMs - peerPauseSince > kNetPeerPauseLimitMs)
       return GiveUp("The other player's pause went on for more than a minute, and the match had to end.", nowMs);
-    // A game that answers pings but sends no keys is gone as well.
-    if (!netPeerPaused && !localPaused && nowMs - remoteProgressAt > kNetSilenceLimitMs)
+    // A game that answers pings but sends no keys is gone as well. (One that fell
+    // silent altogether is lost: that rule comes first, so a game that stopped at
+    // once, its last keys a moment before its last packet, is told so.)
+    if (!netPeerPaused && !localPaused && nowMs - remoteProgressAt > kNetSilenceLimitMs &&
+        NetSilence(nowMs) < kNetSilenceLimitMs / 2)
       return GiveUp("The other player's keys stopped coming, and the match had to end.", nowMs);
   }
   // Inputs not yet acknowledged go again, and so does an acknowledgement not yet sent.

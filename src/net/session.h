@@ -24,8 +24,10 @@ constexpr uint32_t kNetHelloLimitMs = 3000;     // a connection to the host says
 constexpr uint32_t kNetHandshakeLimitMs = 10000;  // ... and has its round trips measured within this
 constexpr uint32_t kNetLongestRoundTripMs = 2000; // a longer round trip is no measure of a game's link
 constexpr uint32_t kNetPeerPauseLimitMs = 60000;  // the other player's pause ends the match after this
-constexpr int kNetPingsBeforeStart = 4;         // round trips measured to choose the delay
-constexpr int kNetDefaultDelay = 3;             // ticks
+constexpr int kNetPingsBeforeStart = 4;         // round trips measured before the start
+// The input delay, in ticks: a key plays a tick after it is pressed, on both screens at
+// once when the other side's keys come in time, and no later on the presser's own.
+constexpr int kNetDefaultDelay = 1;
 
 enum NetStage { kNetOff = 0, kNetListening, kNetConnecting, kNetHandshaking, kNetPlaying, kNetOver };
 
@@ -49,7 +51,7 @@ extern bool netPeerPaused;     // the other player has its pause dialog open
 extern uint32_t netSeed;       // the match's random seed, the host's choice
 extern uint32_t netRoundTrip;  // ms, measured by the host's clock before the start (the joiner takes ENet's)
 extern int netProtocol;        // the protocol number this game speaks (tests speak others)
-extern int netDelayFloor;      // the host's least input delay (kNetDefaultDelay; tests running flat out ask more)
+extern int netDelayFloor;      // the host's input delay (kNetDefaultDelay; tests may ask another)
 extern char netMessage[200];   // what to tell the player when the match is over
 extern uint32_t netOutOfStepTick;  // the tick whose digests differed
 

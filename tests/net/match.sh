@@ -8,6 +8,9 @@
 #   protocol  a joiner of another protocol number is told why it is refused; the host
 #             waits on and plays the next joiner, whose game matches
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
+#   outage    through udp_relay at 100 ms there and back, nothing passing for 4 s in the
+#             middle of a 16 s match paced by the clock: both games stand still, then go
+#             on in step at their own pace, never more than 12 ticks in 100 ms
 #   relay RTT LOSS [SECONDS]
 #             through udp_relay (beside net_peer): RTT ms there and back, LOSS % lost each
 #             way, a little jitter and reordering; 1200 ticks flat out, every tick's digest
@@ -67,15 +70,20 @@ run() { # host-options join-options [relay-options]
 # The rounds alike on both sides, and every tick both played with the same digest.
 in_step() { # rounds [ticks]
   [[ $hostStatus -eq 0 && $joinStatus -eq 0 ]] || fail "a side failed ($hostStatus, $joinStatus)"
-  local rounds
-  rounds=$(wc -l <host.rounds)
-  ((rounds >= $1)) || fail "only $rounds rounds"
-  cmp -s host.rounds join.rounds || fail "the rounds ended differently: $(diff host.rounds join.rounds | head -5)"
   local n m
   n=$(wc -l <host.ticks); m=$(wc -l <join.ticks)
   ((m < n)) && n=$m
+  # The rounds both sides confirmed: one side may have confirmed a few ticks more
+  # than the other when the match was stopped.
+  local rounds
+  rounds=$(wc -l <host.rounds)
+  ((rounds >= $1)) || fail "only $rounds rounds"
+  upTo() { awk -v n="$n" '{ if ($4 <= n) print }' "$1"; }
+  cmp -s <(upTo host.rounds) <(upTo join.rounds) ||
+    fail "the rounds ended differently: $(diff <(upTo host.rounds) <(upTo join.rounds) | head -5)"
   local last=${2:-0}
-  ((rounds > 0)) && last=$(tail -n1 host.rounds | sed 's/.* tick \([0-9]*\) .*/\1/')
+  ((rounds > 0)) && last=$(upTo host.rounds | tail -n1 | sed 's/.* tick \([0-9]*\) .*/\1/')
+  last=${last:-0}
   ((n >= last)) || fail "only $n ticks logged by both, wanted $last"
   cmp -s <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) ||
     fail "the digests differ from tick $(cmp <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) | sed 's/.*line //')"
@@ -125,6 +133,21 @@ case "$kind" in
     done
     echo "out of step: $(grep report host.out) / $(grep report join.out)"
     ;;
+  outage)
+    run "--realtime 16 --player 31" "--realtime 16 --player 32" "--delay 50 --jitter 5 --cut-at 7000 --cut-for 4000"
+    in_step 0 400
+    kill -TERM "$relay"; wait "$relay"
+    for side in host join; do
+      longest=$(sed -n 's/^still .* longest \([0-9]*\) ms over .*/\1/p' $side.out)
+      most=$(sed -n 's/^most ticks shown in 100 ms \([0-9]*\)$/\1/p' $side.out)
+      [[ -n $longest && -n $most ]] || fail "the $side gave no figures"
+      ((longest >= 3000)) || fail "the $side did not stand still through the outage (longest still $longest ms)"
+      # The pace is 6 ticks in 100 ms; a turn that a busy machine holds up plays the few
+      # ticks due at once. Before, the first turn after an outage played 30.
+      ((most <= 12)) || fail "the $side caught up in a burst: $most ticks in 100 ms"
+      echo "outage: the $side stood still for $longest ms at most, and showed at most $most ticks in 100 ms"
+    done
+    ;;
   relay)
     rtt=${3:?relay RTT LOSS [SECONDS]} loss=${4:?relay RTT LOSS [SECONDS]} seconds=${5:-}
     oneWay=$((rtt / 2))
@@ -146,6 +169,12 @@ case "$kind" in
       digests=$(sed -n 's/.*digests compared \([0-9]*\).*/\1/p' host.out)
       ticks=$(wc -l <host.ticks)
       echo "figures rtt $rtt loss $loss host $hs $hf $hl $hd join $js $jf $jl $jd digests $digests ticks $ticks"
+      # The key-to-own-pair delay and the depth of the ticks played again, each side.
+      for side in host join; do
+        read -r km kp kn <<<"$(sed -n 's/^key to pair \([0-9]*\) ms median \([0-9]*\) ms p95 over \([0-9]*\) presses$/\1 \2 \3/p' $side.out)"
+        read -r rn rm rp rl rw <<<"$(sed -n 's/^rollbacks \([0-9]*\) depth median \([0-9]*\) p99 \([0-9]*\) longest \([0-9]*\) ticks waited \([0-9]*\).*/\1 \2 \3 \4 \5/p' $side.out)"
+        echo "feel $side key $km $kp $kn rollbacks $rn $rm $rp $rl waited $rw"
+      done
     fi
     ;;
   room)

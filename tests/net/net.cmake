@@ -2,6 +2,7 @@ quarvel_test(net_test ${CMAKE_CURRENT_LIST_DIR}/packet_test.cpp)
 quarvel_test(net_hostile_test ${CMAKE_CURRENT_LIST_DIR}/hostile_test.cpp)
 quarvel_test(net_notice_test ${CMAKE_CURRENT_LIST_DIR}/notice_test.cpp)
 quarvel_test(net_room_test ${CMAKE_CURRENT_LIST_DIR}/room_test.cpp)
+quarvel_test(net_rollback_test ${CMAKE_CURRENT_LIST_DIR}/rollback_test.cpp)
 
 # Two games on the loopback address, each a headless net_peer steered by a script.
 add_executable(net_peer ${CMAKE_CURRENT_LIST_DIR}/net_peer.cpp ${CMAKE_SOURCE_DIR}/tests/support/testenv.cpp)
@@ -10,7 +11,7 @@ target_compile_definitions(net_peer PRIVATE
   QUARVEL_TEST_DATA_DEFAULT="${QUARVEL_DATA_DIR}/" QUARVEL_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 add_dependencies(net_peer quarvel_data)
 # Each host listens on a port the system picks, so that runs side by side never meet.
-foreach(kind steps lossy killed protocol outofstep)
+foreach(kind steps lossy killed protocol outofstep outage)
   add_test(NAME net_match_${kind} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> ${kind})
   set_tests_properties(net_match_${kind} PROPERTIES TIMEOUT 600 LABELS net)
 endforeach()
@@ -36,3 +37,11 @@ foreach(kind steps clock nocode left websocket fallback)
   set_tests_properties(net_room_${kind} PROPERTIES TIMEOUT 600 LABELS net)
 endforeach()
 add_dependencies(net_peer quarvel-server)
+# By hand (tests/net/feel.sh): how soon a key moves the presser's own candy in real games.
+find_package(X11)
+find_library(QUARVEL_XTST NAMES Xtst libXtst.so.6)
+if(X11_FOUND AND QUARVEL_XTST)
+  add_executable(key_probe ${CMAKE_CURRENT_LIST_DIR}/key_probe.cpp)
+  target_link_libraries(key_probe PRIVATE ${X11_LIBRARIES} ${QUARVEL_XTST})
+  target_include_directories(key_probe PRIVATE ${X11_INCLUDE_DIR})
+endif()

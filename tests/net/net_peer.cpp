@@ -14,19 +14,25 @@
 // still: every gap of more than 50 ms between two ticks played, and the freezes
 // among them of 100 ms or more.
 //
-// FILE.ticks gets "tick digest" for every tick played, FILE.rounds one line per
-// round end (tick, losing board, both scores). The last line on standard output
-// tells how the match ended.
+// FILE.ticks gets "tick digest" for every tick confirmed (both players' keys of it
+// known), FILE.rounds one line per round end (tick, losing board, both scores), as
+// the confirmed ticks tell them. Paced by the clock, a side also measures how long
+// its own pair took to move: from the moment the scripted player's key went down to
+// the moment the tick it moved in was on this side's screen. The last line on
+// standard output tells how the match ended.
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/online.h"
+#include "app/rollback.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "control/keyselect.h"
@@ -62,6 +68,16 @@ constexpr uint32_t kStillGapMs = 50;
 constexpr uint32_t kFreezeMs = 100;
 bool losing[2] = {false, false};
 uint32_t playerRandom = 1;
+// A key of the local player gone down, waiting for its pair to move.
+uint32_t pressTick = 0;
+uint32_t pressMs = 0;
+int pairBefore = -1;  // the local pair's column and turn on the tick before
+std::vector<uint32_t> keyToPairMs;
+// When the last ticks were shown: the most shown within any 100 ms tells a burst.
+constexpr int kShownKept = 64;
+uint32_t shownAt[kShownKept];
+uint32_t shownCount = 0;
+int mostIn100Ms = 0;
 
 uint32_t Draw(uint32_t n) {
   playerRandom = playerRandom * 1103515245u + 12345u;
@@ -70,9 +86,12 @@ uint32_t Draw(uint32_t n) {
 
 // A hasty player: every few ticks a new mix of keys, now and then a step or a
 // turn, and a drop nearly always, so that the boards fill and rounds end soon.
-uint8_t ScriptedPlayer(uint32_t) {
+uint32_t Now();
+
+uint8_t ScriptedPlayer(uint32_t tick) {
   static uint8_t held = 0;
   static int left = 0;
+  const uint8_t before = held;
   if (left-- <= 0) {
     left = 3 + static_cast<int>(Draw(8));
     held = 0;
@@ -82,12 +101,24 @@ uint8_t ScriptedPlayer(uint32_t) {
     if (Draw(5) == 0) held |= 8;
     if (Draw(10) < 9) held |= 4;
   }
+  // A step or a turn pressed now (not held from before) is for `tick`.
+  if ((held & ~before & (1 | 2 | 8)) && !pressTick) {
+    pressTick = tick;
+    pressMs = Now();
+  }
   return held;
 }
 
-uint32_t Now();
+// Where the local pair stands: its column and turn, or -1 when none falls.
+int LocalPair() {
+  const int p = LocalBoard();
+  if (role[p] != kFalling) return -1;
+  return blobX[p] * 8 + blobR[p];
+}
 
-void WatchTick(uint32_t tick, uint64_t digest) {
+// Each tick as it is first shown: how long the game stood still before it, and
+// whether the pair the waiting key steers moved in it.
+void WatchShownTick(uint32_t tick) {
   const uint32_t nowMs = Now();
   if (lastTickMs) {
     const uint32_t gap = nowMs - lastTickMs;
@@ -95,20 +126,54 @@ void WatchTick(uint32_t tick, uint64_t digest) {
     if (gap >= kFreezeMs) freezes++;
     if (gap > longestGapMs) longestGapMs = gap;
   }
-  lastTick = tick;
   lastTickMs = nowMs;
+  shownAt[shownCount++ % kShownKept] = nowMs;
+  int within = 0;
+  for (uint32_t i = 0; i < shownCount && i < kShownKept; i++) within += nowMs - shownAt[i] < 100;
+  if (within > mostIn100Ms) mostIn100Ms = within;
+  const int pair = LocalPair();
+  if (pressTick && tick >= pressTick) {
+    if (tick == pressTick && pair >= 0 && pairBefore >= 0 && pair != pairBefore) keyToPairMs.push_back(nowMs - pressMs);
+    pressTick = 0;
+  }
+  pairBefore = pair;
+}
+
+// A share of the sorted figures: the median at 0.5.
+template <typename T>
+T Quantile(std::vector<T> values, double q) {
+  if (values.empty()) return T();
+  std::sort(values.begin(), values.end());
+  const size_t i = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+  return values[i < values.size() ? i : values.size() - 1];
+}
+
+// The depth below which a share of the times ticks were played again stayed.
+int RollbackQuantile(double q) {
+  uint64_t total = 0;
+  for (int d = 1; d <= kRollbackTicks; d++) total += rollbackDepths[d];
+  if (total == 0) return 0;
+  uint64_t seen = 0;
+  for (int d = 1; d <= kRollbackTicks; d++) {
+    seen += rollbackDepths[d];
+    if (static_cast<double>(seen) >= q * static_cast<double>(total)) return d;
+  }
+  return kRollbackTicks;
+}
+
+void WatchTick(uint32_t tick, uint64_t digest) {
+  lastTick = tick;
   std::fprintf(ticksLog, "%u %016llx\n", tick, static_cast<unsigned long long>(digest));
-  for (int p = 0; p < 2; p++) {
-    const bool now = role[p] == kLosing;
+  const Match* after = MatchAfterTick(tick);
+  for (int p = 0; p < 2 && after; p++) {
+    const bool now = after->role[p] == kLosing;
     if (now && !losing[p]) {
       roundsSeen++;
       std::fprintf(roundsLog, "round %d tick %u lost by board %d scores %ld %ld\n", roundsSeen, tick, p,
-                   static_cast<long>(score[0]), static_cast<long>(score[1]));
+                   static_cast<long>(after->score[0]), static_cast<long>(after->score[1]));
     }
     losing[p] = now;
   }
-  // A fault of this side alone: one point more than the other game counts.
-  if (corruptAt && tick == corruptAt) score[0]++;
   if (dieAt && tick >= dieAt) {
     std::fflush(ticksLog);
     kill(getpid(), SIGKILL);
@@ -198,12 +263,15 @@ int main(int argc, char* argv[]) {
   onlineQuickEnd = true;
   onlineRealTime = realtime > 0;
   onlineInputHook = ScriptedPlayer;
-  // Paced by the clock, the match runs on the real one. Flat out, each side may run
-  // further ahead of the other, so a busy machine's slow turns between the two
-  // processes hold the match up less.
+  // Paced by the clock, the match runs on the real one. Flat out, each side plays as
+  // far ahead of the other's keys as it may, and plays ticks again all the time.
   if (realtime) SDLU_UseVirtualClock(false);
-  else netDelayFloor = 12;
   onlineTickHook = WatchTick;
+  onlineShownHook = [](uint32_t tick) {
+    WatchShownTick(tick);
+    // A fault of this side alone: from then on, it counts a point more every tick.
+    if (corruptAt && tick >= corruptAt) score[0]++;
+  };
   onlineListeningHook = TellPort;
   onlineRoomHook = TellCode;
 
@@ -239,6 +307,12 @@ int main(int argc, char* argv[]) {
       const unsigned int elapsed = MTickCount() - startTicks;
       std::printf("stood still %u of %u ticks\n", elapsed > lockstepPlayed ? elapsed - lockstepPlayed : 0, elapsed);
       std::printf("still %u ms freezes %u longest %u ms over %u ms\n", stillMs, freezes, longestGapMs, ended - start);
+      std::printf("most ticks shown in 100 ms %d\n", mostIn100Ms);
+      std::printf("key to pair %u ms median %u ms p95 over %zu presses\n", Quantile(keyToPairMs, 0.5),
+                  Quantile(keyToPairMs, 0.95), keyToPairMs.size());
+      std::printf("rollbacks %llu depth median %d p99 %d longest %d ticks waited %llu lead %d\n",
+                  static_cast<unsigned long long>(rollbacks), RollbackQuantile(0.5), RollbackQuantile(0.99),
+                  rollbackDeepest, static_cast<unsigned long long>(onlineTicksWaited), OnlineLead());
     }
     const uint32_t linger = Now();
     while (Now() - linger < 2000) {

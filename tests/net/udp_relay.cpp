@@ -4,6 +4,7 @@
 //
 //   udp_relay --to PORT --port-file FILE [--delay MS] [--jitter MS] [--loss PERCENT]
 //             [--reorder PERCENT] [--seed N] [--up-* ...] [--down-* ...]
+//             [--cut-at MS --cut-for MS]
 //
 // It listens on a port of 127.0.0.1 the system picks and writes that port into
 // FILE; datagrams that arrive there go on to 127.0.0.1:PORT ("up"), and the
@@ -11,7 +12,9 @@
 // and --reorder set both directions; --up-delay, --down-loss and so on set one.
 // Each datagram waits the delay plus 0..jitter ms, keeping the order of its
 // direction; a reordered one waits a further jitter + 20 ms and lets later ones
-// overtake it. On SIGTERM or SIGINT it prints what it did and ends.
+// overtake it. --cut-at and --cut-for make an outage: from that many ms after the
+// relay started, for that long, every datagram either way is lost. On SIGTERM or
+// SIGINT it prints what it did and ends.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -55,6 +58,7 @@ struct Direction {
 };
 
 volatile sig_atomic_t stopping = 0;
+int64_t cutFromUs = -1, cutUntilUs = -1;  // the outage, in NowUs() time
 uint64_t randomState = 88172645463325252ull;
 
 void Stop(int) { stopping = 1; }
@@ -73,7 +77,7 @@ int64_t NowUs() {
 }
 
 void Take(Direction& d, const unsigned char* data, size_t size, int64_t now) {
-  if (static_cast<int>(Draw(100)) < d.link.lossPercent) {
+  if (static_cast<int>(Draw(100)) < d.link.lossPercent || (now >= cutFromUs && now < cutUntilUs)) {
     d.lost++;
     return;
   }
@@ -124,7 +128,7 @@ bool ReadNumber(const char* text, long low, long high, long* out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: udp_relay --to PORT --port-file FILE [--delay MS] [--jitter MS] [--loss PERCENT] "
-               "[--reorder PERCENT] [--seed N] [--up-... | --down-...]\n");
+               "[--reorder PERCENT] [--seed N] [--up-... | --down-...] [--cut-at MS --cut-for MS]\n");
   return 2;
 }
 
@@ -132,7 +136,7 @@ int Usage() {
 
 int main(int argc, char* argv[]) {
   Direction up{"up"}, down{"down"};
-  long toPort = 0;
+  long toPort = 0, cutAt = -1, cutFor = 0;
   const char* portFile = nullptr;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
@@ -145,6 +149,10 @@ int main(int argc, char* argv[]) {
     if (!ReadNumber(value, 0, 1000000, &v)) return Usage();
     if (option == "--to") {
       toPort = v;
+      continue;
+    }
+    if (option == "--cut-at" || option == "--cut-for") {
+      (option == "--cut-at" ? cutAt : cutFor) = v;
       continue;
     }
     if (option == "--seed") {
@@ -168,6 +176,10 @@ int main(int argc, char* argv[]) {
     }
   }
   if (toPort < 1 || toPort > 65535 || !portFile) return Usage();
+  if (cutAt >= 0) {
+    cutFromUs = NowUs() + cutAt * 1000;
+    cutUntilUs = cutFromUs + cutFor * 1000;
+  }
 
   const int front = socket(AF_INET, SOCK_DGRAM, 0);
   const int back = socket(AF_INET, SOCK_DGRAM, 0);
