@@ -6,11 +6,12 @@
 #include "app/main.h"
 #include "app/online.h"
 #include "board/state.h"
-#include "chains/graymonitor.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
 #include "foundation/match.h"
 #include "foundation/stepevents.h"
+#include "show/fallingpair.h"
+#include "show/graymonitor.h"
 #include "show/nextwindow.h"
 #include "show/scorewindow.h"
 #include "video/SDLUDisplay.h"
@@ -47,6 +48,7 @@ struct KeptTick {
   bool pictures = false;     // the boards' pictures after the tick are kept too
   int stage = 0;             // the stage whose pictures were up (`backgroundID`)
   std::vector<uint8_t> pixels;
+  ShownPairs shownPairs;     // what those pictures hold of the falling pairs
   StepEvent heard[kStepEventLimit];  // what was heard of this tick, in any of its plays
   int heardCount = 0;
 };
@@ -79,6 +81,7 @@ void KeepPictures(KeptTick& k) {
     at += bytes;
   }
   k.stage = backgroundID;
+  k.shownPairs = KeepShownPairs();
   k.pictures = true;
 }
 
@@ -92,6 +95,7 @@ void PutPicturesBack(const KeptTick& k) {
     at += bytes;
   }
   backgroundID = k.stage;
+  PutBackShownPairs(k.shownPairs);
 }
 
 void KeepMatch(uint32_t tick, const uint8_t keys[2]) {

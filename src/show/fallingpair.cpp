@@ -37,6 +37,24 @@ static void DrawPairNow(int player) {
   shownLooks[player] = pairLooks[player];
 }
 
+ShownPairs KeepShownPairs() {
+  ShownPairs shown;
+  for (int p = 0; p < 2; p++) {
+    shown.drawn[p] = drawnPair[p];
+    shown.drawnThere[p] = pairDrawn[p];
+    shown.looks[p] = shownLooks[p];
+  }
+  return shown;
+}
+
+void PutBackShownPairs(const ShownPairs& shown) {
+  for (int p = 0; p < 2; p++) {
+    drawnPair[p] = shown.drawn[p];
+    pairDrawn[p] = shown.drawnThere[p];
+    shownLooks[p] = shown.looks[p];
+  }
+}
+
 void ShowChangedPair(int player) {
   if (pairLooks[player] == shownLooks[player]) return;
   if (pairDrawn[player]) ErasePairSprite(player, &drawnPair[player]);

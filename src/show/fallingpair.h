@@ -2,6 +2,19 @@
 // tween and the look the rules last posted for it.
 #pragma once
 
+#include "video/graphics.h"
+
+// What the screen last drew of each falling pair: a match put back to an earlier tick
+// (online play) puts this back with the boards' pictures, so that what is erased next
+// is what those pictures hold.
+struct ShownPairs {
+  PairSprite drawn[2];
+  bool drawnThere[2];
+  int looks[2];
+};
+ShownPairs KeepShownPairs();
+void PutBackShownPairs(const ShownPairs& shown);
+
 // Shows the pair afresh when the rules posted a look for it since it was last shown:
 // what was drawn goes, and the pair as it stands now is drawn (unless it is gone).
 void ShowChangedPair(int player);
