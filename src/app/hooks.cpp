@@ -16,6 +16,7 @@
 #include "flow/level.h"
 #include "flow/menu.h"
 #include "flow/prefs.h"
+#include "flow/recorder.h"
 #include "foundation/error.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
@@ -46,12 +47,15 @@ void ChangeFocus(bool gained) {
 
 // The screens that a round's end opens from inside a tick (the continue page, game
 // over, the next stage) run on the real clock; the tick goes on at the time they close.
-template <void (*handle)(int)>
+// A recorded game keeps what followed and when.
+template <void (*handle)(int), uint8_t what>
 void OutsideTheTick(int player) {
   const bool pinned = GameTickCountIsPinned();
+  const size_t roundsBefore = RecordedRounds();
   if (pinned) UnpinGameTickCount();
   handle(player);
   if (pinned) PinGameTickCount(GameTickCount());
+  RecordRoundEnd(what, player, roundsBefore);
 }
 
 // A local game's piece streams start from the moment its round begins.
@@ -75,8 +79,8 @@ void InstallHooks() {
   grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
   graysLandedHook = OpponentPissed;
-  roundLostHook = OutsideTheTick<HandleRoundLost>;
-  roundWonHook = OutsideTheTick<HandleRoundWon>;
+  roundLostHook = OutsideTheTick<HandleRoundLost, kReplayRoundLost>;
+  roundWonHook = OutsideTheTick<HandleRoundWon, kReplayRoundWon>;
 
   // "2 Players" in the start menu offers online matches besides the same keyboard.
   twoPlayersChoiceHook = ChooseTwoPlayerGame;

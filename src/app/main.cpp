@@ -35,6 +35,7 @@
 #include "flow/pictures.h"
 #include "flow/players.h"
 #include "flow/prefs.h"
+#include "flow/recorder.h"
 #include "flow/refresh.h"
 #include "flow/savenotice.h"
 #include "flow/step.h"
@@ -104,7 +105,12 @@ void PauseGame() {
   MaskRect(&playerWindowRect[0]);
   MaskRect(&playerWindowRect[1]);
   WaitForRelease();
+  const size_t rounds = RecordedRounds();
   HandleDialog(kPauseDialog);
+  // The game recorded ends when the pause ended it, or began another in its place.
+  if (RecordedRounds() != rounds) FinishRecording(kReplayLeft, rounds);
+  else if (showStartMenu) FinishRecording(kReplayEndedFromPause);
+  else if (finished) FinishRecording(kReplayClosed);
   WaitForRelease();
   RefreshPlayerWindow(0);
   RefreshPlayerWindow(1);
@@ -256,7 +262,12 @@ static void RunOneTick() {
 
 void PlayMatchTick(const TickInput& input) {
   DoFullRepaint = NeedRefresh;
+  RecordTick(input);
   Step(match, input);
+  RecordTickPlayed();
+  // A game that ended in the tick is kept as it ended.
+  if (finished) FinishRecording(kReplayClosed);
+  else if (showStartMenu) FinishRecording(kReplayEndedInPlay);
   HearStepEvents();
   DoFullRepaint = NoPaint;
   ServeTheRepaint();
@@ -342,6 +353,7 @@ void RunMainLoop() {
     if (showStartMenu) lastTick = tick - 1;
   }
   LeaveOnlineGame();
+  FinishRecording(kReplayClosed);
 }
 
 int QuarvelMain(int argc, char* argv[]) {

@@ -25,6 +25,7 @@
 #include "flow/level.h"
 #include "flow/pages.h"
 #include "flow/pause.h"
+#include "flow/recorder.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
 #include "foundation/fileio.h"
@@ -218,6 +219,7 @@ static void BeginOnlineMatch() {
   stereoSidesSwapped = LocalBoard() == 1;
   std::memset(hitKey, 0, sizeof hitKey);
   InitGame(kPlayerControl, kPlayerControl);
+  BeginRecording(kReplayOnline);
   if (LocalBoard() == 1) SwapBoardPlaces();
   // The round's start paints the whole screen, before the difficulty choice puts its
   // picker on the boards: painting it again now would draw the windows above and
@@ -234,6 +236,7 @@ static void BeginOnlineMatch() {
 
 // Back to the local game's ways, the connection closed; the start menu comes next.
 static void FinishOnlineMatch() {
+  FinishRecording(kReplayLeft);
   EndNetGame();
   onlineMatch = false;
   gameClockHook = nullptr;

@@ -14,6 +14,7 @@
 #include "flow/level.h"
 #include "flow/pause.h"
 #include "flow/pictures.h"
+#include "flow/recorder.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
@@ -445,7 +446,10 @@ void GameStartMenu() {
           if (how < 0) break;
         }
         const int opponent[4] = {0, kAIControl, kPlayerControl, kNobodyControl};
+        const uint8_t kind[4] = {0, kReplayOnePlayer, kReplayTwoPlayers, kReplayOneBoard};
+        BeginFreshMatch();
         InitGame(kPlayerControl, opponent[item]);
+        BeginRecording(kind[item]);
         BeginRound(true);
         QuickFadeIn(nullptr);
         return;

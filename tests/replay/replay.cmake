@@ -1,2 +1,4 @@
 # Replays: the file's format read and written, every damaged or foreign file turned away.
 quarvel_test(replay_file ${CMAKE_CURRENT_LIST_DIR}/replayfile_test.cpp)
+# Recording: every kind of game recorded through the real loop and played back.
+quarvel_test(replay_record ${CMAKE_CURRENT_LIST_DIR}/record_test.cpp)
