@@ -14,6 +14,7 @@
 #include "app/hooks.h"
 #include "app/online.h"
 #include "app/onlinemenu.h"
+#include "app/watch.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "board/pieces.h"
@@ -47,6 +48,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/random.h"
+#include "foundation/replayfile.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
 #include "platform/DisplayWatch.h"
@@ -362,7 +364,21 @@ int QuarvelMain(int argc, char* argv[]) {
   uint16_t port = 0;
   char address[256];
   int online = 0;
-  if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0)) {
+  // --replay FILE, or a replay file alone (as the desktop opens one), is watched first.
+  const char* replayFile = nullptr;
+  const size_t extension = std::strlen(kReplayExtension);
+  if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) {
+    replayFile = argv[2];
+  } else if (argc == 2 && argv[1][0] != '-' && std::strlen(argv[1]) > extension &&
+             std::strcmp(argv[1] + std::strlen(argv[1]) - extension, kReplayExtension) == 0) {
+    replayFile = argv[1];
+  } else if (argc >= 2 && std::strcmp(argv[1], "--replay") == 0) {
+    std::fprintf(stderr, "quarvel: --replay needs one FILE\n");
+    return 2;
+  }
+  if (replayFile) {
+    // Nothing to answer here.
+  } else if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0)) {
     online = ReadOnlineCommandLine(argc, argv, &port, address, sizeof address);
     if (online < 0) return 2;
   } else {
@@ -403,13 +419,22 @@ int QuarvelMain(int argc, char* argv[]) {
   CatchEndSignals(EndOnSignal);
   SetFatalErrorHook(SavePrefs);
   ReserveMonitor();
-  ShowTitle();
-  ShowStory();
-  ShowVossbergsCredits();
+  // A replay opened from the desktop shows at once; the opening pictures come another time.
+  if (replayFile) {
+    RetrieveResources();
+  } else {
+    ShowTitle();
+    ShowStory();
+    ShowVossbergsCredits();
+  }
   ChooseMusic(kMenuMusic);
   // --host and --join go straight to the match; the start menu follows it.
   if (online == 1) showStartMenu = !HostOnlineGame(port);
   if (online == 2) showStartMenu = !JoinOnlineGame(address);
+  if (replayFile) {
+    WatchReplay(replayFile);
+    showStartMenu = true;
+  }
 
   RunMainLoop();
 

@@ -74,10 +74,10 @@ install_game() {
   GAME_DIR="$E2E_TMP/game"
 }
 
-# start_game: runs the installed copy in the background.
+# start_game [ARGUMENTS]: runs the installed copy in the background.
 start_game() {
   (cd "$E2E_TMP" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ASAN_OPTIONS=detect_leaks=0 \
-    exec "$GAME_DIR/quarvel" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+    exec "$GAME_DIR/quarvel" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
   GAME_PID=$!
 }
 
