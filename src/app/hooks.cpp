@@ -2,6 +2,7 @@
 #include "app/hooks.h"
 
 #include "app/onlinemenu.h"
+#include "app/replaypage.h"
 #include "audio/fmodmusic.h"
 #include "board/pieces.h"
 #include "board/settle.h"
@@ -84,4 +85,6 @@ void InstallHooks() {
 
   // "2 Players" in the start menu offers online matches besides the same keyboard.
   twoPlayersChoiceHook = ChooseTwoPlayerGame;
+  // "Replays" lists the kept games to watch again.
+  replaysPageHook = ShowReplaysPage;
 }

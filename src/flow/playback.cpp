@@ -23,11 +23,26 @@ uint32_t tickPlaying = 0;  // the count of the tick being played
 bool outOfStep = false;
 bool endedAsRecorded = false;
 
-int32_t (*keptSeedHook)() = nullptr;
-void (*keptLostHook)(int) = nullptr;
-void (*keptWonHook)(int) = nullptr;
-void (*keptChainHook)(Combo*) = nullptr;
-bool keptRecords = true;
+// The hooks a replay plays with in place of the game's own.
+struct Hooks {
+  int32_t (*seed)();
+  void (*lost)(int);
+  void (*won)(int);
+  void (*chain)(Combo*);
+  bool records;
+};
+Hooks kept = {};
+
+// Puts `in` in place and gives back what was there.
+Hooks ExchangeHooks(const Hooks& in) {
+  const Hooks out = {pieceSeedHook, roundLostHook, roundWonHook, chainEndedHook, recordsKept};
+  pieceSeedHook = in.seed;
+  roundLostHook = in.lost;
+  roundWonHook = in.won;
+  chainEndedHook = in.chain;
+  recordsKept = in.records;
+  return out;
+}
 
 int32_t PlaybackPieceSeed() {
   if (!playing || nextRound >= playing->rounds.size()) {
@@ -94,16 +109,7 @@ bool BeginPlayback(const Replay& replay) {
   outOfStep = false;
   endedAsRecorded = false;
 
-  keptSeedHook = pieceSeedHook;
-  keptLostHook = roundLostHook;
-  keptWonHook = roundWonHook;
-  keptChainHook = chainEndedHook;
-  keptRecords = recordsKept;
-  pieceSeedHook = PlaybackPieceSeed;
-  roundLostHook = PlaybackLost;
-  roundWonHook = PlaybackWon;
-  chainEndedHook = NoChainKept;
-  recordsKept = false;
+  kept = ExchangeHooks({PlaybackPieceSeed, PlaybackLost, PlaybackWon, NoChainKept, false});
 
   match = Match{};
   internalRandomSeed = replay.rulesSeed;
@@ -151,11 +157,7 @@ bool PlaybackEndedAsRecorded() { return endedAsRecorded; }
 
 void EndPlayback() {
   if (!playing) return;
-  pieceSeedHook = keptSeedHook;
-  roundLostHook = keptLostHook;
-  roundWonHook = keptWonHook;
-  chainEndedHook = keptChainHook;
-  recordsKept = keptRecords;
+  ExchangeHooks(kept);
   delete walk;
   walk = nullptr;
   playing = nullptr;
