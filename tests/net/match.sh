@@ -2,7 +2,8 @@
 # Two headless games in an online match on the loopback address, each steered by a
 # scripted player. Usage: match.sh NET_PEER KIND
 # The host listens on a port the system picks and tells it through a file.
-#   steps     20 rounds; at every tick both games' digests agree, the rounds end alike
+#   steps     20 rounds; at every tick both games' digests agree, the rounds end alike,
+#             and each side's replay of the match plays back to the match it ended with
 #   lossy     the same over a link that loses 20 % of datagrams and delays the rest
 #   killed    the host is killed mid-match: the joiner says so and goes back to the menu
 #   protocol  a joiner of another protocol number is told why it is refused; the host
@@ -76,6 +77,11 @@ case "$kind" in
   steps)
     run "--rounds 20 --player 11" "--rounds 20 --player 29"
     in_step 20
+    # Each side kept its replay of the match, and each plays back to where it ended.
+    for side in host join; do
+      grep -q "replay of .*: played back as recorded" $side.out || fail "the $side's replay did not play back: $(grep replay $side.out)"
+    done
+    grep -h "replay of" host.out join.out
     ;;
   lossy)
     run "--rounds 4 --loss 20 --delay 40 --player 5" "--rounds 4 --loss 20 --delay 40 --player 7"

@@ -26,7 +26,12 @@
 #include "app/online.h"
 #include "board/score.h"
 #include "control/keyselect.h"
+#include "flow/playback.h"
 #include "flow/prefs.h"
+#include "flow/recorder.h"
+#include "flow/step.h"
+#include "foundation/match.h"
+#include "foundation/replayfile.h"
 #include "foundation/gameticks.h"
 #include "board/state.h"
 #include "foundation/files.h"
@@ -229,6 +234,25 @@ int main(int argc, char* argv[]) {
     }
     std::printf("played rounds %d ticks %u digests compared %u frames %llu in %.1f s\n", roundsSeen, lastTick,
                 DigestsCompared(), static_cast<unsigned long long>(onlineFramesPlayed), (ended - start) / 1000.0);
+    // This side's replay of the match, kept as it is left, plays back to the match it
+    // ended with.
+    const uint64_t endDigest = DigestMatch(match);
+    LeaveOnlineGame();
+    Replay replay;
+    std::string why;
+    if (LoadReplay(lastReplayPath, &replay, &why) != kReplayPlayable) {
+      std::printf("replay unreadable: %s\n", why.c_str());
+    } else if (BeginPlayback(replay)) {
+      TickInput input;
+      uint32_t played = 0;
+      while (NextPlaybackTick(&input)) {
+        Step(match, input);
+        played++;
+      }
+      const bool same = PlaybackEndedAsRecorded() && DigestMatch(match) == endDigest;
+      std::printf("replay of %u ticks, %zu rounds, %zu bytes: %s\n", played, replay.rounds.size(),
+                  EncodeReplay(replay).size(), same ? "played back as recorded" : "out of step");
+    }
     std::fflush(stdout);
     _exit(0);  // at once: the sound thread has nothing to say at exit
   }
