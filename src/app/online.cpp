@@ -277,7 +277,11 @@ static void WriteOutOfStepReport() {
 static void EndOnlineMatchWithMessage() {
   char message[sizeof netMessage + 64];
   std::snprintf(message, sizeof message, "%s", netMessage[0] ? netMessage : "The match has ended.");
-  if (netOutcome == kNetOutOfStep) WriteOutOfStepReport();
+  if (netOutcome == kNetOutOfStep) {
+    WriteOutOfStepReport();
+    // Beside the report, this side's replay of the whole match, to hold against the other's.
+    FinishRecordingAlsoAs(kReplayLeft, PreferenceData("Out of step", 0, kReplayExtension));
+  }
   HideNotice();
   ShowOnlineMessage(message);
   FinishOnlineMatch();

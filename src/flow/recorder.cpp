@@ -58,6 +58,25 @@ void AppendClock(int32_t step) {
   }
 }
 
+void FinishTheRecording(uint8_t ending, size_t roundsKept, const char* alsoAs) {
+  if (!recording) return;
+  recording = false;
+  if (pieceSeedHook == RecordingPieceSeed) pieceSeedHook = seedSource;
+  lastReplayPath[0] = '\0';
+  if (roundsKept < replay.rounds.size()) replay.rounds.resize(roundsKept);
+  if (ticks == 0 || replay.rounds.empty()) return;
+  replay.ending = ending;
+  replay.finalDigest = lastDigest;
+  std::string path, why;
+  if (alsoAs && !SaveReplay(alsoAs, replay, &why))
+    std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", alsoAs, why.c_str());
+  if (KeepReplay(replay, &path, &why)) {
+    std::snprintf(lastReplayPath, sizeof lastReplayPath, "%s", path.c_str());
+  } else {
+    std::fprintf(stderr, "Quarvel: the replay of this game could not be kept: %s\n", why.c_str());
+  }
+}
+
 }  // namespace
 
 bool Recording() { return recording; }
@@ -138,19 +157,6 @@ void RecordRoundEnd(uint8_t what, int board, size_t roundsBefore) {
   replay.breaks.push_back(e);
 }
 
-void FinishRecording(uint8_t ending, size_t roundsKept) {
-  if (!recording) return;
-  recording = false;
-  if (pieceSeedHook == RecordingPieceSeed) pieceSeedHook = seedSource;
-  lastReplayPath[0] = '\0';
-  if (roundsKept < replay.rounds.size()) replay.rounds.resize(roundsKept);
-  if (ticks == 0 || replay.rounds.empty()) return;
-  replay.ending = ending;
-  replay.finalDigest = lastDigest;
-  std::string path, why;
-  if (KeepReplay(replay, &path, &why)) {
-    std::snprintf(lastReplayPath, sizeof lastReplayPath, "%s", path.c_str());
-  } else {
-    std::fprintf(stderr, "Quarvel: the replay of this game could not be kept: %s\n", why.c_str());
-  }
-}
+void FinishRecording(uint8_t ending, size_t roundsKept) { FinishTheRecording(ending, roundsKept, nullptr); }
+
+void FinishRecordingAlsoAs(uint8_t ending, const char* path) { FinishTheRecording(ending, SIZE_MAX, path); }

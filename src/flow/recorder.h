@@ -37,5 +37,9 @@ void RecordRoundEnd(uint8_t what, int board, size_t roundsBefore);
 // from the pause). Does nothing when nothing is recorded.
 void FinishRecording(uint8_t ending, size_t roundsKept = SIZE_MAX);
 
+// Ends the recording as FinishRecording does, and writes it to `path` as well (the
+// replay kept beside the report of an online match that went out of step).
+void FinishRecordingAlsoAs(uint8_t ending, const char* path);
+
 // Where the last recording was kept ("" when none was), and why not when it failed.
 extern char lastReplayPath[1024];

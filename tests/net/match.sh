@@ -9,6 +9,7 @@
 #   protocol  a joiner of another protocol number is told why it is refused; the host
 #             waits on and plays the next joiner, whose game matches
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
+#             and its replay of the match beside it
 #   relay RTT LOSS [SECONDS]
 #             through udp_relay (beside net_peer): RTT ms there and back, LOSS % lost each
 #             way, a little jitter and reordering; 1200 ticks flat out, every tick's digest
@@ -116,6 +117,7 @@ case "$kind" in
     for side in host join; do
       grep -q "outcome 5: The two games went out of step" $side.out || fail "the $side did not end the match out of step"
       grep -q "report of .* bytes: Quarvel .*seed" $side.out || fail "the $side wrote no report of the last inputs"
+      grep -q "out-of-step replay of [1-9]" $side.out || fail "the $side kept no replay beside its report"
     done
     echo "out of step: $(grep report host.out) / $(grep report join.out)"
     ;;

@@ -261,6 +261,10 @@ int main(int argc, char* argv[]) {
   std::printf("prefs %s\n", prefsKept ? "kept" : "changed");
   const std::string report = ReadFile(PreferenceData("Out of step", 0, ".txt"));
   if (!report.empty()) std::printf("report of %zu bytes: %s\n", report.size(), report.substr(0, report.find('\n')).c_str());
+  Replay outOfStep;
+  std::string why;
+  if (LoadReplay(PreferenceData("Out of step", 0, kReplayExtension), &outOfStep, &why) == kReplayPlayable)
+    std::printf("out-of-step replay of %u ticks\n", outOfStep.TickCount());
   std::printf("ended %.1f s after the last tick, menu %s, outcome %d: %s\n", (ended - lastTickMs) / 1000.0,
               showStartMenu ? "next" : "not next", netOutcome, netMessage);
   std::fflush(stdout);
