@@ -48,6 +48,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/random.h"
+#include "foundation/replaycompare.h"
 #include "foundation/replayfile.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
@@ -358,6 +359,28 @@ void RunMainLoop() {
   FinishRecording(kReplayClosed);
 }
 
+// --compare-replays A B: one sentence on where the two part; 0 when they agree, 1 when
+// they differ, 2 when one cannot be read.
+static int CompareReplayFiles(int argc, char* argv[]) {
+  if (argc != 4) {
+    std::fprintf(stderr, "quarvel: --compare-replays needs two files, A and B\n");
+    return 2;
+  }
+  Replay replays[2];
+  for (int i = 0; i < 2; i++) {
+    std::string why;
+    const ReplayReading reading = LoadReplay(argv[2 + i], &replays[i], &why);
+    if (reading != kReplayPlayable && reading != kReplayOtherVersion) {
+      std::fprintf(stderr, "quarvel: %.200s: %s\n", argv[2 + i], why.c_str());
+      return 2;
+    }
+  }
+  std::string sentence;
+  const bool same = CompareReplays(replays[0], replays[1], &sentence);
+  std::printf("%s\n", sentence.c_str());
+  return same ? 0 : 1;
+}
+
 int QuarvelMain(int argc, char* argv[]) {
   InstallHooks();
   // --host and --join start an online match; every other option is answered here.
@@ -376,6 +399,7 @@ int QuarvelMain(int argc, char* argv[]) {
     std::fprintf(stderr, "quarvel: --replay needs one FILE\n");
     return 2;
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--compare-replays") == 0) return CompareReplayFiles(argc, argv);
   if (replayFile) {
     // Nothing to answer here.
   } else if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0)) {

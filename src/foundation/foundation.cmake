@@ -13,6 +13,7 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ending.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replayfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replaycompare.cpp
 )
 
 # The command-line options' one list, for --help here and for the manual page.

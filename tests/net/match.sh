@@ -120,6 +120,14 @@ case "$kind" in
       grep -q "out-of-step replay of [1-9]" $side.out || fail "the $side kept no replay beside its report"
     done
     echo "out of step: $(grep report host.out) / $(grep report join.out)"
+    # The game holds the two replays against each other and says where they part.
+    game="$(dirname "$peer")/../quarvel"
+    if [[ -x $game ]]; then
+      said=$("$game" --compare-replays host.qreplay join.qreplay)
+      status=$?
+      ((status == 1)) || fail "--compare-replays found the two sides' replays alike ($status): $said"
+      echo "compared: $said"
+    fi
     ;;
   relay)
     rtt=${3:?relay RTT LOSS [SECONDS]} loss=${4:?relay RTT LOSS [SECONDS]} seconds=${5:-}

@@ -263,8 +263,11 @@ int main(int argc, char* argv[]) {
   if (!report.empty()) std::printf("report of %zu bytes: %s\n", report.size(), report.substr(0, report.find('\n')).c_str());
   Replay outOfStep;
   std::string why;
-  if (LoadReplay(PreferenceData("Out of step", 0, kReplayExtension), &outOfStep, &why) == kReplayPlayable)
+  if (LoadReplay(PreferenceData("Out of step", 0, kReplayExtension), &outOfStep, &why) == kReplayPlayable) {
     std::printf("out-of-step replay of %u ticks\n", outOfStep.TickCount());
+    // A copy where the run can hold it against the other side's.
+    SaveReplay((std::string(log) + kReplayExtension).c_str(), outOfStep, &why);
+  }
   std::printf("ended %.1f s after the last tick, menu %s, outcome %d: %s\n", (ended - lastTickMs) / 1000.0,
               showStartMenu ? "next" : "not next", netOutcome, netMessage);
   std::fflush(stdout);
