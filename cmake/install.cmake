@@ -61,5 +61,7 @@ endforeach()
 add_custom_target(quarvel_docs ALL DEPENDS ${docs}/quarvel.6.gz ${docs}/changelog.gz)
 
 install(FILES ${docs}/${QUARVEL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+# The replay files' type, so that the desktop opens one with the game.
+install(FILES ${CMAKE_SOURCE_DIR}/data/quarvel-replay.xml DESTINATION share/mime/packages RENAME ${QUARVEL_APP_ID}.xml)
 install(FILES ${docs}/quarvel.6.gz DESTINATION share/man/man6)
 install(FILES ${docs}/changelog.gz ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION share/doc/quarvel)

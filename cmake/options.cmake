@@ -27,6 +27,8 @@ foreach(line ${option_lines})
   if(width LESS 19)
     math(EXPR spaces "19 - ${width}")
     string(REPEAT " " ${spaces} pad)
+  else()
+    set(pad " ")  # a longer one still stands two blanks before its text
   endif()
   string(APPEND QUARVEL_HELP_LINES "    \"  ${both}${pad} ${text}\\n\"\n")
   if(QUARVEL_USAGE_OPTIONS)

@@ -2,6 +2,7 @@
 #include "app/hooks.h"
 
 #include "app/onlinemenu.h"
+#include "app/replaypage.h"
 #include "audio/fmodmusic.h"
 #include "board/pieces.h"
 #include "board/settle.h"
@@ -16,6 +17,7 @@
 #include "flow/level.h"
 #include "flow/menu.h"
 #include "flow/prefs.h"
+#include "flow/recorder.h"
 #include "foundation/error.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
@@ -49,12 +51,15 @@ void ChangeFocus(bool gained) {
 
 // The screens that a round's end opens from inside a tick (the continue page, game
 // over, the next stage) run on the real clock; the tick goes on at the time they close.
-template <void (*handle)(int)>
+// A recorded game keeps what followed and when.
+template <void (*handle)(int), uint8_t what>
 void OutsideTheTick(int player) {
   const bool pinned = GameTickCountIsPinned();
+  const size_t roundsBefore = RecordedRounds();
   if (pinned) UnpinGameTickCount();
   handle(player);
   if (pinned) PinGameTickCount(GameTickCount());
+  RecordRoundEnd(what, player, roundsBefore);
 }
 
 // The tutorial's last step fades the screen out before the start menu returns.
@@ -87,9 +92,11 @@ void InstallHooks() {
   balloonGlyphWidthHook = BalloonGlyphWidth;
   keyNameHook = KeyNameOfSlot;
   tutorialEndedHook = FadeOutOfTheTutorial;
-  roundLostHook = OutsideTheTick<HandleRoundLost>;
-  roundWonHook = OutsideTheTick<HandleRoundWon>;
+  roundLostHook = OutsideTheTick<HandleRoundLost, kReplayRoundLost>;
+  roundWonHook = OutsideTheTick<HandleRoundWon, kReplayRoundWon>;
 
   // "2 Players" in the start menu offers online matches besides the same keyboard.
   twoPlayersChoiceHook = ChooseTwoPlayerGame;
+  // "Replays" lists the kept games to watch again.
+  replaysPageHook = ShowReplaysPage;
 }

@@ -14,6 +14,7 @@
 #include "app/hooks.h"
 #include "app/online.h"
 #include "app/onlinemenu.h"
+#include "app/watch.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "board/pieces.h"
@@ -34,6 +35,7 @@
 #include "flow/pictures.h"
 #include "flow/players.h"
 #include "flow/prefs.h"
+#include "flow/recorder.h"
 #include "flow/refresh.h"
 #include "flow/savenotice.h"
 #include "flow/step.h"
@@ -45,6 +47,8 @@
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/random.h"
+#include "foundation/replaycompare.h"
+#include "foundation/replayfile.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
 #include "platform/DisplayWatch.h"
@@ -105,7 +109,12 @@ void PauseGame() {
   MaskRect(&playerWindowRect[0]);
   MaskRect(&playerWindowRect[1]);
   WaitForRelease();
+  const size_t rounds = RecordedRounds();
   HandleDialog(kPauseDialog);
+  // The game recorded ends when the pause ended it, or began another in its place.
+  if (RecordedRounds() != rounds) FinishRecording(kReplayLeft, rounds);
+  else if (showStartMenu) FinishRecording(kReplayEndedFromPause);
+  else if (finished) FinishRecording(kReplayClosed);
   WaitForRelease();
   RefreshPlayerWindow(0);
   RefreshPlayerWindow(1);
@@ -257,7 +266,12 @@ static void RunOneTick() {
 
 void PlayMatchTick(const TickInput& input) {
   DoFullRepaint = NeedRefresh;
+  RecordTick(input);
   Step(match, input);
+  RecordTickPlayed();
+  // A game that ended in the tick is kept as it ended.
+  if (finished) FinishRecording(kReplayClosed);
+  else if (showStartMenu) FinishRecording(kReplayEndedInPlay);
   HearStepEvents();
   DoFullRepaint = NoPaint;
   ServeTheRepaint();
@@ -343,6 +357,29 @@ void RunMainLoop() {
     if (showStartMenu) lastTick = tick - 1;
   }
   LeaveOnlineGame();
+  FinishRecording(kReplayClosed);
+}
+
+// --compare-replays A B: one sentence on where the two part; 0 when they agree, 1 when
+// they differ, 2 when one cannot be read.
+static int CompareReplayFiles(int argc, char* argv[]) {
+  if (argc != 4) {
+    std::fprintf(stderr, "quarvel: --compare-replays needs two files, A and B\n");
+    return 2;
+  }
+  Replay replays[2];
+  for (int i = 0; i < 2; i++) {
+    std::string why;
+    const ReplayReading reading = LoadReplay(argv[2 + i], &replays[i], &why);
+    if (reading != kReplayPlayable && reading != kReplayOtherVersion) {
+      std::fprintf(stderr, "quarvel: %.200s: %s\n", argv[2 + i], why.c_str());
+      return 2;
+    }
+  }
+  std::string sentence;
+  const bool same = CompareReplays(replays[0], replays[1], &sentence);
+  std::printf("%s\n", sentence.c_str());
+  return same ? 0 : 1;
 }
 
 int QuarvelMain(int argc, char* argv[]) {
@@ -352,8 +389,23 @@ int QuarvelMain(int argc, char* argv[]) {
   uint16_t port = 0;
   char address[256];
   int online = 0;
-  if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0 ||
-                    std::strcmp(argv[1], "--server") == 0)) {
+  // --replay FILE, or a replay file alone (as the desktop opens one), is watched first.
+  const char* replayFile = nullptr;
+  const size_t extension = std::strlen(kReplayExtension);
+  if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) {
+    replayFile = argv[2];
+  } else if (argc == 2 && argv[1][0] != '-' && std::strlen(argv[1]) > extension &&
+             std::strcmp(argv[1] + std::strlen(argv[1]) - extension, kReplayExtension) == 0) {
+    replayFile = argv[1];
+  } else if (argc >= 2 && std::strcmp(argv[1], "--replay") == 0) {
+    std::fprintf(stderr, "quarvel: --replay needs one FILE\n");
+    return 2;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--compare-replays") == 0) return CompareReplayFiles(argc, argv);
+  if (replayFile) {
+    // Nothing to answer here.
+  } else if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0 ||
+                                std::strcmp(argv[1], "--server") == 0)) {
     online = ReadOnlineCommandLine(argc, argv, &port, address, sizeof address);
     if (online < 0) return 2;
   } else {
@@ -394,13 +446,22 @@ int QuarvelMain(int argc, char* argv[]) {
   CatchEndSignals(EndOnSignal);
   SetFatalErrorHook(SavePrefs);
   ReserveMonitor();
-  ShowTitle();
-  ShowStory();
-  ShowVossbergsCredits();
+  // A replay opened from the desktop shows at once; the opening pictures come another time.
+  if (replayFile) {
+    RetrieveResources();
+  } else {
+    ShowTitle();
+    ShowStory();
+    ShowVossbergsCredits();
+  }
   ChooseMusic(kMenuMusic);
   // --host and --join go straight to the match; the start menu follows it.
   if (online == 1) showStartMenu = !HostOnlineGame(port);
   if (online == 2) showStartMenu = !JoinOnlineGame(address);
+  if (replayFile) {
+    WatchReplay(replayFile);
+    showStartMenu = true;
+  }
 
   RunMainLoop();
 

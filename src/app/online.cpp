@@ -24,6 +24,7 @@
 #include "flow/level.h"
 #include "flow/pages.h"
 #include "flow/pause.h"
+#include "flow/recorder.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
 #include "foundation/fileio.h"
@@ -245,6 +246,7 @@ static void BeginOnlineMatch() {
   stereoSidesSwapped = LocalBoard() == 1;
   std::memset(hitKey, 0, sizeof hitKey);
   InitGame(kPlayerControl, kPlayerControl);
+  BeginRecording(kReplayOnline);
   if (LocalBoard() == 1) SwapBoardPlaces();
   // The round's start paints the whole screen, before the difficulty choice puts its
   // picker on the boards: painting it again now would draw the windows above and
@@ -268,6 +270,7 @@ static void BeginOnlineMatch() {
 
 // Back to the local game's ways, the connection closed; the start menu comes next.
 static void FinishOnlineMatch() {
+  FinishRecording(kReplayLeft);
   EndNetGame();
   CloseRoom();
   onlineMatch = false;
@@ -309,7 +312,11 @@ static void WriteOutOfStepReport() {
 static void EndOnlineMatchWithMessage() {
   char message[sizeof netMessage + 64];
   std::snprintf(message, sizeof message, "%s", netMessage[0] ? netMessage : "The match has ended.");
-  if (netOutcome == kNetOutOfStep) WriteOutOfStepReport();
+  if (netOutcome == kNetOutOfStep) {
+    WriteOutOfStepReport();
+    // Beside the report, this side's replay of the whole match, to hold against the other's.
+    FinishRecordingAlsoAs(kReplayLeft, PreferenceData("Out of step", 0, kReplayExtension));
+  }
   HideNotice();
   ShowOnlineMessage(message);
   FinishOnlineMatch();

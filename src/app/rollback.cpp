@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/online.h"
 #include "board/state.h"
+#include "flow/recorder.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
 #include "foundation/match.h"
@@ -158,7 +159,9 @@ void PlayTick(uint32_t tick, bool again) {
   if (!again) DoFullRepaint = NeedRefresh;
   ClearStepEvents();
   inPlay = tick;
+  RecordTick(input);
   Step(match, input);
+  RecordTickPlayed();
   inPlay = 0;
   LeaveOutWhatWasHeard(k);
   if (rollbackHearHook) rollbackHearHook();
@@ -229,6 +232,8 @@ int PlayAgainWhereKeysChanged(uint32_t first) {
   if (!before || !before->pictures) return -1;
   match = before->match;
   PutPicturesBack(*before);
+  // A recorded match keeps the ticks as they are played again.
+  RewindRecording(static_cast<int32_t>(from));
   const uint32_t last = lastPlayed;
   for (uint32_t t = from; t <= last; t++) PlayTick(t, true);
   const int depth = static_cast<int>(last - from + 1);

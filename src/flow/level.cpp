@@ -145,15 +145,22 @@ bool InitCharacter(int p, int row) {
   return character[p].picture != -1;
 }
 
-void BeginRound(bool newMusic) {
+void BeginFreshMatch() {
+  const uint32_t seed = internalRandomSeed;
+  int kept[2] = {difficulty[0], difficulty[1]};
+  match = Match{};
+  internalRandomSeed = seed;
+  difficulty[0] = kept[0];
+  difficulty[1] = kept[1];
+}
+
+// Sets up the round at the game clock as it stands; false when no stage is left.
+static bool SetUpRound(bool newMusic) {
   InitGrays();
   InitPotentialCombos();
 
   if (players == 0 || players == 1) {
-    if (!InitCharacter(1, level)) {
-      TotalVictory();
-      return;
-    }
+    if (!InitCharacter(1, level)) return false;
     displayedScore[1] = roundStartScore[1] = score[1] = 0;
     character[0] = character[1];
     character[0].zapStyle = (short)RandomBefore(5);
@@ -199,6 +206,17 @@ void BeginRound(bool newMusic) {
   blinkTime[1] += 60;
 
   if (players == 2) InitDifficulty();
+  return true;
+}
+
+void BeginRound(bool newMusic) {
+  // Drawing the stage takes a moment: the whole round begins at one reading of the
+  // clock, so that a round played again from its start tick begins the same.
+  const bool pinnedHere = !GameTickCountIsPinned();
+  if (pinnedHere) PinGameTickCount(GameTickCount());
+  const bool stageLeft = SetUpRound(newMusic);
+  if (pinnedHere) UnpinGameTickCount();
+  if (!stageLeft) TotalVictory();
 }
 
 void IncrementLevel() { level++; }
@@ -365,9 +383,19 @@ void TotalVictory() {
   showStartMenu = true;
 }
 
+void CountLostRound(int player) {
+  if (players == 1 && control[player] == kPlayerControl) credits--;
+}
+
+void TakeBackTheRound() {
+  score[0] = displayedScore[0] = roundStartScore[0];
+  ShowScore(0);
+  BeginRound(true);
+}
+
 void HandleRoundLost(int player) {
+  CountLostRound(player);
   if (players == 1 && control[player] == kPlayerControl) {
-    credits--;
     if (credits > 0) {
       HandleDialog(kContinueDialog);
     } else {

@@ -14,6 +14,7 @@
 #include "flow/level.h"
 #include "flow/pause.h"
 #include "flow/pictures.h"
+#include "flow/recorder.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
@@ -37,7 +38,8 @@ enum {
   kItemHighScores = 4,
   kItemQuit = 5,
   kItemControlsPage = 6,
-  kMenuItems = 7
+  kItemReplays = 7,
+  kMenuItems = 8
 };
 
 constexpr int kSplats = 16;
@@ -48,9 +50,10 @@ constexpr int kSplatFalling = -1;
 constexpr int kDimmed = kMenuItemAtRest;
 constexpr int kGlowStep = 1;
 
+// The tutorial and the replays share the top row.
 const MRect titleRect[kMenuItems] = {
-    {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
-    {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280},
+    {155, 183, 207, 318}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
+    {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280}, {155, 322, 207, 458},
 };
 
 // The text areas under each margin: x, y, width, height.
@@ -124,10 +127,11 @@ void DarkenItem(SDL_Surface* picture, SDL_Surface* back, SDL_Surface* menu, int 
   RestoreArea(back, menu, titleRect[item]);
 }
 
-// The keys' way round the menu: the four big items one above the other, then the row
-// of Controls, High Scores and Quit. Tab goes through them in that order.
+// The keys' way round the menu: the four big items one above the other (the top row
+// holding Tutorial and Replays), then the row of Controls, High Scores and Quit. Tab
+// goes through them in that order, Replays last.
 const int kTabOrder[kMenuItems] = {kItemTutorial,      kItemOnePlayer,   kItemTwoPlayers, kItemOneBoard,
-                                   kItemControlsPage, kItemHighScores, kItemQuit};
+                                   kItemControlsPage, kItemHighScores, kItemQuit,       kItemReplays};
 
 // Moves the focus (an item, or -1) by a key; true when the key chooses the item.
 bool MoveMenuFocus(SDLKey key, int* focus) {
@@ -139,6 +143,15 @@ bool MoveMenuFocus(SDLKey key, int* focus) {
     return false;
   }
   const bool bottomRow = *focus == kItemControlsPage || *focus == kItemHighScores || *focus == kItemQuit;
+  if (*focus == kItemReplays) {
+    if (key == SDLK_LEFT) *focus = kItemTutorial;
+    if (key == SDLK_DOWN) *focus = kItemOnePlayer;
+    if (key != SDLK_TAB) return false;
+  }
+  if (*focus == kItemTutorial && key == SDLK_RIGHT) {
+    *focus = kItemReplays;
+    return false;
+  }
   switch (key) {
     case SDLK_TAB:
       for (int i = 0; i < kMenuItems; i++)
@@ -424,6 +437,7 @@ void RemoveCursor(MPoint at, SDL_Surface* backup, SDL_Surface* menu) {
 }
 
 int (*twoPlayersChoiceHook)() = nullptr;
+void (*replaysPageHook)() = nullptr;
 
 void GameStartMenu() {
   for (;;) {
@@ -446,7 +460,10 @@ void GameStartMenu() {
           if (how < 0) break;
         }
         const int opponent[4] = {0, kAIControl, kPlayerControl, kNobodyControl};
+        const uint8_t kind[4] = {0, kReplayOnePlayer, kReplayTwoPlayers, kReplayOneBoard};
+        BeginFreshMatch();
         InitGame(kPlayerControl, opponent[item]);
+        BeginRecording(kind[item]);
         BeginRound(true);
         QuickFadeIn(nullptr);
         return;
@@ -463,6 +480,9 @@ void GameStartMenu() {
         NewCreditVictory();
         finished = true;
         return;
+      case kItemReplays:
+        if (replaysPageHook) replaysPageHook();
+        break;
       case kItemControlsPage: {
         int stage = CosmeticRandomBefore(12);
         DrawPICTInSurface(boardSurface[0], picBoard + 100 * stage);

@@ -14,6 +14,8 @@ constexpr int kMenuItemAtRest = 8;
 // "2 Players" asks this, when set, how the two play: 0 on the same keyboard, 1 when
 // a game has begun elsewhere (an online match), -1 to go back to the menu.
 extern int (*twoPlayersChoiceHook)();
+// "Replays" runs this, when set: the page of kept replays, until the player goes back.
+extern void (*replaysPageHook)();
 
 void GameStartMenu();
 void GameStartMenuRepaint();

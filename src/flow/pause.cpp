@@ -46,9 +46,7 @@ void HandleDialog(int id) {
       break;
     }
     case kItemContinue:
-      score[0] = displayedScore[0] = roundStartScore[0];
-      ShowScore(0);
-      BeginRound(true);
+      TakeBackTheRound();
       break;
     default:
       break;

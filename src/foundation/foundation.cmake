@@ -14,6 +14,7 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replayfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checksum.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replaycompare.cpp
 )
 
 # The command-line options' one list, for --help here and for the manual page.

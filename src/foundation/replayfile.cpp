@@ -18,7 +18,7 @@ constexpr int32_t kLevelLimit = 12;
 
 // The boards' controls of each kind, as the game begins them (board/state.h: 0 the
 // keyboard, 1 the computer, 2 no board).
-constexpr int8_t kControlsOfKind[4][2] = {{-1, -1}, {0, 1}, {0, 0}, {0, 2}};
+constexpr int8_t kControlsOfKind[5][2] = {{-1, -1}, {0, 1}, {0, 0}, {0, 2}, {0, 0}};
 
 bool IsDifficulty(int32_t d) { return d == 50 || d == 70 || d == 90 || d == 110; }
 
@@ -126,7 +126,7 @@ bool ReadBody(Reader& r, Replay* out) {
   Replay& p = *out;
   uint8_t b;
   if (!r.Byte(&p.kind, "the kind of game")) return false;
-  if (p.kind < kReplayOnePlayer || p.kind > kReplayOneBoard) return r.Fail("the kind of game");
+  if (p.kind < kReplayOnePlayer || p.kind > kReplayOnline) return r.Fail("the kind of game");
   for (int i = 0; i < 2; i++) {
     if (!r.Byte(&b, "the boards' controls")) return false;
     p.control[i] = static_cast<int8_t>(b);

@@ -54,6 +54,7 @@ enum ReplayKind : uint8_t {
   kReplayOnePlayer = 1,   // the keyboard against the computer
   kReplayTwoPlayers = 2,  // two players on one keyboard
   kReplayOneBoard = 3,    // the one-board game
+  kReplayOnline = 4,      // two players, each on a machine of their own
 };
 
 // What ended a round from inside a tick (the hook that opened a screen).

@@ -19,7 +19,10 @@ data="$prefix/share/games/quarvel"
 
 entry=$(echo "$prefix"/share/applications/*.desktop)
 [[ -f "$entry" ]] || fail "no desktop entry"
-grep -qx "Exec=$game" "$entry" || fail "the desktop entry does not start the installed game"
+grep -qx "Exec=$game %f" "$entry" || fail "the desktop entry does not start the installed game"
+# A replay file opened from the desktop: its type installed, named by the entry.
+[[ -f "$prefix/share/mime/packages/$(basename "$entry" .desktop).xml" ]] || fail "no replay file type installed"
+grep -qx 'MimeType=application/x-quarvel-replay;' "$entry" || fail "the desktop entry opens no replay files"
 grep -qx 'Icon=quarvel' "$entry" && grep -qx 'Type=Application' "$entry" && grep -q '^Categories=.*Game;' "$entry" ||
   fail "the desktop entry lacks its icon, type or category"
 if command -v desktop-file-validate >/dev/null; then

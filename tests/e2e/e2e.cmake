@@ -1,7 +1,7 @@
 # End-to-end runs of the real game under Xvfb: start-up, play, the game's flow, the
 # tutorial, the picture screens and the ways the game can fail.
 foreach(script startup missing_fonts no_display play lost_display fatal_box flow_pause flow_controls flow_hiscore flow_keys flow_two_players tutorial
-               endings)
+               endings replay)
   add_test(NAME e2e_${script} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh)
   set_tests_properties(e2e_${script} PROPERTIES
     ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR}"

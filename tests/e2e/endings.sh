@@ -22,14 +22,7 @@ sleep 0.5
 screenshot "$E2E_TMP/warped.png"
 cp "$E2E_TMP/warped.png" "$QUARVEL_BUILD/e2e-warp.png"
 
-press Escape
-wait_until 5 "pause dialog" dialog_open
-point_and_click 400 250  # "End Game"
-wait_screen_like "$data/PICT_303.png" 640x480+0+0 15 10
-click 320 240
-wait_screen_like "$data/PICT_301.png" 300x480+320+0 15 20
-press Escape
-wait_menu 20
+end_game_from_pause
 
 # The farewell: each page shows its picture, a click ends it.
 xdotool key alt+F4

@@ -78,10 +78,10 @@ install_game() {
   GAME_DIR="$E2E_TMP/game"
 }
 
-# start_game: runs the installed copy in the background.
+# start_game [ARGUMENTS]: runs the installed copy in the background.
 start_game() {
   (cd "$E2E_TMP" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-    exec "$GAME_DIR/quarvel" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+    exec "$GAME_DIR/quarvel" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
   GAME_PID=$!
 }
 
@@ -346,6 +346,20 @@ start_at_menu() {
 # wait_menu SECONDS: waits for the start menu, compared on its logo, which no item's
 # dimming reaches.
 wait_menu() { wait_screen_like "$QUARVEL_BUILD/Quarvel-Data/PICT_302.png" 360x140+140+0 15 "$1"; }
+
+# end_game_from_pause: Escape opens the pause dialog, "End Game" shows the game-over
+# picture (a click ends it) and the credits roll (Escape ends it); the menu follows.
+end_game_from_pause() {
+  local data="$QUARVEL_BUILD/Quarvel-Data"
+  press Escape
+  wait_until 5 "pause dialog" dialog_open
+  point_and_click 400 250  # "End Game"
+  wait_screen_like "$data/PICT_303.png" 640x480+0+0 15 10
+  click 320 240
+  wait_screen_like "$data/PICT_301.png" 300x480+320+0 15 20
+  press Escape
+  wait_menu 20
+}
 
 # wait_until SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
 wait_until() {

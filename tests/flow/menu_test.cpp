@@ -231,6 +231,39 @@ TEST_F(Menu, TheKeysAloneChooseEveryKindOfItem) {
   EXPECT_EQ(players, 1);
 }
 
+// "Replays" stands right of "Tutorial": Right reaches it and Return opens its page;
+// Down from it goes to "1 Player", and Tab reaches it last, after "Quit".
+int replaysPagesOpened = 0;
+TEST_F(Menu, TheReplaysItemIsReachedFromTheTutorialAndOpensItsPage) {
+  replaysPagesOpened = 0;
+  void (*keptHook)() = replaysPageHook;
+  // The page, opened once, ends the run: the menu does not come back.
+  replaysPageHook = [] {
+    replaysPagesOpened++;
+    finished = true;
+  };
+  const Press right[] = {{40, SDLK_DOWN, 0}, {50, SDLK_RIGHT, 0}, {60, SDLK_RETURN, 0}};
+  RunPresses(right);
+  EXPECT_EQ(replaysPagesOpened, 1);
+  finished = false;
+
+  // Right, then Down: "1 Player" starts.
+  const Press down[] = {{40, SDLK_DOWN, 0}, {50, SDLK_RIGHT, 0}, {60, SDLK_DOWN, 0}, {70, SDLK_RETURN, 0}};
+  RunPresses(down);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(replaysPagesOpened, 1);
+  EXPECT_EQ(control[1], kAIControl);
+
+  // Tab seven times from "Tutorial" goes round every other item to "Replays".
+  const Press tabs[] = {{40, SDLK_DOWN, 0}, {50, SDLK_TAB, 0}, {56, SDLK_TAB, 0}, {62, SDLK_TAB, 0},
+                        {68, SDLK_TAB, 0},  {74, SDLK_TAB, 0}, {80, SDLK_TAB, 0}, {86, SDLK_TAB, 0},
+                        {100, SDLK_RETURN, 0}};
+  RunPresses(tabs);
+  EXPECT_EQ(replaysPagesOpened, 2);
+  finished = false;
+  replaysPageHook = keptHook;
+}
+
 // A pad alone: the d-pad moves, A chooses.
 TEST_F(Menu, APadAloneChoosesAnItem) {
   const Press tutorial[] = {{40, 0, kPadDrop}, {50, 0, kPadDrop}, {60, 0, kPadUp}, {70, 0, kPadRotate | kPadConfirm}};

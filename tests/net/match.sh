@@ -2,12 +2,14 @@
 # Two headless games in an online match on the loopback address, each steered by a
 # scripted player. Usage: match.sh NET_PEER KIND
 # The host listens on a port the system picks and tells it through a file.
-#   steps     20 rounds; at every tick both games' digests agree, the rounds end alike
+#   steps     20 rounds; at every tick both games' digests agree, the rounds end alike,
+#             and each side's replay of the match plays back to the match it ended with
 #   lossy     the same over a link that loses 20 % of datagrams and delays the rest
 #   killed    the host is killed mid-match: the joiner says so and goes back to the menu
 #   protocol  a joiner of another protocol number is told why it is refused; the host
 #             waits on and plays the next joiner, whose game matches
 #   outofstep one game counts differently from tick 500: both end the match, each with a report
+#             and its replay of the match beside it
 #   outage    through udp_relay at 100 ms there and back, nothing passing for 4 s in the
 #             middle of a 16 s match paced by the clock: both games stand still, then go
 #             on in step at their own pace, never more than 12 ticks in 100 ms
@@ -96,6 +98,11 @@ case "$kind" in
   steps)
     run "--rounds 20 --player 11" "--rounds 20 --player 29"
     in_step 20
+    # Each side kept its replay of the match, and each plays back to where it ended.
+    for side in host join; do
+      grep -q "replay of .*: played back as recorded" $side.out || fail "the $side's replay did not play back: $(grep replay $side.out)"
+    done
+    grep -h "replay of" host.out join.out
     ;;
   lossy)
     run "--rounds 4 --loss 20 --delay 40 --player 5" "--rounds 4 --loss 20 --delay 40 --player 7"
@@ -130,8 +137,17 @@ case "$kind" in
     for side in host join; do
       grep -q "outcome 5: The two games went out of step" $side.out || fail "the $side did not end the match out of step"
       grep -q "report of .* bytes: Quarvel .*seed" $side.out || fail "the $side wrote no report of the last inputs"
+      grep -q "out-of-step replay of [1-9]" $side.out || fail "the $side kept no replay beside its report"
     done
     echo "out of step: $(grep report host.out) / $(grep report join.out)"
+    # The game holds the two replays against each other and says where they part.
+    game="$(dirname "$peer")/../quarvel"
+    if [[ -x $game ]]; then
+      said=$("$game" --compare-replays host.qreplay join.qreplay)
+      status=$?
+      ((status == 1)) || fail "--compare-replays found the two sides' replays alike ($status): $said"
+      echo "compared: $said"
+    fi
     ;;
   outage)
     run "--realtime 16 --player 31" "--realtime 16 --player 32" "--delay 50 --jitter 5 --cut-at 7000 --cut-for 4000"
@@ -159,6 +175,11 @@ case "$kind" in
     else
       run "--ticks 1200 --rounds 999 --player 21" "--ticks 1200 --rounds 999 --player 22" "$link"
       in_step 0 1200
+      # Ticks played again on the other's real keys are recorded as they were played
+      # again: each side's replay still plays back to the match it ended with.
+      for side in host join; do
+        grep -q "replay of .*: played back as recorded" $side.out || fail "the $side's replay did not play back: $(grep replay $side.out)"
+      done
     fi
     kill -TERM "$relay"; wait "$relay"
     cat relay.out

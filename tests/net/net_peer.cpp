@@ -36,9 +36,14 @@
 #include "board/score.h"
 #include "board/state.h"
 #include "control/keyselect.h"
+#include "flow/playback.h"
 #include "flow/prefs.h"
+#include "flow/recorder.h"
+#include "flow/step.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
+#include "foundation/match.h"
+#include "foundation/replayfile.h"
 #include "foundation/run.h"
 #include "net/lockstep.h"
 #include "net/room.h"
@@ -321,6 +326,25 @@ int main(int argc, char* argv[]) {
     }
     std::printf("played rounds %d ticks %u digests compared %u frames %llu in %.1f s\n", roundsSeen, lastTick,
                 DigestsCompared(), static_cast<unsigned long long>(onlineFramesPlayed), (ended - start) / 1000.0);
+    // This side's replay of the match, kept as it is left, plays back to the match it
+    // ended with.
+    const uint64_t endDigest = DigestMatch(match);
+    LeaveOnlineGame();
+    Replay replay;
+    std::string why;
+    if (LoadReplay(lastReplayPath, &replay, &why) != kReplayPlayable) {
+      std::printf("replay unreadable: %s\n", why.c_str());
+    } else if (BeginPlayback(replay)) {
+      TickInput input;
+      uint32_t played = 0;
+      while (NextPlaybackTick(&input)) {
+        Step(match, input);
+        played++;
+      }
+      const bool same = PlaybackEndedAsRecorded() && DigestMatch(match) == endDigest;
+      std::printf("replay of %u ticks, %zu rounds, %zu bytes: %s\n", played, replay.rounds.size(),
+                  EncodeReplay(replay).size(), same ? "played back as recorded" : "out of step");
+    }
     std::fflush(stdout);
     _exit(0);  // at once: the sound thread has nothing to say at exit
   }
@@ -329,6 +353,13 @@ int main(int argc, char* argv[]) {
   std::printf("prefs %s\n", prefsKept ? "kept" : "changed");
   const std::string report = ReadFile(PreferenceData("Out of step", 0, ".txt"));
   if (!report.empty()) std::printf("report of %zu bytes: %s\n", report.size(), report.substr(0, report.find('\n')).c_str());
+  Replay outOfStep;
+  std::string why;
+  if (LoadReplay(PreferenceData("Out of step", 0, kReplayExtension), &outOfStep, &why) == kReplayPlayable) {
+    std::printf("out-of-step replay of %u ticks\n", outOfStep.TickCount());
+    // A copy where the run can hold it against the other side's.
+    SaveReplay((std::string(log) + kReplayExtension).c_str(), outOfStep, &why);
+  }
   std::printf("ended %.1f s after the last tick, menu %s, outcome %d: %s\n", (ended - lastTickMs) / 1000.0,
               showStartMenu ? "next" : "not next", netOutcome, netMessage);
   std::fflush(stdout);

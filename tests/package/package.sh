@@ -46,7 +46,14 @@ desktop-file-validate "${entries[0]}" >"$work/desktop.log" 2>&1 || fail "desktop
 [[ ! -s "$work/desktop.log" ]] || fail "desktop-file-validate: $(cat "$work/desktop.log")"
 appstreamcli validate --no-net "${metainfos[0]}" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
-grep -q '^Exec=/usr/games/quarvel$' "${entries[0]}" || fail "the desktop entry does not start /usr/games/quarvel"
+grep -q '^Exec=/usr/games/quarvel %f$' "${entries[0]}" || fail "the desktop entry does not start /usr/games/quarvel with a file"
+# A replay file opened from the desktop goes to the game: its type is known by name and
+# by its first bytes, and the entry and the metainfo both name it.
+mime="$root/usr/share/mime/packages/org.quarvel.quarvel.xml"
+[[ -f "$mime" ]] || fail "the package lacks the replay files' type"
+grep -q '<mime-type type="application/x-quarvel-replay">' "$mime" || fail "the replay type file names another type"
+grep -q '^MimeType=application/x-quarvel-replay;$' "${entries[0]}" || fail "the desktop entry names no replay type"
+grep -q '<mediatype>application/x-quarvel-replay</mediatype>' "${metainfos[0]}" || fail "the metainfo names no replay type"
 grep -q "<release version=\"$version\"" "${metainfos[0]}" || fail "the metainfo does not name release $version"
 zcat "$root/usr/share/doc/quarvel/changelog.gz" | head -n 1 | grep -q "^quarvel ($version) " ||
   fail "the changelog's last entry is not $version"

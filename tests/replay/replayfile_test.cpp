@@ -153,7 +153,7 @@ TEST(ReplayFile, FieldsTheGameNeverWritesAreTurnedAway) {
     const char* field;
   };
   const std::vector<Case> cases = {
-      {"an unknown kind", [](Replay& r) { r.kind = 4; }, "the kind of game"},
+      {"an unknown kind", [](Replay& r) { r.kind = 5; }, "the kind of game"},
       {"controls of another kind", [](Replay& r) { r.control[1] = 0; }, "the boards' controls"},
       {"the tutorial's controls", [](Replay& r) { r.control[0] = 3; }, "the boards' controls"},
       {"a difficulty of no column", [](Replay& r) { r.difficulty[0] = 60; }, "a difficulty"},

@@ -501,20 +501,20 @@ TEST_F(Art, MenuIsBlackWhereverTheCandiesAndTheirSplashesFlyAndEveryItemHasItsLa
   }
   EXPECT_EQ(pieces, 220 * 9 * 6);
   // Every label sits inside its item's hot area: no white text anywhere else below the logo.
-  const int areas[7][4] = {{155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
-                           {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280}};
-  int inside[7] = {0};
+  const int areas[8][4] = {{155, 183, 207, 318}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
+                           {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280}, {155, 322, 207, 458}};
+  int inside[8] = {0};
   for (int y = 150; y < 480; y++)
     for (int x = 140; x < 500; x++) {
       SDL_Color c = PixelAt(menu.s, x, y);
       if (c.r <= 235 || c.g <= 235 || c.b <= 235) continue;
       int item = -1;
-      for (int i = 0; i < 7 && item < 0; i++)
+      for (int i = 0; i < 8 && item < 0; i++)
         if (y >= areas[i][0] && x >= areas[i][1] && y < areas[i][2] && x < areas[i][3]) item = i;
       ASSERT_GE(item, 0) << "white outside every item at " << x << " " << y;
       inside[item]++;
     }
-  for (int i = 0; i < 7; i++) EXPECT_GT(inside[i], 20) << "item " << i;
+  for (int i = 0; i < 8; i++) EXPECT_GT(inside[i], 20) << "item " << i;
 }
 
 TEST_F(Art, TheSplashIsCutOutByItsKeyColour) {

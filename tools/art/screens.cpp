@@ -264,8 +264,9 @@ static Canvas StartMenu() {
     int top, left, bottom, right, size;
     int colour;
   };
-  static const Item items[7] = {
-      {"Tutorial", 155, 203, 207, 426, 26, 1},  {"1 Player", 225, 179, 281, 451, 30, 4},
+  static const Item items[8] = {
+      {"Tutorial", 155, 183, 207, 318, 21, 1},  {"Replays", 155, 322, 207, 458, 21, 6},
+      {"1 Player", 225, 179, 281, 451, 30, 4},
       {"2 Players", 297, 182, 352, 454, 30, 3}, {"Solitaire", 358, 183, 428, 458, 30, 2},
       {"High Scores", 429, 280, 478, 390, 14, 5}, {"Quit", 433, 390, 477, 446, 14, 7},
       {"Controls", 430, 187, 479, 280, 14, 6},
@@ -305,8 +306,10 @@ static Canvas StartMenu() {
     int cx = (from + to) / 2;
     int baseline = (top + bottom) / 2 + it.size * 7 / 20;
     if (!small) {
-      DrawCandy(cv, it.left + 24, (it.top + it.bottom) / 2.0f, 0.85f, it.colour);
-      cx += 12;
+      // On the two half-width buttons of the top row the candy stands closer to the edge.
+      const bool half = it.right - it.left < 200;
+      DrawCandy(cv, it.left + (half ? 20 : 24), (it.top + it.bottom) / 2.0f, half ? 0.7f : 0.85f, it.colour);
+      cx += half ? 14 : 12;
     }
     DrawText(cv, kFaceRounded, it.size, it.label, cx - textW / 2, baseline, kWhite, small ? 1.4f : 2.2f,
              Darken(c, 0.7f), small ? 1 : 2);

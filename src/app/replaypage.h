@@ -1,0 +1,14 @@
+// The Replays page of the start menu: the kept replays, newest first, each with its
+// date, kind, opponent, final scores and longest chain. Return (or a click) watches
+// one, K marks it to keep (or takes the mark away), Escape goes back to the menu.
+#pragma once
+
+#include <string>
+
+#include "flow/replayfolder.h"
+
+// Runs the page until the player goes back.
+void ShowReplaysPage();
+
+// A replay's line on the page.
+std::string DescribeReplay(const ReplayEntry& entry);

@@ -1,0 +1,18 @@
+// Watching a replay: its match played through the game's own step and drawing, with
+// its music and sounds, under a bar of controls: Space pauses, 1, 2 and 4 set the
+// speed, Right jumps ten seconds ahead, N to the next round, Escape goes back.
+#pragma once
+
+#include <cstdint>
+
+// Plays the replay in `path` until it ends and the player goes back, or the player
+// goes back. A file that cannot be played is said so on screen instead. False when
+// it could not be played.
+bool WatchReplay(const char* path);
+
+// Ticks a jump ahead covers: ten seconds of the game.
+constexpr uint32_t kReplayJumpTicks = 600;
+
+// Steps the replay being watched, without showing or sounding anything, until
+// `ticks` have been played (or it ends); only the last song asked for is chosen.
+void JumpReplayTo(uint32_t ticks);

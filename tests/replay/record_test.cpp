@@ -1,0 +1,179 @@
+// Every game the menu begins is recorded as it is played through the real main loop,
+// and its replay, read back from the Replays folder, plays through Step to the very
+// match the game ended with, touching no record on the way.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "app/main.h"
+#include "board/score.h"
+#include "board/state.h"
+#include "chains/victory.h"
+#include "flow/hiscore.h"
+#include "flow/level.h"
+#include "flow/playback.h"
+#include "flow/recorder.h"
+#include "flow/replayfolder.h"
+#include "flow/step.h"
+#include "foundation/gameticks.h"
+#include "foundation/match.h"
+#include "foundation/run.h"
+#include "support/scene.h"
+#include "support/testsupport.h"
+#include "video/SDLUSeams.h"
+#include "video/keys.h"
+
+namespace {
+
+constexpr unsigned int kStartTick = 3000;
+
+struct RecordedGame {
+  const char* name;
+  uint8_t kind;
+  int opponent;
+  int hands;
+  unsigned int ticks;
+};
+
+const RecordedGame kGames[] = {
+    {"one player against the computer", kReplayOnePlayer, kAIControl, 1, 12000},
+    {"two players on one keyboard", kReplayTwoPlayers, kPlayerControl, 2, 6000},
+    {"the one-board game", kReplayOneBoard, kNobodyControl, 1, 12000},
+};
+
+const RecordedGame* playing = nullptr;
+bool continuedOnce = false, triedToContinue = false;
+
+// The game as the start menu begins it.
+void BeginAsTheMenuDoes() {
+  BeginFreshMatch();
+  InitGame(kPlayerControl, playing->opponent);
+  BeginRecording(playing->kind);
+  BeginRound(true);
+}
+
+void PressHands() {
+  const unsigned int t = MTickCount() - kStartTick;
+  SDLU_ScriptReleaseAllKeys();
+  SDLU_ScriptMouse(10, 10, false);
+  // Once a round is lost the hands let go. The first lost round of the one-player
+  // game is continued (Escape on the continue page); after that the page's count
+  // runs out and clicks away from its buttons end the game over picture and the
+  // credits.
+  if (role[0] == kLosing || role[1] == kLosing) {
+    if (loseStage < 242) return;
+    if (!continuedOnce && players == 1 && control[1] == kAIControl) {
+      SDLU_ScriptKey(SDLK_ESCAPE, (t & 8) != 0);
+      triedToContinue = true;
+    } else {
+      SDLU_ScriptMouse(10, 10, (t & 8) != 0);
+    }
+    return;
+  }
+  if (triedToContinue) continuedOnce = true;
+  if (playing->hands >= 1) PressScriptedHand(0, t);
+  if (playing->hands >= 2) PressScriptedHand(1, t * 3 + 20);
+}
+
+void StopWhenDue() {
+  if (MTickCount() - kStartTick >= playing->ticks || showStartMenu) finished = true;
+}
+
+// No score and no chain of these games reaches the records, so no name is asked for.
+void MakeRecordsOutOfReach() {
+  for (HighScore& s : scores) s.score = INT_MAX;
+  best.value = INT_MAX;
+  evenBetter.value = 0;
+}
+
+TEST(Recording, EachKindOfGamePlayedBackEndsAtTheMatchItEndedWith) {
+  StartGameScene();
+  MakeRecordsOutOfReach();
+  std::set<int> outcomes;
+  for (const RecordedGame& game : kGames) {
+    SCOPED_TRACE(game.name);
+    playing = &game;
+    continuedOnce = triedToContinue = false;
+    lastReplayPath[0] = '\0';
+    PlayThroughTheLoop(kStartTick, BeginAsTheMenuDoes, PressHands, StopWhenDue, true);
+    SDLU_SetTickHook(nullptr);
+    mainLoopFrameHook = nullptr;
+    ASSERT_FALSE(Recording());
+    const uint64_t endDigest = DigestMatch(match);
+    const int endScore[2] = {score[0], score[1]};
+    ASSERT_NE(lastReplayPath[0], '\0') << "no replay was kept";
+
+    Replay replay;
+    std::string why;
+    ASSERT_EQ(LoadReplay(lastReplayPath, &replay, &why), kReplayPlayable) << why;
+    EXPECT_EQ(replay.kind, game.kind);
+    EXPECT_EQ(replay.finalDigest, endDigest);
+    EXPECT_EQ(replay.finalScore[0], endScore[0]);
+    EXPECT_EQ(replay.finalScore[1], endScore[1]);
+    EXPECT_GT(replay.keys.size(), 20u) << "the hands pressed hardly anything";
+    for (const ReplayBreak& e : replay.breaks) outcomes.insert(e.outcome);
+
+    // Played back headless with a match of another game in its place.
+    const HighScore keptScores = scores[0];
+    const Combo keptBest = best, keptBetter = evenBetter;
+    match = Match{};
+    finished = false;
+    ASSERT_TRUE(BeginPlayback(replay));
+    TickInput input;
+    uint32_t played = 0;
+    while (NextPlaybackTick(&input)) {
+      Step(match, input);
+      played++;
+    }
+    EXPECT_TRUE(PlaybackEndedAsRecorded()) << "out of step after " << played << " of " << replay.TickCount();
+    EXPECT_EQ(played, replay.TickCount());
+    EXPECT_EQ(DigestMatch(match), endDigest);
+    EXPECT_EQ(score[0], endScore[0]);
+    EXPECT_EQ(score[1], endScore[1]);
+    EndPlayback();
+    EXPECT_EQ(std::memcmp(&keptScores, &scores[0], sizeof keptScores), 0);
+    EXPECT_EQ(std::memcmp(&keptBest, &best, sizeof best), 0);
+    EXPECT_EQ(std::memcmp(&keptBetter, &evenBetter, sizeof evenBetter), 0) << "a chain of the replay was submitted";
+    showStartMenu = false;
+    finished = false;
+  }
+  // Between them the games went on from every kind of round's end.
+  EXPECT_TRUE(outcomes.count(kReplayPlayOn)) << "no two-player round was lost and played on";
+  EXPECT_TRUE(outcomes.count(kReplayNextRound)) << "no round was won";
+  EXPECT_TRUE(outcomes.count(kReplayContinued)) << "no lost round was continued";
+  EXPECT_TRUE(outcomes.count(kReplayGameOver)) << "no game ended in play";
+}
+
+TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
+  StartGameScene();
+  MakeRecordsOutOfReach();
+  playing = &kGames[2];
+  lastReplayPath[0] = '\0';
+  PlayThroughTheLoop(kStartTick, BeginAsTheMenuDoes, PressHands, StopWhenDue, true);
+  SDLU_SetTickHook(nullptr);
+  mainLoopFrameHook = nullptr;
+  Replay replay;
+  std::string why;
+  ASSERT_EQ(LoadReplay(lastReplayPath, &replay, &why), kReplayPlayable) << why;
+  ASSERT_GT(replay.keys.size(), 10u);
+  // A step sideways the other way.
+  size_t moved = replay.keys.size() / 2;
+  while (moved < replay.keys.size() && (replay.keys[moved].keys & 3) != 1 && (replay.keys[moved].keys & 3) != 2)
+    moved++;
+  ASSERT_LT(moved, replay.keys.size());
+  replay.keys[moved].keys ^= 3;
+  finished = false;
+  ASSERT_TRUE(BeginPlayback(replay));
+  TickInput input;
+  while (NextPlaybackTick(&input)) Step(match, input);
+  EXPECT_TRUE(PlaybackOutOfStep());
+  EXPECT_FALSE(PlaybackEndedAsRecorded());
+  EndPlayback();
+  showStartMenu = false;
+  finished = false;
+}
+
+}  // namespace
