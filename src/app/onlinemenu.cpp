@@ -40,18 +40,7 @@ void ShowOnlinePanel(const char* title, const char* const* lines, int count, int
   }
   DrawCandyPanel(behind, work, title, lines, count, lit, true, note, PanelTurn(MTickCount()), lineRects);
 
-  if (pointer) {
-    SDL_Rect cursorSize = {0, 0, static_cast<Uint16>(kCursorWidth), static_cast<Uint16>(kCursorHeight)};
-    SDL_Surface* backup = SDLU_InitSurface(&cursorSize, 16);
-    if (backup) {
-      MPoint mouse;
-      SDLU_GetMouse(&mouse);
-      InsertCursor(mouse, backup, work);
-      SDL_FreeSurface(backup);
-    }
-  }
-  SDL_Rect from = full, to = full;
-  SDLU_BlitFrontSurface(work, &from, &to);
+  ShowPanelScreen(work, pointer);
   SDL_FreeSurface(work);
 }
 

@@ -42,15 +42,7 @@ void DrawPage(SDL_Surface* behind, const std::vector<std::string>& rows, int fir
   for (int i = first; i < static_cast<int>(rows.size()) && i < first + kRowsShown; i++) lines.push_back(rows[i].c_str());
   DrawCandyPanel(behind, work, "Replays", lines.data(), static_cast<int>(lines.size()), lit - first, false, kNote,
                  PanelTurn(MTickCount()), rects);
-  SDL_Rect cursorSize = {0, 0, static_cast<Uint16>(kCursorWidth), static_cast<Uint16>(kCursorHeight)};
-  if (SDL_Surface* backup = SDLU_InitSurface(&cursorSize, 16)) {
-    MPoint mouse;
-    SDLU_GetMouse(&mouse);
-    InsertCursor(mouse, backup, work);
-    SDL_FreeSurface(backup);
-  }
-  SDL_Rect from = full, to = full;
-  SDLU_BlitFrontSurface(work, &from, &to);
+  ShowPanelScreen(work, true);
   SDL_FreeSurface(work);
 }
 

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "flow/dialog.h"
+#include "flow/menu.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
+#include "video/SDLUInput.h"
 #include "video/blitter.h"
 #include "video/font.h"
 #include "video/gworld.h"
@@ -103,3 +105,17 @@ void DrawCandyPanel(SDL_Surface* behind, SDL_Surface* into, const char* title, c
 }
 
 float PanelTurn(unsigned int ticks) { return static_cast<float>(ticks % 480u) / 120.0f; }
+
+void ShowPanelScreen(SDL_Surface* work, bool pointer) {
+  if (pointer) {
+    SDL_Rect cursorSize = {0, 0, static_cast<Uint16>(kCursorWidth), static_cast<Uint16>(kCursorHeight)};
+    if (SDL_Surface* backup = SDLU_InitSurface(&cursorSize, 16)) {
+      MPoint mouse;
+      SDLU_GetMouse(&mouse);
+      InsertCursor(mouse, backup, work);
+      SDL_FreeSurface(backup);
+    }
+  }
+  SDL_Rect from = {0, 0, static_cast<Uint16>(work->w), static_cast<Uint16>(work->h)}, to = from;
+  SDLU_BlitFrontSurface(work, &from, &to);
+}

@@ -37,3 +37,6 @@ void DrawCandyPanel(SDL_Surface* behind, SDL_Surface* into, const char* title, c
 // Where the box's colours stand after `ticks` of the clock: a whole turn in about
 // eight seconds.
 float PanelTurn(unsigned int ticks);
+// Puts a page composed whole in `work` on the screen, with the mouse pointer drawn on
+// it when `pointer`.
+void ShowPanelScreen(SDL_Surface* work, bool pointer);
