@@ -43,8 +43,13 @@ Run(async ({browser, url, args}) => {
   assert.ok(!hidden.gameHasKeys, 'the game keeps the keys while hidden');
   assert.ok(!hidden.away, '"Click the game to go on" shows over the hidden game');
   if (args.out) await page.screenshot({path: path.join(args.out, 'web-hidden-game.png')});
-  // The game waits for the player all this while, in the pause menu.
-  await page.evaluate(() => window.quarvelTest.keep('hidden'));
+  // The game waits for the player all this while, in the pause menu: once the frame
+  // it was drawing as it heard of the hiding is up, its screen stands still.
+  await h.WaitUntil(10, 'the hidden game standing still', async () => {
+    await page.evaluate(() => window.quarvelTest.keep('hidden'));
+    await h.Sleep(300);
+    return (await h.Difference(page, 'hidden', '', [0, 0, 640, 480])) === 0;
+  });
   await h.Sleep(1500);
   assert.strictEqual(await h.Difference(page, 'hidden', '', [0, 0, 640, 480]), 0, 'the hidden game changed its screen');
 
