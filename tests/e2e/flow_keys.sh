@@ -8,13 +8,7 @@ data="$QUARVEL_BUILD/Quarvel-Data"
 start_xvfb
 install_game
 start_game
-wait_window "Vossberg's Quarvel!" 40 >/dev/null
-xdotool mousemove 630 10  # out of the way, and left there
-for id in 300 1313 666; do
-  wait_screen_like "$data/PICT_$id.png" 640x480+0+0 15 30
-  press Return
-done
-wait_menu 20
+skip_to_menu_with_keys
 sleep 0.5
 
 # "1 Player" lights up under the keys' focus before it is chosen.

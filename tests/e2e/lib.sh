@@ -299,6 +299,20 @@ skip_to_menu() {
   wait_screen_like "$data/PICT_302.png" 360x300+140+0 20 20
 }
 
+# skip_to_menu_with_keys: the same with the keyboard alone, the pointer parked in a
+# corner and left there: Return on each opening picture, then the start menu, compared
+# on its logo.
+skip_to_menu_with_keys() {
+  local data="$QUARVEL_BUILD/Quarvel-Data" id
+  [[ -n "$GAME_WINDOW" ]] || wait_window "Vossberg's Quarvel!" 40 >/dev/null
+  xdotool mousemove 630 10
+  for id in 300 1313 666; do
+    wait_screen_like "$data/PICT_$id.png" 640x480+0+0 15 30
+    press Return
+  done
+  wait_menu 20
+}
+
 # quit_through_farewell: Alt+F4, then clicks through the farewell pages until the
 # game has ended; sets GAME_STATUS.
 quit_through_farewell() {
