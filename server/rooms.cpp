@@ -16,12 +16,15 @@ ServerCounters serverCounters;
 
 enum PlayerState : uint8_t { kPlayerIdle = 0, kPlayerWaiting, kPlayerPlaying };
 
+struct Room;
+
 struct Player {
   Transport transport = kOverWebSocket;
   PlayerState state = kPlayerIdle;
   uint8_t seat = 0;
   AddressKey address;
   std::string room;  // the code, once it has one
+  Room* in = nullptr;  // that room in `rooms` (whose elements never move), while it is open
   uint64_t since = 0;
   uint64_t lastHeard = 0;
 };
@@ -237,7 +240,7 @@ static void MakeRoom(PlayerId id, Player& p, uint64_t nowMs) {
   room.transports[0] = p.transport;
   room.opened = nowMs;
   room.lastRelay = nowMs;
-  rooms.emplace(code, room);
+  p.in = &rooms.emplace(code, room).first->second;
   p.state = kPlayerWaiting;
   p.seat = 0;
   p.room = code;
@@ -272,6 +275,7 @@ static void JoinRoom(PlayerId id, Player& p, const char* code, uint64_t nowMs) {
   p.state = kPlayerPlaying;
   p.seat = 1;
   p.room = code;
+  p.in = &room;
   auto maker = players.find(room.seats[0]);
   if (maker != players.end()) {
     maker->second.state = kPlayerPlaying;
@@ -281,9 +285,8 @@ static void JoinRoom(PlayerId id, Player& p, const char* code, uint64_t nowMs) {
 }
 
 static void Relay(PlayerId id, Player& p, const ClientMessage& message, uint64_t nowMs) {
-  auto found = rooms.find(p.room);
-  if (found == rooms.end()) return;
-  Room& room = found->second;
+  // A playing player's room is open: closing it drops both its players.
+  Room& room = *p.in;
   const PlayerId other = room.seats[1 - p.seat];
   uint8_t out[kMaxServerMessage];
   const size_t n = WriteRelayedMessage(message.payload, message.payloadSize, out, sizeof out);

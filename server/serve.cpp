@@ -31,8 +31,13 @@ using ErrorCode = boost::system::error_code;
 
 constexpr int kWebSocketSendBuffer = 32 * 1024;
 
+// A player's socket names the event loop's own executor, not a type-erased one, and
+// carries no timer of its own (the WebSocket keeps the timeouts): each message read or
+// written goes through the fewest layers there are.
+using PlayerSocket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+
 struct WsPlayer {
-  websocket::stream<beast::tcp_stream> ws;
+  websocket::stream<PlayerSocket> ws;
   beast::flat_buffer buffer;
   PlayerId id = 0;
   AddressKey address;
@@ -44,7 +49,7 @@ struct WsPlayer {
   uint8_t reason = kCloseNone;
   uint64_t writeStarted = 0;
   uint64_t droppedAt = 0;
-  explicit WsPlayer(beast::tcp_stream&& stream) : ws(std::move(stream)) {}
+  explicit WsPlayer(PlayerSocket&& socket) : ws(std::move(socket)) {}
   ~WsPlayer() { ForgetConnection(address); }
 };
 
@@ -90,8 +95,8 @@ static AddressKey KeyOf(const asio::ip::address& address) {
 static void CloseWsNow(const std::shared_ptr<WsPlayer>& p) {
   p->cut = true;
   ErrorCode ignored;
-  beast::get_lowest_layer(p->ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-  beast::get_lowest_layer(p->ws).close();
+  p->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+  p->ws.next_layer().close(ignored);
 }
 
 static websocket::close_code CloseCodeFor(uint8_t reason) {
@@ -155,14 +160,23 @@ static void ReadNext(const std::shared_ptr<WsPlayer>& p) {
 
 static void StartWebSocket(beast::tcp_stream&& stream, const AddressKey& address,
                            http::request<http::empty_body>&& request) {
-  auto p = std::make_shared<WsPlayer>(std::move(stream));
+  // The connection leaves the HTTP stream (and its timer) for a socket of its own.
+  stream.expires_never();
+  tcp::socket released = stream.release_socket();
+  ErrorCode ec;
+  const tcp::endpoint local = released.local_endpoint(ec);
+  PlayerSocket socket(io->get_executor());
+  if (!ec) socket.assign(local.protocol(), released.release(ec), ec);
+  auto p = std::make_shared<WsPlayer>(std::move(socket));
   p->address = address;  // counted already by the HTTP connection, forgotten by ~WsPlayer
-  beast::get_lowest_layer(p->ws).expires_never();
+  if (ec) {
+    CloseWsNow(p);
+    return;
+  }
   // A match needs little room in the kernel: what a player does not read piles up in
   // its queue here, where the limit sees it, rather than in megabytes of socket buffer.
   ErrorCode ignored;
-  beast::get_lowest_layer(p->ws).socket().set_option(asio::socket_base::send_buffer_size(kWebSocketSendBuffer),
-                                                      ignored);
+  p->ws.next_layer().set_option(asio::socket_base::send_buffer_size(kWebSocketSendBuffer), ignored);
   websocket::stream_base::timeout timeout{std::chrono::seconds(10), std::chrono::seconds(30), true};
   p->ws.set_option(timeout);
   p->ws.set_option(websocket::stream_base::decorator(
@@ -607,7 +621,7 @@ static void FinishStopping(int waited) {
   timer->async_wait([timer, waited](ErrorCode) {
     bool open = false;
     for (const auto& p : closingPlayers)
-      if (beast::get_lowest_layer(p->ws).socket().is_open()) open = true;
+      if (p->ws.next_layer().is_open()) open = true;
     if (open && waited < 40) {
       FinishStopping(waited + 1);
       return;
