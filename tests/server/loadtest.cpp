@@ -5,12 +5,16 @@
 // long a lockstep match would stand still per minute on each path.
 //
 //   loadtest --rooms 2000 --seconds 20 --transport udp [--loss 1] [--threads 4]
-//            [--server PATH | --port N --udp-port N --pid PID]
+//            [--server PATH | --port N --udp-port N --pid PID] [--pin CORE]
+//
+// --pin puts the server on that one core and the load test's own threads on all the
+// others, so that what the server holds is what one core holds.
 //
 // Each room's two players share a loopback address of their own (127.10.x.y), so
 // the limits of one address are those of one household. Prints one line of the
 // table in docs/performance.md; exits 1 when a packet came back changed, out of
 // order, or (without loss) not at all, or a room could not be made.
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,6 +53,7 @@ struct Options {
   std::string server;
   uint16_t port = 0, udpPort = 0;
   int pid = 0;
+  int pin = -1;  // the core the server runs on, -1 any
 };
 
 struct Seat {
@@ -160,6 +165,18 @@ static bool ReadProc(int pid, double* cpuSeconds, long* rssKb) {
   return true;
 }
 
+// The server on the one core, this process (and the threads it starts later) on the rest.
+static bool PinServer(int pid, int core) {
+  cpu_set_t mine;
+  if (core >= CPU_SETSIZE || sched_getaffinity(0, sizeof mine, &mine) != 0 || !CPU_ISSET(core, &mine)) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  if (sched_setaffinity(pid, sizeof one, &one) != 0) return false;
+  CPU_CLR(core, &mine);
+  return CPU_COUNT(&mine) == 0 || sched_setaffinity(0, sizeof mine, &mine) == 0;
+}
+
 int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -173,6 +190,7 @@ int main(int argc, char** argv) {
     else if (a == "--port") o.port = uint16_t(std::atoi(v.c_str()));
     else if (a == "--udp-port") o.udpPort = uint16_t(std::atoi(v.c_str()));
     else if (a == "--pid") o.pid = std::atoi(v.c_str());
+    else if (a == "--pin") o.pin = std::atoi(v.c_str());
     else {
       std::fprintf(stderr, "loadtest: unknown option %s\n", a.c_str());
       return 2;
@@ -195,6 +213,10 @@ int main(int argc, char** argv) {
     o.port = server.tcpPort;
     o.udpPort = server.udpPort;
     o.pid = server.pid;
+  }
+  if (o.pin >= 0 && !PinServer(o.pid, o.pin)) {
+    std::fprintf(stderr, "loadtest: the server cannot be pinned to core %d\n", o.pin);
+    return 1;
   }
 
   const Clock::time_point start = Clock::now();
