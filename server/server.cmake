@@ -17,6 +17,23 @@ target_compile_options(quarvel_serve PUBLIC -Wno-maybe-uninitialized)
 
 # Installed as the package quarvel-server: the program and its systemd unit.
 install(TARGETS quarvel-server RUNTIME DESTINATION bin COMPONENT server)
+# A stripped install (the package's) drops the compiler's notes too, as the game's does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/quarvel-server\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+" COMPONENT server)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quarvel-server.service DESTINATION lib/systemd/system COMPONENT server)
 install(FILES ${CMAKE_BINARY_DIR}/docs/changelog.gz ${CMAKE_SOURCE_DIR}/data/copyright
         DESTINATION share/doc/quarvel-server COMPONENT server)
+
+# The manual page, with the version and release date of CMakeLists.txt, compressed
+# without a time stamp as the game's is.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quarvel-server.1.in ${CMAKE_BINARY_DIR}/docs/quarvel-server.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/docs/quarvel-server.1.gz
+                   COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/docs/quarvel-server.1 > ${CMAKE_BINARY_DIR}/docs/quarvel-server.1.gz
+                   DEPENDS ${CMAKE_BINARY_DIR}/docs/quarvel-server.1 VERBATIM)
+add_custom_target(quarvel_server_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/docs/quarvel-server.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/docs/quarvel-server.1.gz DESTINATION share/man/man1 COMPONENT server)

@@ -2,7 +2,8 @@
 # Builds the Debian package with scripts/package and judges it: lintian finds no error
 # and no warning, the desktop entry and the metainfo pass their validators, the files
 # lie where Debian puts a game's, the dependencies come from the libraries the game
-# links, and the packaged game reports the package's version.
+# links, and the packaged game reports the package's version; the match server's package
+# likewise, with its unit and its manual page.
 set -euo pipefail
 : "${QUARVEL_SOURCE:?the source folder}" "${QUARVEL_PACKAGE_BUILD:?the package build folder}"
 work=$(mktemp -d /tmp/quarvel-package-XXXXXX)
@@ -85,4 +86,30 @@ done
 [[ "$("$root/usr/games/quarvel" --version)" == "Quarvel $version" ]] ||
   fail "the packaged game says \"$("$root/usr/games/quarvel" --version 2>&1)\", the package $version"
 [[ -z "$(find "$root" -perm /022 ! -type l)" ]] || fail "files others may write: $(find "$root" -perm /022 ! -type l)"
-echo "package: $(basename "$deb") passes lintian ($(grep -c . "$work/lintian.log" || true) notes), desktop-file-validate and appstreamcli"
+
+# The match server's package: judged by lintian the same way, with the program, its
+# systemd unit (which names the manual) and its manual page where Debian puts them.
+server_deb=$(tail -n 2 "$work/package.log" | head -n 1)
+[[ -f "$server_deb" && "$(basename "$server_deb")" == "quarvel-server_${version}_$(dpkg --print-architecture).deb" ]] ||
+  fail "scripts/package named no server package: $(tail -n 3 "$work/package.log")"
+[[ "$(dpkg-deb -f "$server_deb" Package)" == quarvel-server && "$(dpkg-deb -f "$server_deb" Section)" == net ]] ||
+  fail "not the net package quarvel-server"
+status=0
+lintian --pedantic --display-info --fail-on error,warning "$server_deb" >"$work/lintian-server.log" 2>"$work/lintian.err" ||
+  status=$?
+((status != 1)) || fail "lintian could not run on the server package: $(cat "$work/lintian.err")"
+if grep -E '^(E|W): ' "$work/lintian-server.log" || ((status != 0)); then fail "lintian objects to the server package (above)"; fi
+dpkg-deb -x "$server_deb" "$work/server"
+for path in usr/bin/quarvel-server usr/lib/systemd/system/quarvel-server.service usr/share/man/man1/quarvel-server.1.gz \
+  usr/share/doc/quarvel-server/copyright usr/share/doc/quarvel-server/changelog.gz; do
+  [[ -f "$work/server/$path" ]] || fail "the server package lacks /$path"
+done
+grep -q '^Documentation=man:quarvel-server(1)$' "$work/server/usr/lib/systemd/system/quarvel-server.service" ||
+  fail "the unit does not name the manual page"
+zcat "$work/server/usr/share/man/man1/quarvel-server.1.gz" >"$work/quarvel-server.1"
+bash "$QUARVEL_SOURCE/tests/server/manual.sh" "$work/server/usr/bin/quarvel-server" "$work/quarvel-server.1" >/dev/null
+[[ "$("$work/server/usr/bin/quarvel-server" --version)" == "quarvel-server $version "* ]] ||
+  fail "the packaged server says \"$("$work/server/usr/bin/quarvel-server" --version 2>&1)\", the package $version"
+[[ -z "$(find "$work/server" -perm /022 ! -type l)" ]] || fail "server files others may write: $(find "$work/server" -perm /022 ! -type l)"
+
+echo "package: $(basename "$deb") passes lintian ($(grep -c . "$work/lintian.log" || true) notes), desktop-file-validate and appstreamcli; $(basename "$server_deb") lintian ($(grep -c . "$work/lintian-server.log" || true) notes) and its manual"

@@ -31,3 +31,8 @@ if(QUARVEL_FUZZ)
   target_link_libraries(fuzz_server_messages PRIVATE quarvel_rooms)
   add_dependencies(quarvel_fuzzers fuzz_server_messages)
 endif()
+
+# The manual page renders cleanly and explains every option and counter.
+add_test(NAME server_manual COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/manual.sh $<TARGET_FILE:quarvel-server>
+         ${CMAKE_BINARY_DIR}/docs/quarvel-server.1)
+set_tests_properties(server_manual PROPERTIES LABELS unit)
