@@ -8,7 +8,9 @@
 //            [--server PATH | --port N --udp-port N --pid PID] [--pin CORE]
 //
 // --pin puts the server on that one core and the load test's own threads on all the
-// others, so that what the server holds is what one core holds.
+// others, so that what the server holds is what one core holds; where it may (root),
+// the server also goes first on its core (nice -20), since on a shared machine other
+// programs run there too and would otherwise take their turns from it.
 //
 // Each room's two players share a loopback address of their own (127.10.x.y), so
 // the limits of one address are those of one household. Prints one line of the
@@ -173,6 +175,8 @@ static bool PinServer(int pid, int core) {
   CPU_ZERO(&one);
   CPU_SET(core, &one);
   if (sched_setaffinity(pid, sizeof one, &one) != 0) return false;
+  if (setpriority(PRIO_PROCESS, id_t(pid), -20) != 0)
+    std::fprintf(stderr, "loadtest: the server shares its core with whatever else runs there\n");
   CPU_CLR(core, &mine);
   return CPU_COUNT(&mine) == 0 || sched_setaffinity(0, sizeof mine, &mine) == 0;
 }
