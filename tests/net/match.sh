@@ -19,6 +19,9 @@
 #   rejoin    through udp_relay at 100 ms there and back, nothing passing for 3 s in the middle
 #             of a 16 s match paced by the clock: the host lets the silent connection go, the
 #             joiner connects again, and the match goes on in step from the confirmed tick
+#   rejoin_outofstep
+#             the same, one game counting differently from tick 700, after the cut: both
+#             end the match out of step
 #   rejoin_late
 #             the same with 12 s of nothing: after 10 s without a word both say the
 #             connection was lost and go back to the menu
@@ -218,6 +221,16 @@ case "$kind" in
     last=$(tail -n1 host.ticks | cut -d' ' -f1)
     ((last > 600)) || fail "the match did not go on after the cut (last confirmed tick $last)"
     rejoin_figures
+    ;;
+  rejoin_outofstep)
+    # The out-of-step check goes on across a connection made again.
+    run "--realtime 16 --corrupt-at 700 --player 31" "--realtime 16 --player 32" "--delay 50 --jitter 5 --cut-at 6000 --cut-for 3000"
+    kill -TERM "$relay"; wait "$relay"
+    for side in host join; do
+      grep -q "^rejoined [1-9]" $side.out || fail "the $side's connection was not made again: $(grep rejoined $side.out)"
+      grep -q "outcome 5: The two games went out of step" $side.out || fail "the $side did not end the match out of step"
+    done
+    echo "out of step after a rejoin: $(tail -n1 host.out) / $(tail -n1 join.out)"
     ;;
   rejoin_late)
     run "--realtime 30 --player 31" "--realtime 30 --player 32" "--delay 50 --jitter 5 --cut-at 4000 --cut-for 12000"

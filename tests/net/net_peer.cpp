@@ -411,6 +411,7 @@ int main(int argc, char* argv[]) {
     // A copy where the run can hold it against the other side's.
     SaveReplay((std::string(log) + kReplayExtension).c_str(), outOfStep, &why);
   }
+  std::printf("rejoined %u times\n", netReconnects);
   std::printf("matches %d, digests compared %u in the last\n", matchesBegun, DigestsCompared());
   std::printf("ended %.1f s after the last tick, menu %s, outcome %d: %s\n", (ended - lastTickMs) / 1000.0,
               showStartMenu ? "next" : "not next", netOutcome, netMessage);

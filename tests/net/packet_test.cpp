@@ -272,6 +272,50 @@ TEST(Lockstep, DigestsOfATickAreComparedWhicheverArrivesFirst) {
   EXPECT_EQ(PutRemoteDigest(lockstepPlayed + kLockstepWindow + 1, 1), kDigestRefused) << "far ahead";
 }
 
+// Over a connection made again, each side says how far it holds the other's keys and
+// digests; what it lacks goes again, from there.
+TEST(Lockstep, AfterAConnectionMadeAgainWhatTheOtherLacksGoesAgain) {
+  StartLockstep(1);
+  for (int t = 0; t < 300; t++) {
+    ASSERT_TRUE(PutLocalInput(static_cast<uint8_t>(t % 16)));
+    PutRemoteInput(lockstepRemoteNext, 0);
+    PlayNextTick();
+    if (lockstepLocalNext > 60) ASSERT_TRUE(PutRemoteAck(lockstepLocalNext - 50));
+  }
+  const uint32_t acked = lockstepAcked, newest = lockstepLocalNext - 1;
+  // The acknowledgements of the last ticks were lost: the other side holds fewer.
+  ASSERT_TRUE(RewindRemoteAck(acked - 20));
+  uint8_t bits[kLockstepWindow];
+  uint32_t first = 0;
+  const int count = UnacknowledgedInputs(&first, bits, kLockstepWindow);
+  EXPECT_EQ(first, acked - 19);
+  EXPECT_EQ(count, static_cast<int>(newest - (acked - 20)));
+  for (int i = 0; i < count; i++) EXPECT_EQ(bits[i], LocalInputOf(first + i)) << i;
+  EXPECT_FALSE(RewindRemoteAck(newest + 1)) << "a tick never sent";
+  EXPECT_FALSE(RewindRemoteAck(0)) << "before the first tick";
+  EXPECT_FALSE(RewindRemoteAck(newest - kLockstepWindow)) << "older than the window keeps";
+  EXPECT_EQ(lockstepAcked, acked - 20) << "a refused claim changes nothing";
+
+  // The digests given last are kept to go again, oldest first, the last 16 of them.
+  for (uint32_t t = 60; t <= 20 * 60; t += 60) PutLocalDigest(t, t * 7);
+  uint32_t ticks[32];
+  uint64_t digests[32];
+  ASSERT_EQ(LocalDigestsAfter(18 * 60, ticks, digests, 32), 2);
+  EXPECT_EQ(ticks[0], 19u * 60);
+  EXPECT_EQ(digests[0], 19u * 60 * 7);
+  EXPECT_EQ(ticks[1], 20u * 60);
+  EXPECT_EQ(LocalDigestsAfter(20 * 60, ticks, digests, 32), 0);
+  ASSERT_EQ(LocalDigestsAfter(0, ticks, digests, 32), 16);
+  EXPECT_EQ(ticks[0], 5u * 60);
+  EXPECT_EQ(ticks[15], 20u * 60);
+  EXPECT_EQ(LocalDigestsAfter(0, ticks, digests, 3), 3) << "no more than asked for";
+  // How far this side holds the other's digests: refused ones do not count.
+  EXPECT_EQ(NewestRemoteDigestTick(), 0u);
+  EXPECT_EQ(PutRemoteDigest(5 * 60, 5 * 60 * 7), kDigestFine);
+  EXPECT_EQ(PutRemoteDigest(lockstepPlayed + kLockstepWindow + 1, 1), kDigestRefused);
+  EXPECT_EQ(NewestRemoteDigestTick(), 5u * 60);
+}
+
 TEST(Lockstep, APeerCannotPileUpDigests) {
   StartLockstep(3);
   DigestCheck last = kDigestFine;
