@@ -129,7 +129,7 @@ rematch_in_step() {
 # The figures of a connection made again, each side.
 rejoin_figures() {
   for side in host join; do
-    echo "$side: $(grep '^rejoined' $side.out)"
+    echo "$side: $(grep '^rejoined' $side.out); $(grep '^played rounds' $side.out)"
   done
 }
 

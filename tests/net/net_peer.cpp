@@ -73,6 +73,10 @@ int matchesBegun = 1;
 std::string logName;
 uint32_t rejoinsSeen = 0;
 uint32_t pastConfirmedAtRejoin = 0;  // ticks played on a guess past the tick the last rejoin went on from
+// The deepest playing again in the turns after the last rejoin, as the other's keys came.
+uint64_t depthsAtRejoin[kRollbackTicks + 1];
+int turnsWatchedAfterRejoin = 0;
+int deepestAfterRejoin = 0;
 const char* portFile = nullptr;
 const char* codeFile = nullptr;
 uint32_t stillMs = 0;   // the sum of the gaps of more than kStillGapMs between ticks
@@ -343,10 +347,18 @@ int main(int argc, char* argv[]) {
       continue;
     }
     const uint32_t rejoinsBefore = netReconnects;
+    uint64_t depthsBefore[kRollbackTicks + 1];
+    std::memcpy(depthsBefore, rollbackDepths, sizeof depthsBefore);
     RunOnlineTurn();
     if (netReconnects != rejoinsBefore) {
       rejoinsSeen = netReconnects;
       pastConfirmedAtRejoin = LastTickPlayed() - netLastRejoinTick;
+      std::memcpy(depthsAtRejoin, depthsBefore, sizeof depthsAtRejoin);
+      turnsWatchedAfterRejoin = 200;
+    } else if (turnsWatchedAfterRejoin > 0 && --turnsWatchedAfterRejoin == 0) {
+      deepestAfterRejoin = 0;
+      for (int d = 1; d <= kRollbackTicks; d++)
+        if (rollbackDepths[d] != depthsAtRejoin[d]) deepestAfterRejoin = d;
     }
     TellNewMatch();  // the other side ended the match, and another began
   }
@@ -375,8 +387,9 @@ int main(int argc, char* argv[]) {
     }
     std::printf("played rounds %d ticks %u digests compared %u frames %llu in %.1f s\n", roundsSeen, lastTick,
                 DigestsCompared(), static_cast<unsigned long long>(onlineFramesPlayed), (ended - start) / 1000.0);
-    std::printf("rejoined %u times, the last after %u ms still, going on from tick %u with %u ticks played past it\n",
-                rejoinsSeen, netLastRejoinMs, netLastRejoinTick, pastConfirmedAtRejoin);
+    std::printf("rejoined %u times, the last after %u ms still, going on from tick %u with %u ticks played past it,"
+                " played again at most %d deep after it\n",
+                rejoinsSeen, netLastRejoinMs, netLastRejoinTick, pastConfirmedAtRejoin, deepestAfterRejoin);
     // This side's replay of the match, kept as it is left, plays back to the match it
     // ended with.
     const uint64_t endDigest = DigestMatch(match);
