@@ -39,7 +39,9 @@
 #             refused with the server's reason), left (the host is killed mid-match: the
 #             joiner says so and the server closes the room), websocket (both over the
 #             server's WebSocket alone, ws:// links, flat out), rematch (as the rematch
-#             above, through the room), fallback (the server's UDP
+#             above, through the room), rejoin (the joiner reaches the server through
+#             udp_relay, which passes nothing for 3 s: the connection is made again in the
+#             same room and the match goes on in step), fallback (the server's UDP
 #             on another port than its TCP: the maker's datagrams go unanswered and it
 #             goes over the WebSocket, while the joiner reaches the UDP port; one match
 #             across both ways)
@@ -295,6 +297,14 @@ case "$kind" in
     at="127.0.0.1:$udp" makerAt="127.0.0.1:$udp"
     [[ $how == websocket ]] && at="ws://127.0.0.1:$tcp/" makerAt="ws://127.0.0.1:$tcp/"
     [[ $how == fallback ]] && makerAt="127.0.0.1:$tcp"
+    if [[ $how == rejoin ]]; then
+      # The joiner reaches the server's UDP port through the relay, which passes nothing
+      # for 3 s in the middle of the match.
+      "$(dirname "$peer")/udp_relay" --to "$udp" --port-file relay.port --delay 25 --jitter 2 \
+        --cut-at 7000 --cut-for 3000 >relay.out 2>relay.err &
+      relay=$!
+      at="127.0.0.1:$(port_in relay.port "$relay")"
+    fi
     # The host makes the room and writes its code; the joiner brings the code.
     room() { # host-options join-options
       rm -f host.code
@@ -322,6 +332,15 @@ case "$kind" in
       rematch)
         room "--rounds 99 --end-match-after 2 --again 2 --player 11" "--rounds 99 --again 1 --player 29"
         rematch_in_step
+        ;;
+      rejoin)
+        room "--realtime 16 --player 31" "--realtime 16 --player 32"
+        kill -TERM "$relay"; wait "$relay"
+        in_step 0 400
+        for side in host join; do
+          grep -q "^rejoined [1-9] times" $side.out || fail "the $side's connection was not made again in the room"
+        done
+        rejoin_figures
         ;;
       nocode)
         "$peer" --server "$at" --join-room BCDFGHJK --log join >join.out 2>join.err
