@@ -96,6 +96,14 @@ static NetPacket OwnHello() {
   return hello;
 }
 
+// The answer to a ping: its time stamp sent back.
+static NetPacket PongTo(const NetPacket& ping) {
+  NetPacket pong;
+  pong.kind = kNetPong;
+  pong.tick = ping.tick;
+  return pong;
+}
+
 static NetPacket Refusal(uint8_t reason) {
   NetPacket refuse;
   refuse.kind = kNetRefuse;
@@ -378,13 +386,7 @@ static void Handle(const NetPacket& p, uint32_t nowMs) {
       if (!between) return Broken();
       netPeerWantsAgain = true;
       return StartAnotherWhenBothWant(nowMs);
-    case kNetPing: {
-      NetPacket pong;
-      pong.kind = kNetPong;
-      pong.tick = p.tick;
-      Send(pong, nowMs);
-      return;
-    }
+    case kNetPing: return Send(PongTo(p), nowMs);
     case kNetPong:
       if (netIsHost && netStage == kNetHandshaking && peerHelloSeen) {
         // Only the answer to the ping out counts, and only a round trip a game could have.
@@ -426,13 +428,7 @@ static void HandleWhileRejoining(const NetEvent& event, uint32_t nowMs) {
     rejoinRetryAt = nowMs + 250;
     return;
   }
-  if (p.kind == kNetPing) {
-    NetPacket pong;
-    pong.kind = kNetPong;
-    pong.tick = p.tick;
-    Send(pong, nowMs);
-    return;
-  }
+  if (p.kind == kNetPing) return Send(PongTo(p), nowMs);
   if (p.kind != kNetRejoin) return;  // the host's packets before its Rejoin, or a stranger's Hello
   if (p.token != matchToken || p.match != static_cast<uint8_t>(netMatchNumber)) return Over(kNetLost, kLostMessage);
   GoOnAfterRejoin(p, nowMs);
@@ -468,13 +464,7 @@ static void ChooseOrRefuse(const NetEvent& event, uint32_t nowMs) {
     DropSlot(slot, false, nowMs);
     return;
   }
-  if (p.kind == kNetPing) {  // a game may ask for a round trip before its Hello
-    NetPacket pong;
-    pong.kind = kNetPong;
-    pong.tick = p.tick;
-    SendToCandidate(slot, pong);
-    return;
-  }
+  if (p.kind == kNetPing) return SendToCandidate(slot, PongTo(p));  // a game may ask for a round trip before its Hello
   if (rejoining && c.greeted) {
     c.open = false;
     if (p.kind != kNetRejoin || p.token != matchToken || p.match != static_cast<uint8_t>(netMatchNumber)) {
