@@ -598,7 +598,9 @@ void RunOnlineTurn() {
     if (noticeShown != delayNotice || static_cast<int32_t>(now - delayNoticeUntil) >= 0) HideNotice();
   } else {
     if (stalledSince == 0) stalledSince = now ? now : 1;
-    if (netStage == kNetReconnecting) ShowNotice(kRejoiningNotice);
+    // Silent as long as the host waits before it gives the connection up, both sides
+    // say they are trying to reach the other.
+    if (netStage == kNetReconnecting || NetSilence(NetNow()) >= kNetHostLetsLinkGoMs) ShowNotice(kRejoiningNotice);
     else if (netPeerPaused) ShowNotice(kPeerPausedNotice);
     else if (now - stalledSince >= kWaitingNoticeMs) ShowNotice(kWaitingNotice);
   }
