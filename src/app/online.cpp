@@ -63,6 +63,7 @@ void (*onlineListeningHook)(uint16_t port) = nullptr;
 void (*onlineRoomHook)(const char* code) = nullptr;
 char onlineServer[256] = "localhost:47624";  // where ./play --server runs one
 void (*onlineShownHook)(uint32_t tick) = nullptr;
+bool (*onlineAgainHook)() = nullptr;
 uint64_t onlineTicksWaited = 0;
 
 static constexpr uint32_t kWaitingNoticeMs = 500;
@@ -88,6 +89,7 @@ static char delayNotice[96];       // the round trip and the input delay, shown 
 static uint32_t delayNoticeUntil = 0;
 static const char kWaitingNotice[] = "Waiting for the other player. Escape leaves the match.";
 static const char kPeerPausedNotice[] = "The other player paused the game. Escape leaves the match.";
+static const char kRejoiningNotice[] = "Trying to reach the other player again. Escape leaves the match.";
 
 static uint32_t NetNow() {
   struct timespec now;
@@ -242,7 +244,7 @@ static void BeginOnlineMatch() {
   SDLU_SetYieldHook(ServiceWhileModal);
   pauseOffersOnlyResumeAndEnd = true;
   recordsKept = false;  // and no name entry stops the match on one side
-  endGameHook = EndNetGame;  // the other player hears of it at once, not after the closing pages
+  endGameHook = EndNetMatch;  // the other player hears of it at once, not after the closing pages
   stereoSidesSwapped = LocalBoard() == 1;
   std::memset(hitKey, 0, sizeof hitKey);
   InitGame(kPlayerControl, kPlayerControl);
@@ -268,11 +270,9 @@ static void BeginOnlineMatch() {
   delayNoticeUntil = NetNow() + 4000;
 }
 
-// Back to the local game's ways, the connection closed; the start menu comes next.
-static void FinishOnlineMatch() {
+// Back to the local game's ways once a match is over.
+static void PutBackLocalWays() {
   FinishRecording(kReplayLeft);
-  EndNetGame();
-  CloseRoom();
   onlineMatch = false;
   gameClockHook = nullptr;
   pieceSeedHook = localPieceSeedHook;
@@ -284,6 +284,13 @@ static void FinishOnlineMatch() {
   noticeShown = nullptr;
   ChooseMusic(kNoMusic);
   showStartMenu = true;
+}
+
+// Back to the local game's ways, the connection closed; the start menu comes next.
+static void FinishOnlineMatch() {
+  PutBackLocalWays();
+  EndNetGame();
+  CloseRoom();
 }
 
 // The last ticks' inputs of both players, so that the match can be replayed.
@@ -441,10 +448,62 @@ static void PauseOnlineMatch() {
   SendPauseState(false);
 }
 
+using WaitProgress = bool (*)(const char** lines, int* count, const char** failure);
+static bool WaitForMatch(const char* title, const char* const* given, int count, WaitProgress progress = nullptr);
+static uint32_t MatchSeed();
+
+// Between matches, on the choice of the player (or the test's): another match on the
+// same connection, or back to the menu.
+static bool AnotherMatchGoesOn() { return netStage == kNetBetweenMatches; }
+
+static void OfferAnotherMatch(bool endedHere) {
+  PutBackLocalWays();
+  HideNotice();
+  // The connection is kept alive while the player chooses.
+  SDLU_SetYieldHook(ServiceWhileModal);
+  bool again = false;
+  if (netStage == kNetBetweenMatches) {
+    if (onlineAgainHook) {
+      again = onlineAgainHook();
+    } else {
+      const char* lines[] = {"Play again", "Back to the menu"};
+      const char* note = endedHere ? "Arrows and Return choose, Escape goes back" : "The other player ended the match.";
+      again = ChooseFromPanelWhile("Match over", lines, 2, note, AnotherMatchGoesOn) == 0;
+    }
+  }
+  SDLU_SetYieldHook(nullptr);
+  if (again && netStage == kNetBetweenMatches && !finished) {
+    AskForAnotherMatch(MatchSeed());
+    const char* lines[] = {"You chose to play again.", "Waiting for the other player...", "Escape goes back to the menu."};
+    if (WaitForMatch("Play again", lines, 3)) showStartMenu = false;
+    return;
+  }
+  if (netStage == kNetOver && !finished) ShowOnlineMessage(netMessage);
+  EndNetGame();
+  CloseRoom();
+  showStartMenu = true;
+}
+
+void EndOnlineMatch() {
+  if (!onlineMatch) return;
+  EndNetMatch();
+  if (netStage == kNetBetweenMatches) OfferAnotherMatch(true);
+  else FinishOnlineMatch();
+}
+
+// The match goes on: being played, or standing still while its connection is made again.
+static bool MatchGoesOn() { return netStage == kNetPlaying || netStage == kNetReconnecting; }
+
+// The match stopped going on: the other player ended it (another may follow), or it is over.
+static void AfterTheMatch() {
+  if (netStage == kNetBetweenMatches) OfferAnotherMatch(false);
+  else EndOnlineMatchWithMessage();
+}
+
 void RunOnlineTurn() {
   ServiceNetGame(NetNow());
-  if (netStage != kNetPlaying) {
-    EndOnlineMatchWithMessage();
+  if (!MatchGoesOn()) {
+    AfterTheMatch();
     return;
   }
   if (finished) {
@@ -452,21 +511,27 @@ void RunOnlineTurn() {
     return;
   }
   if (!onlineInputHook && EscapeIsHeld()) {
-    // While the other player pauses, or the game stands waiting for its keys, Escape
-    // leaves the match at once, as the notice says.
-    if (noticeShown == kPeerPausedNotice || noticeShown == kWaitingNotice) {
+    // While the other player pauses, or the game stands waiting for its keys or its
+    // connection, Escape leaves the match at once, as the notice says.
+    if (noticeShown == kPeerPausedNotice || noticeShown == kWaitingNotice || noticeShown == kRejoiningNotice) {
       WaitForRelease();
       FinishOnlineMatch();
       return;
     }
     PauseOnlineMatch();
-    if (showStartMenu || finished) {
-      // "End Game" in the dialog ends the match for both.
+    if (finished) {
       FinishOnlineMatch();
       return;
     }
-    if (netStage != kNetPlaying) {
-      EndOnlineMatchWithMessage();
+    if (showStartMenu) {
+      // "End Game" in the dialog ends the match for both (it told the other side);
+      // both may play another.
+      if (netStage == kNetBetweenMatches) OfferAnotherMatch(true);
+      else FinishOnlineMatch();
+      return;
+    }
+    if (!MatchGoesOn()) {
+      AfterTheMatch();
       return;
     }
   }
@@ -517,8 +582,8 @@ void RunOnlineTurn() {
       TellConfirmedTicks();
     }
   }
-  if (netStage != kNetPlaying) {
-    EndOnlineMatchWithMessage();
+  if (!MatchGoesOn()) {
+    AfterTheMatch();
     return;
   }
   // Time the game could not use is not owed: the clock stands at the next tick.
@@ -533,7 +598,10 @@ void RunOnlineTurn() {
     if (noticeShown != delayNotice || static_cast<int32_t>(now - delayNoticeUntil) >= 0) HideNotice();
   } else {
     if (stalledSince == 0) stalledSince = now ? now : 1;
-    if (netPeerPaused) ShowNotice(kPeerPausedNotice);
+    // Silent as long as the host waits before it gives the connection up, both sides
+    // say they are trying to reach the other.
+    if (netStage == kNetReconnecting || NetSilence(NetNow()) >= kNetHostLetsLinkGoMs) ShowNotice(kRejoiningNotice);
+    else if (netPeerPaused) ShowNotice(kPeerPausedNotice);
     else if (now - stalledSince >= kWaitingNoticeMs) ShowNotice(kWaitingNotice);
   }
   SDLU_PumpEvents();
@@ -545,13 +613,11 @@ void RunOnlineTurn() {
 
 // ---- Hosting and joining -----------------------------------------------------------
 
-// The wait's own work on each pass, besides the session's: fills the panel's lines
-// and says whether to wait on; false ends the wait with `failure` shown.
-using WaitProgress = bool (*)(const char** lines, int* count, const char** failure);
-
 // Waits, the panel on screen, until the match begins, the session ends or the
-// player gives up with Escape.
-static bool WaitForMatch(const char* title, const char* const* given, int count, WaitProgress progress = nullptr) {
+// player gives up with Escape. `progress`, the wait's own work on each pass besides
+// the session's, fills the panel's lines and says whether to wait on; false ends the
+// wait with `failure` shown.
+static bool WaitForMatch(const char* title, const char* const* given, int count, WaitProgress progress) {
   constexpr int kMostLines = 8;
   const char* lines[kMostLines] = {};
   if (count > kMostLines) count = kMostLines;
@@ -643,8 +709,11 @@ bool JoinOnlineGame(const char* text) {
 // ---- A room of the match server ---------------------------------------------------
 
 // The player's choice of server is kept in its own small file of the configuration
-// folder, "server: ADDRESS"; --server names one for this run alone.
+// folder, "server: ADDRESS"; --server names one for this run alone. The same file may
+// name the port "Host a game" listens on, "port: NUMBER" (for a router that forwards
+// another); without it the game's own is used.
 static bool serverKnown = false;  // read from the file, or given on the command line
+static bool hostPortKept = false;  // the file names one, as OnlineHostPort last read it
 
 static bool IsServerAddress(const char* address) {
   char host[128];
@@ -652,17 +721,45 @@ static bool IsServerAddress(const char* address) {
   return ParseServerAddress(address, host, sizeof host, &port) && std::strlen(address) < sizeof onlineServer;
 }
 
-void KnowOnlineServer() {
-  if (serverKnown) return;
-  serverKnown = true;
+// The lines of the file, each handed to `take` as its name and its value.
+template <typename Take>
+static void ReadOnlineFile(Take take) {
   FileBytes file;
   if (ReadBoundedFile(PreferenceData("Online", 0, ".ini"), 4096, &file) != kFileRead) return;
   const std::string text(file.bytes.begin(), file.bytes.end());
-  const size_t at = text.rfind("server: ");
-  if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return;
-  const std::string address = text.substr(at + 8, text.find('\n', at) - (at + 8));
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const size_t colon = line.find(": ");
+    if (colon != std::string::npos) take(line.substr(0, colon), line.substr(colon + 2));
+    at = end + 1;
+  }
+}
+
+void KnowOnlineServer() {
+  if (serverKnown) return;
+  serverKnown = true;
   // A file that holds anything else leaves the default as it is.
-  if (IsServerAddress(address.c_str())) std::snprintf(onlineServer, sizeof onlineServer, "%s", address.c_str());
+  ReadOnlineFile([](const std::string& name, const std::string& value) {
+    if (name == "server" && IsServerAddress(value.c_str()))
+      std::snprintf(onlineServer, sizeof onlineServer, "%s", value.c_str());
+  });
+}
+
+uint16_t OnlineHostPort() {
+  static uint16_t hostPort;
+  hostPort = kNetDefaultPort;
+  hostPortKept = false;
+  ReadOnlineFile([](const std::string& name, const std::string& value) {
+    uint16_t port = 0;
+    if (name == "port" && ReadPortNumber(value.data(), value.size(), &port)) {
+      hostPort = port;
+      hostPortKept = true;
+    }
+  });
+  return hostPort;
 }
 
 bool SetOnlineServer(const char* address) {
@@ -672,9 +769,12 @@ bool SetOnlineServer(const char* address) {
   }
   std::snprintf(onlineServer, sizeof onlineServer, "%s", address);
   serverKnown = true;
+  const uint16_t port = OnlineHostPort();
   std::string why;
   const char* path = PreferenceData("Online", 0, ".ini");
-  if (!ReplaceFile(path, std::string("server: ") + onlineServer + "\n", &why))
+  std::string text = std::string("server: ") + onlineServer + "\n";
+  if (hostPortKept) text += "port: " + std::to_string(port) + "\n";
+  if (!ReplaceFile(path, text, &why))
     std::fprintf(stderr, "Quarvel: cannot write %s: %s\n", path, why.c_str());
   return true;
 }

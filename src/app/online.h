@@ -22,6 +22,9 @@ extern void (*onlineShownHook)(uint32_t tick);
 extern void (*onlineListeningHook)(uint16_t port);
 // Told the code of a room made on the match server once it is known (tests join it).
 extern void (*onlineRoomHook)(const char* code);
+// Between matches, tests answer for the player whether to play another (true) or
+// go back to the menu.
+extern bool (*onlineAgainHook)();
 // Set before the match ends and its message shows (tests skip the wait with it).
 extern bool onlineQuickEnd;
 extern uint64_t onlineFramesPlayed;  // frames run for the ticks of matches, played again or not
@@ -41,6 +44,9 @@ bool JoinOnlineGame(const char* address);
 extern char onlineServer[256];
 // Reads the player's kept choice, once, unless --server named one.
 void KnowOnlineServer();
+// The port "Host a game" listens on: the one Online.ini names ("port: NUMBER"), else
+// the game's own (kNetDefaultPort).
+uint16_t OnlineHostPort();
 // Takes a new address of the match server and keeps it as the player's choice;
 // false (and says why) when it cannot be read.
 bool SetOnlineServer(const char* address);
@@ -53,6 +59,9 @@ bool JoinOnlineRoom(const char* code);
 void RunOnlineTurn();
 // Ends the match from this side (the other player is told) and goes back to the menu.
 void LeaveOnlineGame();
+// Ends the match being played, as "End Game" does: the other player is told, and both
+// may play another on the same connection (the player, or onlineAgainHook, chooses).
+void EndOnlineMatch();
 // A digest of everything both games must agree on: the match's bytes (the boards,
 // the falling pairs, the state machines, the scores, the grays, the random source)
 // and whether the game ended.

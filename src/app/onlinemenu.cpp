@@ -82,9 +82,7 @@ static bool TypeLine(const char* title, const char* first, const char* second, c
   return ok;
 }
 
-// One of a panel's lines chosen with the pointer, the keys (or a pad's d-pad, typed
-// as arrows) or its number; -1 when the player went back (Escape or the last line).
-static int ChooseFromPanel(const char* title, const char* const* lines, int count) {
+int ChooseFromPanelWhile(const char* title, const char* const* lines, int count, const char* note, bool (*goOn)()) {
   constexpr int kMost = 8;
   if (count > kMost) count = kMost;
   const int back = count - 1;
@@ -99,6 +97,10 @@ static int ChooseFromPanel(const char* title, const char* const* lines, int coun
   int focus = -1, shownFocus = -2;
   unsigned int shownTick = 0;
   while (choice == -2 && !finished) {
+    if (goOn && !goOn()) {
+      choice = -3;
+      break;
+    }
     MPoint mouse;
     SDLU_GetMouse(&mouse);
     const bool moved = mouse.h != shownAt.h || mouse.v != shownAt.v;
@@ -109,7 +111,7 @@ static int ChooseFromPanel(const char* title, const char* const* lines, int coun
     // Drawn again when the pointer or the focus moved, and every other tick as the
     // box's colours turn.
     if (moved || focus != shownFocus || MTickCount() - shownTick >= 2) {
-      ShowOnlinePanel(title, lines, count, focus, true, "Arrows and Return choose, Escape goes back", rects);
+      ShowOnlinePanel(title, lines, count, focus, true, note, rects);
       shownAt = mouse;
       shownFocus = focus;
       shownTick = MTickCount();
@@ -132,6 +134,12 @@ static int ChooseFromPanel(const char* title, const char* const* lines, int coun
   SDLU_StopWatchingTyping();
   WaitForRelease();
   return finished ? -1 : choice;
+}
+
+// One of a panel's lines chosen with the pointer, the keys (or a pad's d-pad, typed
+// as arrows) or its number; -1 when the player went back (Escape or the last line).
+static int ChooseFromPanel(const char* title, const char* const* lines, int count) {
+  return ChooseFromPanelWhile(title, lines, count, "Arrows and Return choose, Escape goes back", nullptr);
 }
 
 // "Play online": a room of the match server made or joined by its code, and the
@@ -165,7 +173,7 @@ int ChooseTwoPlayerGame() {
   const int choice = ChooseFromPanel("2 Players", lines, 5);
   if (choice < 0) return -1;
   if (choice == 0) return 0;
-  if (choice == 1) return HostOnlineGame(kNetDefaultPort) ? 1 : -1;
+  if (choice == 1) return HostOnlineGame(OnlineHostPort()) ? 1 : -1;
   if (choice == 3) return PlayOnline();
   if (!TypeLine("Join a game", "Type the other player's address", "as host:port, then press Return.", address,
                 sizeof address))

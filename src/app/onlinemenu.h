@@ -8,6 +8,11 @@
 // begun, -1 to go back to the start menu.
 int ChooseTwoPlayerGame();
 
+// One of a panel's lines chosen with the pointer, the keys (or a pad's d-pad, typed
+// as arrows) or its number, `note` under them; -1 when the player went back (Escape
+// or the last line), -3 as soon as `goOn` (asked on every pass) says no.
+int ChooseFromPanelWhile(const char* title, const char* const* lines, int count, const char* note, bool (*goOn)());
+
 // A panel over the backdrop in the dialogs' look: a title, lines of text, the line
 // `lit` (or -1) lit, a note (or null) on how to go on, and the pointer when
 // `pointer` is set. Tells where each line stands.

@@ -22,6 +22,10 @@ static PendingDigest localDigests[kPendingDigests];
 static PendingDigest remoteDigests[kPendingDigests];
 static uint32_t lastComparedTick = 0;
 static uint32_t digestsCompared = 0;
+static uint32_t newestRemoteDigest = 0;
+// The local digests given last, to send again when a connection is made again.
+static PendingDigest sentDigests[kPendingDigests];
+static int sentDigestCount = 0;
 
 static int Slot(uint32_t tick) { return static_cast<int>(tick % kLockstepWindow); }
 
@@ -36,6 +40,9 @@ void StartLockstep(int delay) {
   std::memset(remoteDigests, 0, sizeof remoteDigests);
   lastComparedTick = 0;
   digestsCompared = 0;
+  newestRemoteDigest = 0;
+  std::memset(sentDigests, 0, sizeof sentDigests);
+  sentDigestCount = 0;
   // Ticks 1..delay are played with nobody's key down.
   lockstepLocalNext = lockstepRemoteNext = static_cast<uint32_t>(delay) + 1;
   lockstepAcked = static_cast<uint32_t>(delay);  // nobody sends the empty ticks
@@ -74,6 +81,13 @@ bool PutRemoteInput(uint32_t tick, uint8_t bits) { return PutRemoteInputs(tick, 
 bool PutRemoteAck(uint32_t tick) {
   if (tick >= lockstepLocalNext) return false;
   if (tick > lockstepAcked) lockstepAcked = tick;
+  return true;
+}
+
+bool RewindRemoteAck(uint32_t tick) {
+  if (tick < static_cast<uint32_t>(lockstepDelay) || tick >= lockstepLocalNext) return false;
+  if (lockstepLocalNext - tick >= kLockstepWindow) return false;
+  lockstepAcked = tick;
   return true;
 }
 
@@ -134,12 +148,32 @@ static DigestCheck PutDigest(PendingDigest* mine, PendingDigest* theirs, uint32_
 }
 
 DigestCheck PutLocalDigest(uint32_t tick, uint64_t digest) {
+  sentDigests[sentDigestCount++ % kPendingDigests] = PendingDigest{true, tick, digest};
   return PutDigest(localDigests, remoteDigests, tick, digest);
 }
 
 DigestCheck PutRemoteDigest(uint32_t tick, uint64_t digest) {
   if (tick > lockstepPlayed + kLockstepWindow) return kDigestRefused;
-  return PutDigest(remoteDigests, localDigests, tick, digest);
+  const DigestCheck check = PutDigest(remoteDigests, localDigests, tick, digest);
+  if (check != kDigestRefused && tick > newestRemoteDigest) newestRemoteDigest = tick;
+  return check;
+}
+
+uint32_t NewestRemoteDigestTick() { return newestRemoteDigest; }
+
+int LocalDigestsAfter(uint32_t tick, uint32_t* ticks, uint64_t* digests, int most) {
+  const int kept = sentDigestCount < kPendingDigests ? sentDigestCount : kPendingDigests;
+  int count = 0;
+  // Oldest first: the ring's slots from the one the next digest will take.
+  for (int i = 0; i < kept && count < most; i++) {
+    const PendingDigest& d = sentDigests[(sentDigestCount - kept + i) % kPendingDigests];
+    if (d.used && d.tick > tick) {
+      ticks[count] = d.tick;
+      digests[count] = d.digest;
+      count++;
+    }
+  }
+  return count;
 }
 
 uint32_t DigestsCompared() { return digestsCompared; }

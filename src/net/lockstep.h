@@ -33,6 +33,10 @@ bool PutRemoteInput(uint32_t tick, uint8_t bits);
 // The other side holds the local inputs up to `tick`; false when that tick was never
 // sent. An older acknowledgement than one already had changes nothing.
 bool PutRemoteAck(uint32_t tick);
+// After a connection made again, the other side says how far it holds the local
+// inputs: they go again from there. False when the other side claims ticks never sent,
+// or fewer than the window still keeps.
+bool RewindRemoteAck(uint32_t tick);
 // The local inputs the other side has not acknowledged, oldest first: the first
 // tick and how many, at most `most`.
 int UnacknowledgedInputs(uint32_t* first, uint8_t* bits, int most);
@@ -57,3 +61,8 @@ enum DigestCheck { kDigestFine = 0, kDigestDiffers, kDigestRefused };
 DigestCheck PutLocalDigest(uint32_t tick, uint64_t digest);
 DigestCheck PutRemoteDigest(uint32_t tick, uint64_t digest);
 uint32_t DigestsCompared();  // how many ticks' digests both sides agreed on
+// The newest tick of the other side's digests that came (compared or waiting), 0 before any.
+uint32_t NewestRemoteDigestTick();
+// The local digests of the last few ticks given, after `tick`, oldest first (to send
+// again over a connection made again): how many, at most `most`.
+int LocalDigestsAfter(uint32_t tick, uint32_t* ticks, uint64_t* digests, int most);

@@ -56,11 +56,14 @@ size_t PacketLength(uint8_t kind, uint8_t count) {
     case kNetHello: return 1 + 2 + kNetVersionSize;
     case kNetRefuse:
     case kNetBye: return 2;
-    case kNetStart: return 1 + 4 + 1;
-    case kNetInput: return 1 + 4 + 4 + 1 + count;
+    case kNetStart: return 1 + 4 + 1 + 8 + 1;
+    case kNetInput: return 1 + 4 + 4 + 1 + count + 1;
+    case kNetRejoin: return 1 + 8 + 1 + 4 + 4;
     case kNetDigest: return 1 + 4 + 8;
     case kNetPause:
-    case kNetResume: return 1;
+    case kNetResume:
+    case kNetMatchOver:
+    case kNetAgain: return 1;
     case kNetPing:
     case kNetPong: return 1 + 4;
     default: return 0;
@@ -87,7 +90,8 @@ bool FieldsAreValid(const NetPacket& p) {
     case kNetHello: return VersionIsClean(p.version, kNetVersionSize);
     case kNetRefuse: return p.reason == kNetRefusedVersion || p.reason == kNetRefusedBusy;
     case kNetBye: return p.reason == kNetByeEnded || p.reason == kNetByeOutOfStep;
-    case kNetStart: return p.delay >= 1 && p.delay <= kNetMaxDelay;
+    case kNetStart: return p.delay >= 1 && p.delay <= kNetMaxDelay && p.token != 0;
+    case kNetRejoin: return p.token != 0 && p.tick <= kNetMaxTick && p.ack <= kNetMaxTick;
     case kNetInput:
       if (p.count > kNetMaxInputs || !TickInRange(p.tick, p.count ? p.count : 1) || p.ack > kNetMaxTick) return false;
       for (int i = 0; i < p.count; i++)
@@ -96,6 +100,8 @@ bool FieldsAreValid(const NetPacket& p) {
     case kNetDigest: return TickInRange(p.tick, 1);
     case kNetPause:
     case kNetResume:
+    case kNetMatchOver:
+    case kNetAgain:
     case kNetPing:
     case kNetPong: return true;
     default: return false;
@@ -118,12 +124,21 @@ size_t EncodeNetPacket(const NetPacket& p, uint8_t* out, size_t size) {
     case kNetStart:
       w.U32(p.seed);
       w.Byte(p.delay);
+      w.U64(p.token);
+      w.Byte(p.match);
       break;
     case kNetInput:
       w.U32(p.ack);
       w.U32(p.tick);
       w.Byte(p.count);
       for (int i = 0; i < p.count; i++) w.Byte(p.inputs[i]);
+      w.Byte(p.match);
+      break;
+    case kNetRejoin:
+      w.U64(p.token);
+      w.Byte(p.match);
+      w.U32(p.ack);
+      w.U32(p.tick);
       break;
     case kNetDigest:
       w.U32(p.tick);
@@ -157,12 +172,21 @@ bool DecodeNetPacket(const uint8_t* data, size_t size, NetPacket* p) {
     case kNetStart:
       p->seed = r.U32();
       p->delay = r.Byte();
+      p->token = r.U64();
+      p->match = r.Byte();
       break;
     case kNetInput:
       p->ack = r.U32();
       p->tick = r.U32();
       p->count = r.Byte();
       for (int i = 0; i < p->count; i++) p->inputs[i] = r.Byte();
+      p->match = r.Byte();
+      break;
+    case kNetRejoin:
+      p->token = r.U64();
+      p->match = r.Byte();
+      p->ack = r.U32();
+      p->tick = r.U32();
       break;
     case kNetDigest:
       p->tick = r.U32();

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kNetProtocol = 2;       // raised whenever a packet's layout or meaning changes
+constexpr int kNetProtocol = 3;       // raised whenever a packet's layout or meaning changes
 constexpr int kNetVersionSize = 16;   // the game's version string, NUL padded
 constexpr int kNetMaxInputs = 64;     // ticks of input one packet may carry
 constexpr int kNetMaxDelay = 30;      // the largest input delay, in ticks
@@ -25,7 +25,10 @@ enum NetKind : uint8_t {
   kNetResume = 7,  // ... and closed it again
   kNetPing = 8,    // a time stamp to send back
   kNetPong = 9,    // the time stamp of a ping, sent back
-  kNetBye = 10     // the sender ends the match
+  kNetBye = 10,    // the sender ends the match and leaves
+  kNetRejoin = 11,     // a connection made again: the match's token, and how far the sender holds the other's keys and digests
+  kNetMatchOver = 12,  // the sender's player ended the match; the connection stays for another
+  kNetAgain = 13       // the sender's player wants to play another match
 };
 
 enum NetRefusal : uint8_t { kNetRefusedVersion = 1, kNetRefusedBusy = 2 };
@@ -38,8 +41,11 @@ struct NetPacket {
   uint8_t reason = 0;                 // Refuse, Bye
   uint32_t seed = 0;                  // Start
   uint8_t delay = 0;                  // Start: 1..kNetMaxDelay
-  uint32_t tick = 0;                  // Input: first tick; Digest: its tick; Ping / Pong: time stamp
-  uint32_t ack = 0;                   // Input: the last tick of the other side's inputs held
+  uint64_t token = 0;                 // Start, Rejoin: the host's secret of the match, never 0
+  uint8_t match = 0;                  // Start, Input, Rejoin: which match of the connection (counted from 1, mod 256)
+  uint32_t tick = 0;                  // Input: first tick; Digest: its tick; Ping / Pong: time stamp;
+                                      // Rejoin: the last tick of the other side's digests held
+  uint32_t ack = 0;                   // Input, Rejoin: the last tick of the other side's inputs held
   uint8_t count = 0;                  // Input: 0..kNetMaxInputs (0: an acknowledgement alone)
   uint8_t inputs[kNetMaxInputs] = {};  // Input: one key state per tick
   uint64_t digest = 0;                // Digest

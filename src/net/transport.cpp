@@ -15,6 +15,8 @@ static ENetHost* host = nullptr;
 static int chosen = -1;  // the slot of the match's peer, -1 while there is none
 static bool enetStarted = false;
 static uint16_t boundPort = 0;  // the port listened on, as the system gave it
+static ENetAddress joinedAddress;  // where the joiner connected, to connect there again
+static bool wayGone = false;       // the room's way of the datagrams went away
 bool (*transportPumpHook)() = nullptr;
 // Channel 0 carries the match in order; channel 1 what may be lost, unsequenced, so
 // that it still gets through while a lost packet holds channel 0 up.
@@ -78,6 +80,7 @@ static void LimitHost() {
   heldFirst = heldCount = 0;
   lastDue = 0;
   chosen = -1;
+  wayGone = false;
   for (int i = 0; i < kNetSlots; i++) slotLive[i] = slotLeaving[i] = false;
 }
 
@@ -129,6 +132,8 @@ bool ConnectToPeer(const char* name, uint16_t port) {
   host = enet_host_create(&own, 1, kChannels, 0, 0);
   if (!host) return false;
   LimitHost();
+  boundPort = 0;
+  joinedAddress = address;
   ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
   if (!peer) {
     CloseTransport();
@@ -157,6 +162,33 @@ static void PurgeSlot(int slot) {
   }
   heldCount = kept;
 }
+
+void ForgetPeer() {
+  ENetPeer* peer = ChosenPeer();
+  if (!peer) return;
+  const int slot = chosen;
+  chosen = -1;
+  slotLive[slot] = slotLeaving[slot] = false;
+  PurgeSlot(slot);
+  enet_peer_reset(peer);
+}
+
+bool ReconnectToPeer() {
+  if (!host || boundPort != 0) return false;  // the host listens; it never connects
+  ForgetPeer();
+  for (int i = 0; i < kNetSlots; i++) {
+    if (ENetPeer* other = SlotPeer(i)) enet_peer_reset(other);
+    slotLive[i] = slotLeaving[i] = false;
+    PurgeSlot(i);
+  }
+  ENetPeer* peer = enet_host_connect(host, &joinedAddress, kChannels, 0);
+  if (!peer) return false;
+  chosen = static_cast<int>(peer - host->peers);
+  TrustPeer(peer);
+  return true;
+}
+
+bool TransportWayIsGone() { return wayGone; }
 
 void DropSlot(int slot, bool afterSending, uint32_t nowMs) {
   ENetPeer* peer = SlotPeer(slot);
@@ -246,6 +278,7 @@ bool PollTransport(uint32_t nowMs, NetEvent* event) {
   if (!host) return false;
   // The way through a match server's room is gone: so is every connection over it.
   if (transportPumpHook && !transportPumpHook()) {
+    wayGone = true;
     for (int i = 0; i < kNetSlots; i++) {
       if (!slotLive[i]) continue;
       slotLive[i] = false;

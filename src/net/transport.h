@@ -48,6 +48,15 @@ void ChoosePeer(int slot);
 // Ends the connection in a slot: at once, or once what was sent to it has gone (for
 // at most a second).
 void DropSlot(int slot, bool afterSending, uint32_t nowMs);
+// The chosen peer's connection is given up without a word: nothing more goes on it,
+// and nothing more that comes on it is heard.
+void ForgetPeer();
+// The joiner connects again to the address it connected to, from the same socket
+// (so that a match server's room carries it as before); false when it cannot.
+bool ReconnectToPeer();
+// True once the way through a match server's room has gone: no connection comes
+// back over it.
+bool TransportWayIsGone();
 // Sends one packet to the chosen peer: reliable ones in order on one channel, the
 // others (which may be lost, and overtake) on another; false when there is no peer.
 bool SendToPeer(const uint8_t* data, size_t size, bool reliable = true);

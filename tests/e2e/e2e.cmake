@@ -22,8 +22,7 @@ endif()
 
 add_test(NAME e2e_online COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/online.sh)
 set_tests_properties(e2e_online PROPERTIES ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR}" TIMEOUT 240 LABELS e2e)
-# Both host from the menu on the game's default port, so they never run at once.
-set_tests_properties(e2e_online e2e_flow_two_players PROPERTIES RESOURCE_LOCK quarvel_default_port)
+# The online run hosts on a port it finds free, named in the host's Online.ini.
 
 # Two games meet by a room's code on a match server of their own on the loopback.
 add_test(NAME e2e_online_room COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/online_room.sh)

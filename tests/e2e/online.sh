@@ -72,7 +72,47 @@ point_and_click 410 250
 use host
 sleep 2
 screenshot "$QUARVEL_BUILD/e2e-online-host-ended.png"
+
+# Both are offered another match: the host at once, the joiner after its closing pages
+# (the credits, which Escape ends). "1" chooses "Play again" on both.
+lines=300x70+170+200
+(($(spread "$QUARVEL_BUILD/e2e-online-host-ended.png" $lines) > 60)) || fail "the host was offered no other match"
+use join
+wait_screen_like "$QUARVEL_BUILD/Quarvel-Data/PICT_301.png" 300x480+320+0 15 20
+press Escape
+sleep 1.5
+screenshot "$QUARVEL_BUILD/e2e-online-join-ended.png"
+(($(spread "$QUARVEL_BUILD/e2e-online-join-ended.png" $lines) > 60)) || fail "the joiner was offered no other match"
+press 1
+sleep 0.5
+screenshot "$QUARVEL_BUILD/e2e-online-join-again.png"
+use host
+press 1
+
+# The second match begins on both, on the same connection.
+sleep 3
+expect_host_moves_on_both e2e-online-rematch
+
+# The host ends the second match; the joiner goes back to the menu ("Back to the menu"
+# by Escape), and the host, told so, follows after its closing pages.
+use host
+press Escape
+wait_until 10 "the host's pause dialog" dialog_open
+point_and_click 410 250
+use join
+sleep 2
+screenshot "$QUARVEL_BUILD/e2e-online-join-offered.png"
+(($(spread "$QUARVEL_BUILD/e2e-online-join-offered.png" $lines) > 60)) || fail "the joiner was offered no other match"
+press Escape
+wait_menu 20
+use host
+wait_screen_like "$QUARVEL_BUILD/Quarvel-Data/PICT_301.png" 300x480+320+0 15 20
+press Escape
 wait_menu 30
-echo "online: hosted and joined through the menus; a key on the host moved its candy on both screens;"
-echo "        a focus change on the joiner kept both in step; a pause on one showed its notice on the other,"
-echo "        and ending there sent the host back to the menu"
+for n in host join; do
+  [[ ! -e "$E2E_TMP/$n/Configuration/Out of step.txt" ]] || fail "the $n went out of step"
+done
+echo "online: hosted on port $port and joined through the menus; a key on the host moved its candy on both screens;"
+echo "        a focus change on the joiner kept both in step; a pause on one showed its notice on the other;"
+echo "        ending there offered both another match, played on the same connection, and going back to"
+echo "        the menu on one sent the other there too"

@@ -91,6 +91,24 @@ struct RawPeer {
       if (p.kind == kind && (reason == 0 || p.reason == reason)) return true;
     return false;
   }
+
+  // The last packet of a kind that came (a packet of kind 0 when none did).
+  NetPacket Last(uint8_t kind) const {
+    for (auto p = got.rbegin(); p != got.rend(); ++p)
+      if (p->kind == kind) return *p;
+    return NetPacket();
+  }
+
+  // Says who it is on a connection made again: the match's token, the match, and how
+  // far it holds the host's keys and digests.
+  void SayRejoin(uint64_t token, uint8_t match, uint32_t held) {
+    NetPacket rejoin;
+    rejoin.kind = kNetRejoin;
+    rejoin.token = token;
+    rejoin.match = match;
+    rejoin.ack = held;
+    Send(rejoin);
+  }
 };
 
 class HostileTest : public ::testing::Test {
@@ -217,6 +235,7 @@ TEST_F(HostileTest, APeerWhoseKeysStopComingIsLostThoughItAnswersPings) {
   input.kind = kNetInput;
   input.count = 1;
   input.ack = 0;
+  input.match = player.Last(kNetStart).match;
   for (uint32_t t = 0; t < 12000; t += 100) {
     input.tick = lockstepRemoteNext;
     player.Send(input, false);
@@ -257,6 +276,53 @@ TEST_F(HostileTest, TheOtherPlayersPauseEndsTheMatchAfterAMinute) {
   EXPECT_NE(std::strstr(netMessage, "minute"), nullptr) << netMessage;
   EXPECT_TRUE(PassUntil([&] { return player.disconnected; }, 1000, {&player}))
       << "the player who paused is still held";
+}
+
+// The player's connection is lost in the middle of a match: the host waits for it to
+// connect again, and no one but the player (who has the match's token) takes its place.
+TEST_F(HostileTest, OnlyThePlayerWhoseConnectionWasLostTakesItsPlaceAgain) {
+  RawPeer player(port);
+  StartWith(player);
+  const NetPacket start = player.Last(kNetStart);
+  ASSERT_NE(start.token, 0u);
+  // Nothing more comes from the player: the host gives its connection up and waits.
+  Pass(kNetHostLetsLinkGoMs - 200, {});
+  EXPECT_EQ(netStage, kNetPlaying) << "the connection was given up before its time";
+  Pass(400, {});
+  ASSERT_EQ(netStage, kNetReconnecting) << netMessage;
+
+  struct Case {
+    const char* who;
+    bool rejoins;
+    uint64_t token;
+    uint8_t match;
+  };
+  const Case cases[] = {
+      {"a stranger guessing the token", true, start.token ^ 1, start.match},
+      {"a stranger with the token of another match", true, start.token, static_cast<uint8_t>(start.match + 1)},
+      {"a new game that says only its Hello", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RawPeer stranger(port);
+    ASSERT_TRUE(PassUntil([&] { return stranger.connected; }, 2000, {&stranger})) << c.who;
+    stranger.SayHello();
+    if (c.rejoins) stranger.SayRejoin(c.token, c.match, lockstepDelay);
+    ASSERT_TRUE(PassUntil([&] { return stranger.disconnected; }, kNetHelloLimitMs + 500, {&stranger})) << c.who;
+    EXPECT_TRUE(stranger.Got(kNetRefuse, kNetRefusedBusy)) << c.who;
+    EXPECT_FALSE(stranger.Got(kNetRejoin)) << c.who << " was answered as the player";
+    EXPECT_EQ(netStage, kNetReconnecting) << c.who << ": " << netMessage;
+  }
+
+  // The player, from a new connection, with the token: the match goes on.
+  RawPeer back(port);
+  ASSERT_TRUE(PassUntil([&] { return back.connected; }, 2000, {&back}));
+  back.SayHello();
+  back.SayRejoin(start.token, start.match, lockstepDelay);
+  ASSERT_TRUE(PassUntil([] { return netStage == kNetPlaying; }, 1000, {&back})) << netMessage;
+  ASSERT_TRUE(PassUntil([&] { return back.Got(kNetRejoin); }, 1000, {&back}));
+  EXPECT_EQ(back.Last(kNetRejoin).token, start.token);
+  EXPECT_EQ(netReconnects, 1u);
+  EXPECT_FALSE(back.Got(kNetRefuse));
 }
 
 }  // namespace

@@ -13,6 +13,18 @@
 #   outage    through udp_relay at 100 ms there and back, nothing passing for 4 s in the
 #             middle of a 16 s match paced by the clock: both games stand still, then go
 #             on in step at their own pace, never more than 12 ticks in 100 ms
+#   rematch   the host ends the match after 2 rounds, as "End Game" does; both play again on the
+#             same connection (a new seed, logged apart), in step to the second match's end,
+#             which the host ends too; the joiner goes back to the menu and the host is told so
+#   rejoin    through udp_relay at 100 ms there and back, nothing passing for 3 s in the middle
+#             of a 16 s match paced by the clock: the host lets the silent connection go, the
+#             joiner connects again, and the match goes on in step from the confirmed tick
+#   rejoin_outofstep
+#             the same, one game counting differently from tick 700, after the cut: both
+#             end the match out of step
+#   rejoin_late
+#             the same with 12 s of nothing: after 10 s without a word both say the
+#             connection was lost and go back to the menu
 #   relay RTT LOSS [SECONDS]
 #             through udp_relay (beside net_peer): RTT ms there and back, LOSS % lost each
 #             way, a little jitter and reordering; 1200 ticks flat out, every tick's digest
@@ -26,7 +38,10 @@
 #             clock, the server's own limits), nocode (a code with no room behind it is
 #             refused with the server's reason), left (the host is killed mid-match: the
 #             joiner says so and the server closes the room), websocket (both over the
-#             server's WebSocket alone, ws:// links, flat out), fallback (the server's UDP
+#             server's WebSocket alone, ws:// links, flat out), rematch (as the rematch
+#             above, through the room), rejoin (the joiner reaches the server through
+#             udp_relay, which passes nothing for 3 s: the connection is made again in the
+#             same room and the match goes on in step), fallback (the server's UDP
 #             on another port than its TCP: the maker's datagrams go unanswered and it
 #             goes over the WebSocket, while the joiner reaches the UDP port; one match
 #             across both ways)
@@ -69,29 +84,55 @@ run() { # host-options join-options [relay-options]
   wait "$host"; hostStatus=$?
 }
 
-# The rounds alike on both sides, and every tick both played with the same digest.
+# The rounds alike on both sides, and every tick both played with the same digest (of
+# the match whose logs are tagged $tag: none for the first, .2 for the second).
+tag=""
 in_step() { # rounds [ticks]
   [[ $hostStatus -eq 0 && $joinStatus -eq 0 ]] || fail "a side failed ($hostStatus, $joinStatus)"
   local n m
-  n=$(wc -l <host.ticks); m=$(wc -l <join.ticks)
+  n=$(wc -l <host$tag.ticks); m=$(wc -l <join$tag.ticks)
   ((m < n)) && n=$m
   # The rounds both sides confirmed: one side may have confirmed a few ticks more
   # than the other when the match was stopped.
   local rounds
-  rounds=$(wc -l <host.rounds)
+  rounds=$(wc -l <host$tag.rounds)
   ((rounds >= $1)) || fail "only $rounds rounds"
   upTo() { awk -v n="$n" '{ if ($4 <= n) print }' "$1"; }
-  cmp -s <(upTo host.rounds) <(upTo join.rounds) ||
-    fail "the rounds ended differently: $(diff <(upTo host.rounds) <(upTo join.rounds) | head -5)"
+  cmp -s <(upTo host$tag.rounds) <(upTo join$tag.rounds) ||
+    fail "the rounds ended differently: $(diff <(upTo host$tag.rounds) <(upTo join$tag.rounds) | head -5)"
   local last=${2:-0}
-  ((rounds > 0)) && last=$(upTo host.rounds | tail -n1 | sed 's/.* tick \([0-9]*\) .*/\1/')
+  ((rounds > 0)) && last=$(upTo host$tag.rounds | tail -n1 | sed 's/.* tick \([0-9]*\) .*/\1/')
   last=${last:-0}
   ((n >= last)) || fail "only $n ticks logged by both, wanted $last"
-  cmp -s <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) ||
-    fail "the digests differ from tick $(cmp <(head -n "$n" host.ticks) <(head -n "$n" join.ticks) | sed 's/.*line //')"
+  cmp -s <(head -n "$n" host$tag.ticks) <(head -n "$n" join$tag.ticks) ||
+    fail "the digests differ from tick $(cmp <(head -n "$n" host$tag.ticks) <(head -n "$n" join$tag.ticks) | sed 's/.*line //')"
   grep -q "digests compared [1-9]" host.out || fail "no digest compared over the network"
   echo "in step: $rounds rounds, $n ticks, $(head -n1 host.out)"
-  cat host.rounds
+  cat host$tag.rounds
+}
+
+# Two matches on one connection: the host ends each after 2 rounds; the joiner plays a
+# second and then goes back to the menu, which the host is told.
+rematch_in_step() {
+  in_step 2
+  grep -q "^match 2: seed" host.out && grep -q "^match 2: seed" join.out || fail "no second match began on both sides"
+  [[ $(sed -n 's/^match 2: seed //p' host.out) == $(sed -n 's/^match 2: seed //p' join.out) ]] ||
+    fail "the second match's seeds differ"
+  [[ $(sed -n 's/^match 2: seed //p' host.out) != $(sed -n 's/.* seed \([0-9]*\)$/\1/p' host.out | head -n1) ]] ||
+    fail "the second match had the first one's seed"
+  tag=.2 in_step 2
+  grep -q "^matches [0-9]*, digests compared [1-9]" host.out || fail "no digest compared in the second match"
+  grep -q "outcome 4: The other player went back to the menu" host.out ||
+    fail "the host was not told that the joiner went back to the menu: $(tail -n1 host.out)"
+  grep -q "menu next" join.out || fail "the joiner did not go back to the menu"
+  echo "rematch: $(grep -h '^match 2:' host.out join.out | head -n1); host: $(tail -n1 host.out)"
+}
+
+# The figures of a connection made again, each side.
+rejoin_figures() {
+  for side in host join; do
+    echo "$side: $(grep '^rejoined' $side.out); $(grep '^played rounds' $side.out)"
+  done
 }
 
 case "$kind" in
@@ -164,6 +205,46 @@ case "$kind" in
       echo "outage: the $side stood still for $longest ms at most, and showed at most $most ticks in 100 ms"
     done
     ;;
+  rematch)
+    run "--rounds 99 --end-match-after 2 --again 2 --player 11" "--rounds 99 --again 1 --player 29"
+    rematch_in_step
+    ;;
+  rejoin)
+    run "--realtime 16 --player 31" "--realtime 16 --player 32" "--delay 50 --jitter 5 --cut-at 6000 --cut-for 3000"
+    in_step 0 400
+    kill -TERM "$relay"; wait "$relay"
+    for side in host join; do
+      read -r times ms <<<"$(sed -n 's/^rejoined \([0-9]*\) times, the last after \([0-9]*\) ms still.*/\1 \2/p' $side.out)"
+      [[ -n $times ]] || fail "the $side gave no figures of its connection made again"
+      ((times >= 1)) || fail "the $side's connection was not made again"
+      ((ms >= 2500 && ms < 10000)) || fail "the $side stood $ms ms, not about the 3 s of the cut"
+    done
+    # Both went on and compared digests after the cut too.
+    last=$(tail -n1 host.ticks | cut -d' ' -f1)
+    ((last > 600)) || fail "the match did not go on after the cut (last confirmed tick $last)"
+    rejoin_figures
+    ;;
+  rejoin_outofstep)
+    # The out-of-step check goes on across a connection made again.
+    run "--realtime 16 --corrupt-at 700 --player 31" "--realtime 16 --player 32" "--delay 50 --jitter 5 --cut-at 6000 --cut-for 3000"
+    kill -TERM "$relay"; wait "$relay"
+    for side in host join; do
+      grep -q "^rejoined [1-9]" $side.out || fail "the $side's connection was not made again: $(grep rejoined $side.out)"
+      grep -q "outcome 5: The two games went out of step" $side.out || fail "the $side did not end the match out of step"
+    done
+    echo "out of step after a rejoin: $(tail -n1 host.out) / $(tail -n1 join.out)"
+    ;;
+  rejoin_late)
+    run "--realtime 30 --player 31" "--realtime 30 --player 32" "--delay 50 --jitter 5 --cut-at 4000 --cut-for 12000"
+    kill -TERM "$relay"; wait "$relay"
+    for side in host join; do
+      grep -q "menu next, outcome 1: The connection to the other player was lost" $side.out ||
+        fail "the $side did not end the match as lost: $(tail -n1 $side.out)"
+      ended=$(sed -n 's/^ended \([0-9.]*\) s after the last tick.*/\1/p' $side.out)
+      awk -v e="$ended" 'BEGIN { exit !(e >= 9.5 && e < 13) }' || fail "the $side ended $ended s after its last tick, not 10"
+      echo "$side: $(tail -n1 $side.out)"
+    done
+    ;;
   relay)
     rtt=${3:?relay RTT LOSS [SECONDS]} loss=${4:?relay RTT LOSS [SECONDS]} seconds=${5:-}
     oneWay=$((rtt / 2))
@@ -201,7 +282,7 @@ case "$kind" in
   room)
     server=${3:?room SERVER [KIND]} how=${4:-steps}
     options=()
-    [[ $how == steps || $how == websocket || $how == fallback ]] &&
+    [[ $how == steps || $how == websocket || $how == fallback || $how == rematch ]] &&
       options=(--messages-per-second 1000000 --bytes-per-second 100000000)
     [[ $how == fallback ]] && options+=(--udp-port 0)
     "$server" --address 127.0.0.1 --port 0 "${options[@]}" >server.out 2>server.err &
@@ -216,6 +297,14 @@ case "$kind" in
     at="127.0.0.1:$udp" makerAt="127.0.0.1:$udp"
     [[ $how == websocket ]] && at="ws://127.0.0.1:$tcp/" makerAt="ws://127.0.0.1:$tcp/"
     [[ $how == fallback ]] && makerAt="127.0.0.1:$tcp"
+    if [[ $how == rejoin ]]; then
+      # The joiner reaches the server's UDP port through the relay, which passes nothing
+      # for 3 s in the middle of the match.
+      "$(dirname "$peer")/udp_relay" --to "$udp" --port-file relay.port --delay 25 --jitter 2 \
+        --cut-at 7000 --cut-for 3000 >relay.out 2>relay.err &
+      relay=$!
+      at="127.0.0.1:$(port_in relay.port "$relay")"
+    fi
     # The host makes the room and writes its code; the joiner brings the code.
     room() { # host-options join-options
       rm -f host.code
@@ -239,6 +328,19 @@ case "$kind" in
       clock)
         room "--realtime 8 --player 21" "--realtime 8 --player 22"
         in_step 0 300
+        ;;
+      rematch)
+        room "--rounds 99 --end-match-after 2 --again 2 --player 11" "--rounds 99 --again 1 --player 29"
+        rematch_in_step
+        ;;
+      rejoin)
+        room "--realtime 16 --player 31" "--realtime 16 --player 32"
+        kill -TERM "$relay"; wait "$relay"
+        in_step 0 400
+        for side in host join; do
+          grep -q "^rejoined [1-9] times" $side.out || fail "the $side's connection was not made again in the room"
+        done
+        rejoin_figures
         ;;
       nocode)
         "$peer" --server "$at" --join-room BCDFGHJK --log join >join.out 2>join.err

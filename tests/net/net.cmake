@@ -11,7 +11,7 @@ target_compile_definitions(net_peer PRIVATE
   QUARVEL_TEST_DATA_DEFAULT="${QUARVEL_DATA_DIR}/" QUARVEL_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 add_dependencies(net_peer quarvel_data)
 # Each host listens on a port the system picks, so that runs side by side never meet.
-foreach(kind steps lossy killed protocol outofstep outage)
+foreach(kind steps lossy killed protocol outofstep outage rematch rejoin rejoin_outofstep rejoin_late)
   add_test(NAME net_match_${kind} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> ${kind})
   set_tests_properties(net_match_${kind} PROPERTIES TIMEOUT 600 LABELS net)
 endforeach()
@@ -31,7 +31,7 @@ foreach(corner "0;0" "150;5" "250;10")
 endforeach()
 
 # Through a match server on the loopback: the two games meet by a room's code.
-foreach(kind steps clock nocode left websocket fallback)
+foreach(kind steps clock nocode left websocket fallback rematch rejoin)
   add_test(NAME net_room_${kind}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> room $<TARGET_FILE:quarvel-server> ${kind})
   set_tests_properties(net_room_${kind} PROPERTIES TIMEOUT 600 LABELS net)

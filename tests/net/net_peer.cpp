@@ -4,12 +4,15 @@
 //   net_peer (--host PORT | --join HOST:PORT | --make-room CODE-FILE | --join-room CODE)
 //            --log FILE [--server URL] [--rounds N] [--loss PERCENT]
 //            [--delay MS] [--protocol N] [--die-at TICK] [--corrupt-at TICK] [--realtime SECONDS]
-//            [--player SEED] [--port-file FILE] [--ticks N]
+//            [--player SEED] [--port-file FILE] [--ticks N] [--end-match-after N] [--again N]
 //
 // A host given port 0 listens on one the system picks and writes it into the port
 // file. --make-room makes a room on the match server (--server) and writes its code
 // into CODE-FILE; --join-room joins the room of that code. --ticks ends the match
-// after that many ticks instead of after the rounds.
+// after that many ticks instead of after the rounds. --end-match-after ends each
+// match after that many rounds as "End Game" does; between matches the side answers
+// "Play again" --again times (0 unless given), then goes back to the menu. Each match
+// after the first logs into FILE.N.ticks and FILE.N.rounds (N from 2).
 // Paced by the clock (--realtime), a side also counts how long its game stood
 // still: every gap of more than 50 ms between two ticks played, and the freezes
 // among them of 100 ms or more.
@@ -64,6 +67,16 @@ uint32_t corruptAt = 0;
 uint32_t lastTick = 0;
 uint32_t lastTickMs = 0;
 uint32_t ticksWanted = 0;
+int endMatchAfter = 0;  // rounds after which this side ends each match, 0: never
+int againsLeft = 0;     // "Play again" answers left
+int matchesBegun = 1;
+std::string logName;
+uint32_t rejoinsSeen = 0;
+uint32_t pastConfirmedAtRejoin = 0;  // ticks played on a guess past the tick the last rejoin went on from
+// The deepest playing again in the turns after the last rejoin, as the other's keys came.
+uint64_t depthsAtRejoin[kRollbackTicks + 1];
+int turnsWatchedAfterRejoin = 0;
+int deepestAfterRejoin = 0;
 const char* portFile = nullptr;
 const char* codeFile = nullptr;
 uint32_t stillMs = 0;   // the sum of the gaps of more than kStillGapMs between ticks
@@ -203,6 +216,31 @@ void TellFile(const char* path, const std::string& line) {
 }
 
 void TellPort(uint16_t port) { TellFile(portFile, std::to_string(port)); }
+
+// A match after the first that began, once: its seed.
+void TellNewMatch() {
+  static int told = 1;
+  if (!onlineMatch || matchesBegun <= told) return;
+  told = matchesBegun;
+  std::printf("match %d: seed %u\n", matchesBegun, netSeed);
+}
+
+// Between matches: another, with logs of its own, while answers are left.
+bool PlayAgain() {
+  if (againsLeft <= 0) return false;
+  againsLeft--;
+  matchesBegun++;
+  std::fclose(ticksLog);
+  std::fclose(roundsLog);
+  const std::string base = logName + "." + std::to_string(matchesBegun);
+  ticksLog = std::fopen((base + ".ticks").c_str(), "w");
+  roundsLog = std::fopen((base + ".rounds").c_str(), "w");
+  roundsSeen = 0;
+  losing[0] = losing[1] = false;
+  lastTick = 0;
+  std::printf("match %d asked for\n", matchesBegun);
+  return ticksLog && roundsLog;
+}
 void TellCode(const char* code) { TellFile(codeFile, code); }
 
 std::string ReadFile(const std::string& path) {
@@ -243,6 +281,8 @@ int main(int argc, char* argv[]) {
     else if (a == "--player") playerRandom = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--port-file") portFile = v;
     else if (a == "--ticks") ticksWanted = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--end-match-after") endMatchAfter = std::atoi(v);
+    else if (a == "--again") againsLeft = std::atoi(v);
     else {
       std::fprintf(stderr, "net_peer: unknown option %s\n", a.c_str());
       return 2;
@@ -252,6 +292,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: net_peer (--host PORT | --join HOST:PORT | --make-room FILE | --join-room CODE) --log FILE [options]\n");
     return 2;
   }
+  logName = log;
   ticksLog = std::fopen((std::string(log) + ".ticks").c_str(), "w");
   roundsLog = std::fopen((std::string(log) + ".rounds").c_str(), "w");
   if (!ticksLog || !roundsLog) return 2;
@@ -279,6 +320,7 @@ int main(int argc, char* argv[]) {
   };
   onlineListeningHook = TellPort;
   onlineRoomHook = TellCode;
+  onlineAgainHook = PlayAgain;
 
   const bool begun = codeFile ? MakeOnlineRoom()
                      : joinRoom ? JoinOnlineRoom(joinRoom)
@@ -299,7 +341,26 @@ int main(int argc, char* argv[]) {
     } else if (ticksWanted ? lastTick >= ticksWanted : roundsSeen >= roundsWanted) {
       break;
     }
+    if (endMatchAfter && roundsSeen >= endMatchAfter) {
+      EndOnlineMatch();  // another may begin at once
+      TellNewMatch();
+      continue;
+    }
+    const uint32_t rejoinsBefore = netReconnects;
+    uint64_t depthsBefore[kRollbackTicks + 1];
+    std::memcpy(depthsBefore, rollbackDepths, sizeof depthsBefore);
     RunOnlineTurn();
+    if (netReconnects != rejoinsBefore) {
+      rejoinsSeen = netReconnects;
+      pastConfirmedAtRejoin = LastTickPlayed() - netLastRejoinTick;
+      std::memcpy(depthsAtRejoin, depthsBefore, sizeof depthsAtRejoin);
+      turnsWatchedAfterRejoin = 200;
+    } else if (turnsWatchedAfterRejoin > 0 && --turnsWatchedAfterRejoin == 0) {
+      deepestAfterRejoin = 0;
+      for (int d = 1; d <= kRollbackTicks; d++)
+        if (rollbackDepths[d] != depthsAtRejoin[d]) deepestAfterRejoin = d;
+    }
+    TellNewMatch();  // the other side ended the match, and another began
   }
   const uint32_t ended = Now();
   std::fflush(ticksLog);
@@ -326,6 +387,9 @@ int main(int argc, char* argv[]) {
     }
     std::printf("played rounds %d ticks %u digests compared %u frames %llu in %.1f s\n", roundsSeen, lastTick,
                 DigestsCompared(), static_cast<unsigned long long>(onlineFramesPlayed), (ended - start) / 1000.0);
+    std::printf("rejoined %u times, the last after %u ms still, going on from tick %u with %u ticks played past it,"
+                " played again at most %d deep after it\n",
+                rejoinsSeen, netLastRejoinMs, netLastRejoinTick, pastConfirmedAtRejoin, deepestAfterRejoin);
     // This side's replay of the match, kept as it is left, plays back to the match it
     // ended with.
     const uint64_t endDigest = DigestMatch(match);
@@ -360,6 +424,8 @@ int main(int argc, char* argv[]) {
     // A copy where the run can hold it against the other side's.
     SaveReplay((std::string(log) + kReplayExtension).c_str(), outOfStep, &why);
   }
+  std::printf("rejoined %u times\n", netReconnects);
+  std::printf("matches %d, digests compared %u in the last\n", matchesBegun, DigestsCompared());
   std::printf("ended %.1f s after the last tick, menu %s, outcome %d: %s\n", (ended - lastTickMs) / 1000.0,
               showStartMenu ? "next" : "not next", netOutcome, netMessage);
   std::fflush(stdout);

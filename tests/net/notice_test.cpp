@@ -36,6 +36,8 @@ TEST(OnlineNotice, EveryNoticeIsBrokenIntoLinesThatFitTheBox) {
       "The connection is very slow: 1999 ms there and back",
       "Waiting for the other player. Escape leaves the match.",
       "The other player paused the game. Escape leaves the match.",
+      "Trying to reach the other player again. Escape leaves the match.",
+      "The other player went back to the menu.",
       "The other player's pause went on for more than a minute, and the match had to end.",
       "That address cannot be read: type it as host or host:port.",
       "Port 65535 could not be opened: is another game using it?",

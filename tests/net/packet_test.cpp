@@ -55,7 +55,7 @@ std::vector<uint8_t> Bytes(const NetPacket& p) {
 bool Same(const NetPacket& a, const NetPacket& b) {
   if (a.kind != b.kind || a.protocol != b.protocol || std::strcmp(a.version, b.version) != 0 ||
       a.reason != b.reason || a.seed != b.seed || a.delay != b.delay || a.tick != b.tick ||
-      a.count != b.count || a.ack != b.ack || a.digest != b.digest)
+      a.count != b.count || a.ack != b.ack || a.digest != b.digest || a.token != b.token || a.match != b.match)
     return false;
   return std::memcmp(a.inputs, b.inputs, a.count) == 0;
 }
@@ -64,6 +64,14 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   NetPacket start = Of(kNetStart);
   start.seed = 0xDEADBEEF;
   start.delay = kNetMaxDelay;
+  start.token = 0xFEDCBA9876543210ull;
+  start.match = 255;
+  NetPacket rejoin = Of(kNetRejoin, kNetMaxTick);
+  rejoin.token = 1;
+  rejoin.match = 2;
+  rejoin.ack = 77;
+  NetPacket laterMatch = Input(40, {1, 2}, 39);
+  laterMatch.match = 7;
   NetPacket digest = Of(kNetDigest, 600);
   digest.digest = 0x0123456789ABCDEFull;
   const NetPacket cases[] = {
@@ -72,7 +80,8 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
       start, Input(1, {0x0F}), Input(kNetMaxTick - 7, {1, 2, 4, 8, 0, 3, 5, 15}, kNetMaxTick),
       Input(9, {}, 8), Input(100, std::vector<uint8_t>(kNetMaxInputs, 6), 140),
       digest, Of(kNetPause), Of(kNetResume), Of(kNetPing, 0xFFFFFFFF), Of(kNetPong, 12),
-      Of(kNetBye, 0, kNetByeEnded), Of(kNetBye, 0, kNetByeOutOfStep)};
+      Of(kNetBye, 0, kNetByeEnded), Of(kNetBye, 0, kNetByeOutOfStep), rejoin, laterMatch, Of(kNetMatchOver),
+      Of(kNetAgain)};
   for (const NetPacket& p : cases) {
     const std::vector<uint8_t> bytes = Bytes(p);
     ASSERT_FALSE(bytes.empty()) << "kind " << int(p.kind);
@@ -96,24 +105,27 @@ TEST(NetPacket, ReadingRefusesWhatNoGameSends) {
   std::vector<Case> cases = {
       {"nothing", {}},
       {"unknown kind 0", {0}},
-      {"unknown kind 11", {11, 0}},
+      {"unknown kind 14", {14, 0}},
       {"kind 255", {255}},
-      {"input cut before its count", {kNetInput, 0, 0, 0, 0, 5, 0, 0}},
-      {"acknowledgement alone for tick 0", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"input count beyond its bytes", {kNetInput, 0, 0, 0, 0, 5, 0, 0, 0, 3, 1, 2}},
-      {"input with a fifth key", {kNetInput, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0x10}},
-      {"input for tick 0", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-      {"input running past the last tick", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0x40, 2, 1, 1}},
-      {"input far past the last tick", {kNetInput, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1}},
-      {"acknowledgement past the last tick", {kNetInput, 1, 0, 0, 0x40, 5, 0, 0, 0, 0}},
+      {"input cut before its count", {kNetInput, 0, 0, 0, 0, 5, 0, 0, 1}},
+      {"acknowledgement alone for tick 0", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"input count beyond its bytes", {kNetInput, 0, 0, 0, 0, 5, 0, 0, 0, 3, 1, 2, 1}},
+      {"input with a fifth key", {kNetInput, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0x10, 1}},
+      {"input for tick 0", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}},
+      {"input running past the last tick", {kNetInput, 0, 0, 0, 0, 0, 0, 0, 0x40, 2, 1, 1, 1}},
+      {"input far past the last tick", {kNetInput, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 1}},
+      {"acknowledgement past the last tick", {kNetInput, 1, 0, 0, 0x40, 5, 0, 0, 0, 0, 1}},
       {"digest for tick 0", {kNetDigest, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {"delay 0", {kNetStart, 1, 2, 3, 4, 0}},
-      {"delay past the largest", {kNetStart, 1, 2, 3, 4, kNetMaxDelay + 1}},
+      {"delay 0", {kNetStart, 1, 2, 3, 4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"delay past the largest", {kNetStart, 1, 2, 3, 4, kNetMaxDelay + 1, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"start of no token", {kNetStart, 1, 2, 3, 4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"rejoin of no token", {kNetRejoin, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 0, 0, 0}},
+      {"rejoin holding digests past the last tick", {kNetRejoin, 1, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 0, 0, 0x41}},
       {"refusal of no reason", {kNetRefuse, 0}},
       {"farewell of an unknown reason", {kNetBye, 3}},
       {"longer than any packet", std::vector<uint8_t>(kNetMaxPacket + 1, kNetPause)},
   };
-  std::vector<uint8_t> tooMany(10 + kNetMaxInputs + 1, 0);
+  std::vector<uint8_t> tooMany(10 + kNetMaxInputs + 2, 0);
   tooMany[0] = kNetInput;
   tooMany[5] = 5;
   tooMany[9] = kNetMaxInputs + 1;
@@ -136,10 +148,13 @@ TEST(NetPacket, ReadingRefusesWhatNoGameSends) {
 TEST(NetPacket, WritingRefusesPacketsThatCouldNotBeRead) {
   NetPacket badDelay = Of(kNetStart);
   badDelay.delay = 0;
+  badDelay.token = 1;
+  NetPacket noToken = Of(kNetStart);
+  noToken.delay = 1;
   NetPacket tooMany = Input(3, {1});
   tooMany.count = kNetMaxInputs + 1;
   const NetPacket cases[] = {Of(0), Of(99), Input(0, {1}), Input(3, {0x20}), Input(0, {}), tooMany,
-                             Input(3, {1}, kNetMaxTick + 1), badDelay, Of(kNetBye, 0, 0)};
+                             Input(3, {1}, kNetMaxTick + 1), badDelay, noToken, Of(kNetRejoin), Of(kNetBye, 0, 0)};
   for (const NetPacket& p : cases) EXPECT_TRUE(Bytes(p).empty()) << "kind " << int(p.kind);
   // Nor does a packet go past the end of a buffer too small for it.
   uint8_t small[4] = {0xAA, 0xAA, 0xAA, 0xAA};
@@ -257,6 +272,50 @@ TEST(Lockstep, DigestsOfATickAreComparedWhicheverArrivesFirst) {
   EXPECT_EQ(PutRemoteDigest(lockstepPlayed + kLockstepWindow + 1, 1), kDigestRefused) << "far ahead";
 }
 
+// Over a connection made again, each side says how far it holds the other's keys and
+// digests; what it lacks goes again, from there.
+TEST(Lockstep, AfterAConnectionMadeAgainWhatTheOtherLacksGoesAgain) {
+  StartLockstep(1);
+  for (int t = 0; t < 300; t++) {
+    ASSERT_TRUE(PutLocalInput(static_cast<uint8_t>(t % 16)));
+    PutRemoteInput(lockstepRemoteNext, 0);
+    PlayNextTick();
+    if (lockstepLocalNext > 60) ASSERT_TRUE(PutRemoteAck(lockstepLocalNext - 50));
+  }
+  const uint32_t acked = lockstepAcked, newest = lockstepLocalNext - 1;
+  // The acknowledgements of the last ticks were lost: the other side holds fewer.
+  ASSERT_TRUE(RewindRemoteAck(acked - 20));
+  uint8_t bits[kLockstepWindow];
+  uint32_t first = 0;
+  const int count = UnacknowledgedInputs(&first, bits, kLockstepWindow);
+  EXPECT_EQ(first, acked - 19);
+  EXPECT_EQ(count, static_cast<int>(newest - (acked - 20)));
+  for (int i = 0; i < count; i++) EXPECT_EQ(bits[i], LocalInputOf(first + i)) << i;
+  EXPECT_FALSE(RewindRemoteAck(newest + 1)) << "a tick never sent";
+  EXPECT_FALSE(RewindRemoteAck(0)) << "before the first tick";
+  EXPECT_FALSE(RewindRemoteAck(newest - kLockstepWindow)) << "older than the window keeps";
+  EXPECT_EQ(lockstepAcked, acked - 20) << "a refused claim changes nothing";
+
+  // The digests given last are kept to go again, oldest first, the last 16 of them.
+  for (uint32_t t = 60; t <= 20 * 60; t += 60) PutLocalDigest(t, t * 7);
+  uint32_t ticks[32];
+  uint64_t digests[32];
+  ASSERT_EQ(LocalDigestsAfter(18 * 60, ticks, digests, 32), 2);
+  EXPECT_EQ(ticks[0], 19u * 60);
+  EXPECT_EQ(digests[0], 19u * 60 * 7);
+  EXPECT_EQ(ticks[1], 20u * 60);
+  EXPECT_EQ(LocalDigestsAfter(20 * 60, ticks, digests, 32), 0);
+  ASSERT_EQ(LocalDigestsAfter(0, ticks, digests, 32), 16);
+  EXPECT_EQ(ticks[0], 5u * 60);
+  EXPECT_EQ(ticks[15], 20u * 60);
+  EXPECT_EQ(LocalDigestsAfter(0, ticks, digests, 3), 3) << "no more than asked for";
+  // How far this side holds the other's digests: refused ones do not count.
+  EXPECT_EQ(NewestRemoteDigestTick(), 0u);
+  EXPECT_EQ(PutRemoteDigest(5 * 60, 5 * 60 * 7), kDigestFine);
+  EXPECT_EQ(PutRemoteDigest(lockstepPlayed + kLockstepWindow + 1, 1), kDigestRefused);
+  EXPECT_EQ(NewestRemoteDigestTick(), 5u * 60);
+}
+
 TEST(Lockstep, APeerCannotPileUpDigests) {
   StartLockstep(3);
   DigestCheck last = kDigestFine;
@@ -365,6 +424,46 @@ TEST(OnlineServerChoice, IsKeptInTheConfigurationFolderAndReadBack) {
   ASSERT_EQ(ReadBoundedFile(path.c_str(), 4096, &kept), kFileRead);
   EXPECT_EQ(std::string(kept.bytes.begin(), kept.bytes.end()), "server: https://quarvel.example.org/\n");
   EXPECT_STREQ(onlineServer, "https://quarvel.example.org/");
+  std::remove(path.c_str());
+  rmdir(pattern);
+}
+
+// "Host a game" listens on the port the same file names, else on the game's own; a
+// new choice of server keeps it.
+TEST(OnlineServerChoice, TheFileMayNameThePortToHostOn) {
+  char pattern[] = "/tmp/quarvel-host-port-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern, path = dir + "/Online.ini";
+  PreferenceResource = dir + "/";
+  const auto write = [&](const char* text) {
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+      std::fputs(text, f);
+      std::fclose(f);
+    }
+  };
+  struct Case {
+    const char* file;
+    uint16_t port;
+  };
+  const Case cases[] = {
+      {"", kNetDefaultPort},
+      {"server: a.example:1\nport: 50123\n", 50123},
+      {"port: 50123", 50123},
+      {"port: 0\n", kNetDefaultPort},
+      {"port: 70000\n", kNetDefaultPort},
+      {"port: 12ab\n", kNetDefaultPort},
+      {"sport: 5000\n", kNetDefaultPort},
+  };
+  for (const Case& c : cases) {
+    write(c.file);
+    EXPECT_EQ(OnlineHostPort(), c.port) << c.file;
+  }
+  write("port: 50124\nserver: old.example\n");
+  ASSERT_TRUE(SetOnlineServer("new.example:7"));
+  FileBytes kept;
+  ASSERT_EQ(ReadBoundedFile(path.c_str(), 4096, &kept), kFileRead);
+  EXPECT_EQ(std::string(kept.bytes.begin(), kept.bytes.end()), "server: new.example:7\nport: 50124\n");
+  EXPECT_EQ(OnlineHostPort(), 50124);
   std::remove(path.c_str());
   rmdir(pattern);
 }
