@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 data="$QUARVEL_BUILD/Quarvel-Data"
 start_xvfb
 install_game
+host_on_port "$GAME_DIR" "$(free_udp_port)"
 start_game
 skip_to_menu_with_keys
 sleep 0.5

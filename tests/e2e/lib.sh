@@ -437,6 +437,16 @@ quit_at_farewell() {
 
 # ---- Two games of one run (online play) ---------------------------------------------
 
+# free_udp_port: a UDP port of the loopback the system had free a moment ago.
+free_udp_port() {
+  python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
+}
+# host_on_port FOLDER PORT: the game in FOLDER hosts on PORT ("port:" of its Online.ini).
+host_on_port() {
+  mkdir -p "$1/Configuration"
+  printf 'port: %s\n' "$2" >"$1/Configuration/Online.ini"
+}
+
 # start_second NAME [OPTION...]: a game of its own beside the one the run keeps, under
 # its own X server, in its own folder, started with the options given.
 start_second() {

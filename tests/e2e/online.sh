@@ -4,10 +4,11 @@
 # pressed on one game moves that player's candy on both screens: on the host's own
 # (left) board there and on the right board of the joiner's screen.
 source "$(dirname "$0")/lib.sh"
-port=47623  # the game's default port: the host takes it from the menu
+port=$(free_udp_port)  # named in the host's Online.ini, so that no other run holds it
 
 trap 'stop_all; cleanup' EXIT
 
+host_on_port "$E2E_TMP/host" "$port"
 start_second host
 use host; skip_to_menu
 start_second join
