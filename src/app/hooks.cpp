@@ -13,11 +13,14 @@
 #include "chains/zap.h"
 #include "control/control.h"
 #include "control/tutorial.h"
+#include "flow/boardshow.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/menu.h"
+#include "flow/players.h"
 #include "flow/prefs.h"
 #include "flow/recorder.h"
+#include "flow/step.h"
 #include "foundation/error.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
@@ -62,9 +65,6 @@ void OutsideTheTick(int player) {
   RecordRoundEnd(what, player, roundsBefore);
 }
 
-// The tutorial's last step fades the screen out before the start menu returns.
-void FadeOutOfTheTutorial() { QuickFadeOut(nullptr); }
-
 // A local game's piece streams start from the moment its round begins.
 int32_t LocalPieceSeed() { return static_cast<int32_t>(SDLU_GetTicks()); }
 
@@ -82,18 +82,16 @@ void InstallHooks() {
   // the computer and the bomb, the chains ask the popup's width, the chains and the
   // tutorial tell the portrait and the game flow.
   boardIsPlayedHook = BoardIsPlayed;
-  magicColorHook = BestColor;
+  ConnectRules();
   pieceSeedHook = LocalPieceSeed;
-  grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
-  popupWidthHook = PopupWidth;
   graysLandedHook = OpponentPissed;
-  opponentChatterHook = OpponentChatter;
-  balloonGlyphWidthHook = BalloonGlyphWidth;
   keyNameHook = KeyNameOfSlot;
-  tutorialEndedHook = FadeOutOfTheTutorial;
   roundLostHook = OutsideTheTick<HandleRoundLost, kReplayRoundLost>;
   roundWonHook = OutsideTheTick<HandleRoundWon, kReplayRoundWon>;
+  allStagesWonHook = TotalVictory;
+  // The screen draws each frame of play.
+  InstallFrameShow();
 
   // "2 Players" in the start menu offers online matches besides the same keyboard.
   twoPlayersChoiceHook = ChooseTwoPlayerGame;

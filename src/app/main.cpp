@@ -208,6 +208,11 @@ void HearStepEvents() {
     const StepEvent& e = stepEvents[i];
     if (e.kind == kStepMusic) {
       ChooseMusic(e.which);
+    } else if (e.kind == kStepMusicSpeed) {
+      if (e.which) FastMusic();
+      else SlowMusic();
+    } else if (e.kind != kStepSound) {
+      continue;  // shown as the frame ended
     } else if (e.player < 0) {
       PlayMono(e.which);
     } else {

@@ -79,7 +79,7 @@ void Lose(int player) {
     roundEndToShow[player].wiped = true;
   } else if (loseStage == 240 || loseStage == 241) {
     loseStage = 242;
-    roundLostHook(player);
+    if (roundLostHook) roundLostHook(player);
   }
 }
 
@@ -110,7 +110,7 @@ void Win(int player) {
 
   if (winStage <= 139) KillBlobs(player);
 
-  if (winStage > 279 && control[player] == kPlayerControl) roundWonHook(player);
+  if (winStage > 279 && control[player] == kPlayerControl && roundWonHook) roundWonHook(player);
 }
 
 int RoundSeconds() { return (endTime - startTime) / 60; }

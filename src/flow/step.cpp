@@ -1,22 +1,29 @@
 #include "flow/step.h"
 
+#include "board/settle.h"
+#include "chains/bonus.h"
+#include "control/control.h"
 #include "control/keyselect.h"
 #include "control/tutorial.h"
 #include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
-#include "show/balloon.h"
-#include "show/opponent.h"
 
 uint64_t framesPlayed = 0;
+FrameShow frameShow = {};
+
+void ConnectRules() {
+  magicColorHook = BestColor;
+  grenadeLandedHook = PlaceGrenade;
+}
 
 void PlayFrame(const uint8_t keys[2]) {
+  const int firstEvent = stepEventCount;
   CountHeldKeys(keys);
   HandlePlayers();
-  UpdateOpponent();
   UpdateBalloon();
-  ShowBalloonStep();
+  if (frameShow.afterFrame) frameShow.afterFrame(firstEvent);
 }
 
 void Step(Match& m, const TickInput& input) {

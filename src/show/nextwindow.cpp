@@ -82,12 +82,14 @@ void RefreshNext(int p) {
   ShowNext(p);
 }
 
-void PullNext(int p) {
-  pullA[p] = nextA[p];
-  pullB[p] = nextB[p];
+void PullNext(int p, int a, int b) {
+  pullA[p] = a;
+  pullB[p] = b;
   nextStage[p][kUpper] = kSlideFirstStage;
   nextTime[p][kUpper] = GameTickCount();
 }
+
+void PullNext(int p) { PullNext(p, nextA[p], nextB[p]); }
 
 void UpdateNext(int p) {
   const int now = GameTickCount();

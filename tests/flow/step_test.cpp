@@ -127,4 +127,34 @@ TEST(Step, AMatchPlayedAgainFromItsSeedWithItsKeysEndsTheSame) {
   }
 }
 
+// The screen only reads the match: a match played with each frame drawn and the same
+// match played headless, with the same keys, hold the same bytes at every tick.
+TEST(Step, AMatchDrawnAndTheSameMatchHeadlessAgreeAtEveryTick) {
+  constexpr int kTicks = 1800;
+  for (const StepScene& scene : kStepScenes) {
+    SCOPED_TRACE(scene.name);
+    BeginStepScene(scene);
+    RandomHands hands{515, {0, 0}, scene.hands};
+    std::vector<TickInput> played;
+    std::vector<uint64_t> drawn;
+    for (int t = 0; t < kTicks && !EndedOrLeft(); t++) {
+      played.push_back(hands.Next(kFirstTick + t));
+      Step(match, played.back());
+      drawn.push_back(DigestMatch(match));
+    }
+    ASSERT_GT(played.size(), 600u) << "the game ended too soon to compare much";
+
+    BeginStepScene(scene);
+    const FrameShow show = frameShow;
+    frameShow = FrameShow{};
+    size_t differs = played.size();
+    for (size_t t = 0; t < played.size() && differs == played.size(); t++) {
+      Step(match, played[t]);
+      if (DigestMatch(match) != drawn[t]) differs = t;
+    }
+    frameShow = show;
+    EXPECT_EQ(differs, played.size()) << "the match played headless left the drawn one at tick " << differs;
+  }
+}
+
 }  // namespace
