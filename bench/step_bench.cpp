@@ -42,7 +42,7 @@ void BM_ComputerTicks(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 600; i++) {
-      Step(match, input);
+      (void)Step(match, input);
       ClearStepEvents();
       input.tick++;
       if (role[0] == kLosing || role[1] == kLosing) {

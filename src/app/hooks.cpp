@@ -21,6 +21,7 @@
 #include "flow/prefs.h"
 #include "flow/recorder.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/error.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
@@ -52,16 +53,13 @@ void ChangeFocus(bool gained) {
   }
 }
 
-// The screens that a round's end opens from inside a tick (the continue page, game
-// over, the next stage) run on the real clock; the tick goes on at the time they close.
-// A recorded game keeps what followed and when.
+// The screens that follow a round's end (the continue page, game over, the next
+// stage) open once the step has stopped there, on the real clock; the tick goes on at
+// the time they close (flow/tick). A recorded game keeps what followed and when.
 template <void (*handle)(int), uint8_t what>
-void OutsideTheTick(int player) {
-  const bool pinned = GameTickCountIsPinned();
+void AfterTheRound(int player) {
   const size_t roundsBefore = RecordedRounds();
-  if (pinned) UnpinGameTickCount();
   handle(player);
-  if (pinned) PinGameTickCount(GameTickCount());
   RecordRoundEnd(what, player, roundsBefore);
 }
 
@@ -79,16 +77,17 @@ void InstallHooks() {
   SDLU_SetFocusHook(ChangeFocus);
 
   // The game's rules: presentation asks whether a board is played, the board asks
-  // the computer and the bomb, the chains ask the popup's width, the chains and the
-  // tutorial tell the portrait and the game flow.
+  // the computer and the bomb, the tutorial asks the keys' names, the chains tell the
+  // portrait and the best combo; a round's end hands over to the game flow once the
+  // step has stopped there (flow/tick).
   boardIsPlayedHook = BoardIsPlayed;
   ConnectRules();
   pieceSeedHook = LocalPieceSeed;
   chainEndedHook = SubmitCombo;
   graysLandedHook = OpponentPissed;
   keyNameHook = KeyNameOfSlot;
-  roundLostHook = OutsideTheTick<HandleRoundLost, kReplayRoundLost>;
-  roundWonHook = OutsideTheTick<HandleRoundWon, kReplayRoundWon>;
+  roundLostHook = AfterTheRound<HandleRoundLost, kReplayRoundLost>;
+  roundWonHook = AfterTheRound<HandleRoundWon, kReplayRoundWon>;
   allStagesWonHook = TotalVictory;
   // The screen draws each frame of play.
   InstallFrameShow();

@@ -26,14 +26,7 @@
 
 MRect playerWindowZRect;
 
-void InitPlayers() {
-  playerWindowZRect.top = playerWindowZRect.left = 0;
-  playerWindowZRect.bottom = 288;
-  playerWindowZRect.right = 144;
-  playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
-  CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
-  CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
-}
+void InitPlayers() { PlaceWindowPair(&playerWindowZRect, playerWindowRect, 288, 144, 0.16, 0.84, 0.5); }
 
 void CheckKeys() {
   uint8_t held[2];

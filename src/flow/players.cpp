@@ -25,7 +25,6 @@
 #include "foundation/sounds.h"
 #include "foundation/stepevents.h"
 
-void (*allStagesWonHook)() = nullptr;
 IdleStep idleToShow[2];
 NextPull nextPulledToShow[2];
 
@@ -121,12 +120,12 @@ void LockdownBlobs(int p) {
 
 // The one-board game moves to the next stage once the score passes the mark.
 // Returns false when the last stage has been left behind.
-static bool LevelUp() {
+static bool LevelUp(int p) {
   PostSoundEvent(-1, kLevelUpSound, 0);
 
   level++;
   if (!InitCharacter(1, level)) {
-    if (allStagesWonHook) allStagesWonHook();
+    roundEndAsked = {kAllStagesWon, p};
     return false;
   }
 
@@ -148,7 +147,7 @@ void RetrieveBlobs(int p) {
   }
 
   if (control[1] == kNobodyControl && level >= 0 && level <= 12 && score[p] > kLevelUpScore[level]) {
-    if (!LevelUp()) return;
+    if (!LevelUp(p)) return;
   }
 
   NextPull& pulled = nextPulledToShow[p];
@@ -249,21 +248,31 @@ static void RunRole(int p) {
   }
 }
 
-void HandlePlayers() {
+int HandlePlayersFrom(int from) {
+  roundEndAsked = {kNoRoundEnd, 0};
   for (int p = 0; p < 2; p++) {
-    UpdateScore(p);
-    IdleStep& idle = idleToShow[p];
-    idle.graysBlinked = BlinkGrays(p);
-    idle.glowed = GlowBlobs(p);
-    idle.bored = CellMask{};
-    BlinkBored(p, &idle.bored);
-    idle.faded = CellMask{};
-    FadeCharred(p, &idle.faded);
-    if (frameShow.beforeBoard) frameShow.beforeBoard(p);
+    if (from <= 2 * p) {
+      UpdateScore(p);
+      IdleStep& idle = idleToShow[p];
+      idle.graysBlinked = BlinkGrays(p);
+      idle.glowed = GlowBlobs(p);
+      idle.bored = CellMask{};
+      BlinkBored(p, &idle.bored);
+      idle.faded = CellMask{};
+      FadeCharred(p, &idle.faded);
+      if (frameShow.beforeBoard) frameShow.beforeBoard(p);
 
-    RunRole(p);
-
-    if (frameShow.afterBoard) frameShow.afterBoard(p);
+      RunRole(p);
+      // The game flow takes over from a round's end before anything more is played.
+      if (roundEndAsked.what != kNoRoundEnd) return 2 * p + 1;
+    }
+    if (from <= 2 * p + 1 && frameShow.afterBoard) frameShow.afterBoard(p);
   }
   if (frameShow.afterBoards) frameShow.afterBoards();
+  return kWholeFrame;
+}
+
+void HandlePlayers() {
+  // Nobody takes over from a round's end here: the frame plays on.
+  for (int at = HandlePlayersFrom(0); at != kWholeFrame;) at = HandlePlayersFrom(at);
 }

@@ -4,7 +4,14 @@
 
 #include "board/state.h"
 
+// Both boards' part of a frame, through any round's end.
 void HandlePlayers();
+// Where a frame stands: 0 its start, 2p + 1 just after board p's state machine took its
+// step (the screen has not drawn it yet), kWholeFrame its end.
+constexpr int kWholeFrame = 4;
+// Plays both boards' part of a frame from `from` on; stops, and returns where, as a
+// board's step asks for a round's end (chains/victory.h), else returns kWholeFrame.
+int HandlePlayersFrom(int from);
 
 // State handlers, called from HandlePlayers.
 void RetrieveBlobs(int p);
@@ -31,6 +38,3 @@ struct NextPull {
   signed char a, b;
 };
 extern NextPull nextPulledToShow[2];
-
-// The one-board game left its last stage behind; the start-up installs the victory.
-extern void (*allStagesWonHook)();

@@ -18,11 +18,26 @@ struct TickInput {
 // that never settles cannot hold the tick for ever.
 constexpr int kFramesPerTickLimit = 64;
 
+// Where a step stopped: at the end of the tick (what = kNoRoundEnd), or where a
+// round's end asked the game flow to take over (what ended and on which board, see
+// chains/victory.h), in the middle of the tick's frame `at` (flow/players.h), after
+// `frames` whole frames.
+struct StepEnd {
+  int what;
+  int board;
+  int at;
+  int frames;
+};
+
 // Plays one tick of `m`. What the tick wants heard is added to the step's events
 // (foundation/stepevents.h) for the caller to play or to drop; a tick of a match
 // other than the live one adds none. The rules draw nothing; where the game has a
 // screen, it draws around each frame's board steps what they left (`frameShow`).
-void Step(Match& m, const TickInput& input);
+// A round's end stops the tick where it asked: the caller opens what follows it
+// (flow/tick.h) and plays the rest of the tick with StepOn, at the clock's reading
+// then; a caller that does not plays the next tick, and the match stands.
+[[nodiscard]] StepEnd Step(Match& m, const TickInput& input);
+[[nodiscard]] StepEnd StepOn(Match& m, const TickInput& input, const StepEnd& from);
 
 // What the screen draws of a frame, from the state and what the steps left for it:
 // each board's windows and idle effects before its step, what the step changed
@@ -47,6 +62,8 @@ void ConnectRules();
 // Frames played by every tick so far.
 extern uint64_t framesPlayed;
 
-// One frame of play with the keys held now: the hold counters, both boards and the
-// balloon, each drawn by the frame's show.
-void PlayFrame(const uint8_t keys[2]);
+// One frame of play with the keys held now, from where it stands (0 its start, or
+// where a round's end stopped it): the hold counters, both boards and the balloon,
+// each drawn by the frame's show. Returns where a round's end stopped it, else
+// kWholeFrame (flow/players.h).
+int PlayFrameFrom(const uint8_t keys[2], int from);

@@ -54,12 +54,7 @@ static void EndWindowFrame(int p) {
 }
 
 void InitNext() {
-  nextWindowZRect.top = nextWindowZRect.left = 0;
-  nextWindowZRect.bottom = 72;
-  nextWindowZRect.right = 32;
-  nextWindowRect[0] = nextWindowRect[1] = nextWindowZRect;
-  CenterRectOnScreen(&nextWindowRect[0], 0.46, 0.25);
-  CenterRectOnScreen(&nextWindowRect[1], 0.54, 0.25);
+  PlaceWindowPair(&nextWindowZRect, nextWindowRect, 72, 32, 0.46, 0.54, 0.25);
 
   // The background is kept in a surface of the window's own size, so a stage
   // whose picture is missing still has a window to draw on.

@@ -9,6 +9,7 @@
 
 #include "board/score.h"
 #include "board/state.h"
+#include "chains/victory.h"
 #include "flow/rounds.h"
 #include "flow/step.h"
 #include "foundation/gameticks.h"
@@ -48,7 +49,7 @@ Played PlayComputers(int limit) {
   TickInput input = {kFirstTick, {0, 0}};
   for (; played.ticks < limit && !played.lost; played.ticks++, input.tick++) {
     ClearStepEvents();
-    Step(match, input);
+    (void)Step(match, input);
     for (int i = 0; i < stepEventCount; i++)
       played.placed += stepEvents[i].kind == kStepSound && stepEvents[i].which == kPlaceSound;
     played.lost = role[0] == kLosing || role[1] == kLosing;
@@ -96,12 +97,43 @@ TEST(Headless, TheDifficultyPickersCloseOnTheColumnsPicked) {
     ASSERT_EQ(role[0], kChooseDifficulty);
     TickInput input = {kFirstTick, {c.keys[0], c.keys[1]}};
     int ticks = 0;
-    for (; ticks < 600 && role[0] == kChooseDifficulty; ticks++, input.tick++) Step(match, input);
+    for (; ticks < 600 && role[0] == kChooseDifficulty; ticks++, input.tick++) (void)Step(match, input);
     EXPECT_GE(ticks, 480) << "the pickers closed before their time";
     for (int p = 0; p < 2; p++) {
       EXPECT_EQ(difficulty[p], c.difficulty[p]) << "board " << p;
       EXPECT_EQ(grid[p][0][5], kEmpty) << "the picker's gray blocks stayed on board " << p;
     }
+    ClearStepEvents();
+  }
+}
+
+// A round's end stops the tick where the losing board's step asked for what follows
+// it, once; the rest of the tick plays on from there.
+TEST(Headless, ALostRoundStopsTheTickOnceWhereItsBoardAskedAndTheTickPlaysOn) {
+  BeginHeadless(kAIControl, kAIControl, 3, 44);
+  TickInput input = {kFirstTick, {0, 0}};
+  StepEnd end = {kNoRoundEnd, 0, 0, 0};
+  int ticks = 0;
+  for (; ticks < 60000 && end.what == kNoRoundEnd; ticks++, input.tick++) {
+    end = Step(match, input);
+    ClearStepEvents();
+  }
+  ASSERT_EQ(end.what, kRoundLost) << "no round was lost in " << ticks << " ticks";
+  EXPECT_EQ(role[end.board], kLosing);
+  EXPECT_EQ(loseStage, 242);
+  EXPECT_EQ(end.at, 2 * end.board + 1) << "the tick stopped elsewhere than after the losing board's step";
+
+  const int otherRole = role[1 - end.board];
+  const Match stopped = match;
+  const StepEnd rest = StepOn(match, input, end);
+  EXPECT_EQ(rest.what, kNoRoundEnd);
+  EXPECT_GE(rest.frames, end.frames + 1) << "the stopped frame was not played to its end";
+  EXPECT_EQ(role[1 - end.board], otherRole);
+  EXPECT_NE(std::memcmp(&stopped, &match, sizeof(Match)), 0) << "the rest of the tick played nothing";
+
+  for (int t = 0; t < 600; t++) {
+    input.tick++;
+    EXPECT_EQ(Step(match, input).what, kNoRoundEnd) << "the lost round was reported again " << t << " ticks on";
     ClearStepEvents();
   }
 }
