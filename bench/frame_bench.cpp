@@ -28,6 +28,7 @@
 #include "control/tutorial.h"
 #include "flow/level.h"
 #include "flow/pictures.h"
+#include "flow/boardshow.h"
 #include "flow/players.h"
 #include "flow/refresh.h"
 #include "foundation/gameticks.h"

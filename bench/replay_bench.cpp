@@ -15,6 +15,7 @@
 #include "flow/playback.h"
 #include "flow/recorder.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/random.h"
@@ -58,7 +59,7 @@ Replay RecordTenMinutes() {
     input.keys[0] = Hand(t);
     input.keys[1] = Hand(t * 3 + 20);
     RecordTick(input);
-    Step(match, input);
+    PlayTick(match, input);
     RecordTickPlayed();
     ClearStepEvents();
   }
@@ -81,7 +82,7 @@ void BM_TenMinuteReplay(benchmark::State& state) {
     BeginPlayback(replay);
     TickInput input;
     while (NextPlaybackTick(&input)) {
-      Step(match, input);
+      PlayTick(match, input);
       ClearStepEvents();
     }
     asRecorded = asRecorded && PlaybackEndedAsRecorded();

@@ -13,11 +13,15 @@
 #include "chains/zap.h"
 #include "control/control.h"
 #include "control/tutorial.h"
+#include "flow/boardshow.h"
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/menu.h"
+#include "flow/players.h"
 #include "flow/prefs.h"
 #include "flow/recorder.h"
+#include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/error.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
@@ -49,21 +53,15 @@ void ChangeFocus(bool gained) {
   }
 }
 
-// The screens that a round's end opens from inside a tick (the continue page, game
-// over, the next stage) run on the real clock; the tick goes on at the time they close.
-// A recorded game keeps what followed and when.
+// The screens that follow a round's end (the continue page, game over, the next
+// stage) open once the step has stopped there, on the real clock; the tick goes on at
+// the time they close (flow/tick). A recorded game keeps what followed and when.
 template <void (*handle)(int), uint8_t what>
-void OutsideTheTick(int player) {
-  const bool pinned = GameTickCountIsPinned();
+void AfterTheRound(int player) {
   const size_t roundsBefore = RecordedRounds();
-  if (pinned) UnpinGameTickCount();
   handle(player);
-  if (pinned) PinGameTickCount(GameTickCount());
   RecordRoundEnd(what, player, roundsBefore);
 }
-
-// The tutorial's last step fades the screen out before the start menu returns.
-void FadeOutOfTheTutorial() { QuickFadeOut(nullptr); }
 
 // A local game's piece streams start from the moment its round begins.
 int32_t LocalPieceSeed() { return static_cast<int32_t>(SDLU_GetTicks()); }
@@ -79,21 +77,20 @@ void InstallHooks() {
   SDLU_SetFocusHook(ChangeFocus);
 
   // The game's rules: presentation asks whether a board is played, the board asks
-  // the computer and the bomb, the chains ask the popup's width, the chains and the
-  // tutorial tell the portrait and the game flow.
+  // the computer and the bomb, the tutorial asks the keys' names, the chains tell the
+  // portrait and the best combo; a round's end hands over to the game flow once the
+  // step has stopped there (flow/tick).
   boardIsPlayedHook = BoardIsPlayed;
-  magicColorHook = BestColor;
+  ConnectRules();
   pieceSeedHook = LocalPieceSeed;
-  grenadeLandedHook = PlaceGrenade;
   chainEndedHook = SubmitCombo;
-  popupWidthHook = PopupWidth;
   graysLandedHook = OpponentPissed;
-  opponentChatterHook = OpponentChatter;
-  balloonGlyphWidthHook = BalloonGlyphWidth;
   keyNameHook = KeyNameOfSlot;
-  tutorialEndedHook = FadeOutOfTheTutorial;
-  roundLostHook = OutsideTheTick<HandleRoundLost, kReplayRoundLost>;
-  roundWonHook = OutsideTheTick<HandleRoundWon, kReplayRoundWon>;
+  roundLostHook = AfterTheRound<HandleRoundLost, kReplayRoundLost>;
+  roundWonHook = AfterTheRound<HandleRoundWon, kReplayRoundWon>;
+  allStagesWonHook = TotalVictory;
+  // The screen draws each frame of play.
+  InstallFrameShow();
 
   // "2 Players" in the start menu offers online matches besides the same keyboard.
   twoPlayersChoiceHook = ChooseTwoPlayerGame;

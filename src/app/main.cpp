@@ -39,6 +39,7 @@
 #include "flow/refresh.h"
 #include "flow/savenotice.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/desktop.h"
 #include "foundation/ending.h"
 #include "foundation/error.h"
@@ -208,6 +209,11 @@ void HearStepEvents() {
     const StepEvent& e = stepEvents[i];
     if (e.kind == kStepMusic) {
       ChooseMusic(e.which);
+    } else if (e.kind == kStepMusicSpeed) {
+      if (e.which) FastMusic();
+      else SlowMusic();
+    } else if (e.kind != kStepSound) {
+      continue;  // shown as the frame ended
     } else if (e.player < 0) {
       PlayMono(e.which);
     } else {
@@ -246,7 +252,7 @@ void RunOneFrame() {
   DoFullRepaint = NeedRefresh;
   uint8_t keys[2];
   ReadHeldKeys(keys);
-  PlayFrame(keys);
+  PlayWholeFrame(keys);
   HearStepEvents();
   DoFullRepaint = NoPaint;
   ServeTheRepaint();
@@ -267,7 +273,7 @@ static void RunOneTick() {
 void PlayMatchTick(const TickInput& input) {
   DoFullRepaint = NeedRefresh;
   RecordTick(input);
-  Step(match, input);
+  PlayTick(match, input);
   RecordTickPlayed();
   // A game that ended in the tick is kept as it ended.
   if (finished) FinishRecording(kReplayClosed);

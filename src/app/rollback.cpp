@@ -9,6 +9,7 @@
 #include "flow/recorder.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/match.h"
 #include "foundation/stepevents.h"
 #include "show/fallingpair.h"
@@ -160,7 +161,7 @@ void PlayTick(uint32_t tick, bool again) {
   ClearStepEvents();
   inPlay = tick;
   RecordTick(input);
-  Step(match, input);
+  PlayTick(match, input);
   RecordTickPlayed();
   inPlay = 0;
   LeaveOutWhatWasHeard(k);

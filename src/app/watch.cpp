@@ -9,6 +9,7 @@
 #include "flow/playback.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/replayfile.h"
@@ -98,7 +99,7 @@ void JumpReplayTo(uint32_t ticks) {
       ended = true;
       break;
     }
-    Step(match, input);
+    PlayTick(match, input);
     for (int i = 0; i < stepEventCount; i++)
       if (stepEvents[i].kind == kStepMusic) song = stepEvents[i].which;
     ClearStepEvents();

@@ -140,7 +140,7 @@ void DropGrays(int player) {
 }
 
 void PlaceGrayRow(int player, int column) {
-  if (player == 1) graysLandedHook();
+  if (player == 1 && graysLandedHook) graysLandedHook();
 
   rowBounce[player][column] = 0;
   splat[player][column] = GetRowHeight(player, column) + 1;

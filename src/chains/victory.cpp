@@ -15,8 +15,7 @@
 #include "foundation/sounds.h"
 #include "foundation/stepevents.h"
 
-void (*roundLostHook)(int player) = nullptr;
-void (*roundWonHook)(int player) = nullptr;
+RoundEndAsk roundEndAsked = {kNoRoundEnd, 0};
 
 RoundEndStep roundEndToShow[2];
 
@@ -79,7 +78,7 @@ void Lose(int player) {
     roundEndToShow[player].wiped = true;
   } else if (loseStage == 240 || loseStage == 241) {
     loseStage = 242;
-    roundLostHook(player);
+    roundEndAsked = {kRoundLost, player};
   }
 }
 
@@ -110,7 +109,7 @@ void Win(int player) {
 
   if (winStage <= 139) KillBlobs(player);
 
-  if (winStage > 279 && control[player] == kPlayerControl) roundWonHook(player);
+  if (winStage > 279 && control[player] == kPlayerControl) roundEndAsked = {kRoundWon, player};
 }
 
 int RoundSeconds() { return (endTime - startTime) / 60; }

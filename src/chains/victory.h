@@ -14,10 +14,16 @@ inline auto& winStage = match.winStage;
 inline auto& endTime = match.endTime;  // game tick at which the winner's sweep began
 
 // The round's end hands over to the game flow: the loser's board has fallen away
-// (continue page, name entry, game over), or the keyboard winner's tally is done
-// (the next level). The start-up installs both.
-extern void (*roundLostHook)(int player);
-extern void (*roundWonHook)(int player);
+// (continue page, name entry, game over), the keyboard winner's tally is done (the
+// next level), or the one-board game left its last stage behind (the victory). The
+// round's end asks for it here; the tick stops at the end of that board's step and
+// gives it to whoever plays the tick (flow/step.h), which opens the screens.
+enum { kNoRoundEnd = 0, kRoundLost = 1, kRoundWon = 2, kAllStagesWon = 3 };
+struct RoundEndAsk {
+  int what;
+  int board;
+};
+extern RoundEndAsk roundEndAsked;
 
 // What a step of the round's end leaves for the screen, drawn after the board's step
 // and then forgotten.

@@ -16,7 +16,7 @@
 #include "foundation/stepevents.h"
 
 void (*chainEndedHook)(Combo* combo) = nullptr;
-int (*popupWidthHook)(const char* text) = nullptr;
+int popupGlyphWidths[256];
 ZapStep zapStepToShow[2];
 
 
@@ -120,7 +120,7 @@ void ZapBlobs(int player) {
     PostSoundEvent(player, kZapSound, zapIteration[player]);
     zapIteration[player]++;
   } else {
-    if (control[player] == kPlayerControl) chainEndedHook(&potentialCombo[player]);
+    if (control[player] == kPlayerControl && chainEndedHook) chainEndedHook(&potentialCombo[player]);
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))
@@ -142,7 +142,9 @@ void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int c
   else
     std::snprintf(zapScore[player], sizeof zapScore[player], "%d*%d", points, multiplier);
 
-  zapScoreWidth[player] = popupWidthHook ? popupWidthHook(zapScore[player]) : 0;
+  int width = 0;
+  for (const char* c = zapScore[player]; *c; c++) width += popupGlyphWidths[static_cast<unsigned char>(*c)];
+  zapScoreWidth[player] = width;
   if (zapScorePt[player].h + zapScoreWidth[player] + 8 > kGridAcross * kBlobHorizSize)
     zapScorePt[player].h = static_cast<short>(136 - zapScoreWidth[player]);
 }

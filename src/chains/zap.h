@@ -28,9 +28,10 @@ inline auto& zapScoreR = match.zapScoreR;
 inline auto& zapScoreG = match.zapScoreG;
 inline auto& zapScoreB = match.zapScoreB;
 inline auto& zapScoreFrame = match.zapScoreFrame;
-// The popup's width in pixels for a text, which keeps it inside the board; the
-// start-up installs the score font's measure. Null, the popup has no width.
-extern int (*popupWidthHook)(const char* text);
+// The widths of the popup's glyphs in pixels by character byte, which keep the popup
+// inside the board: the start-up gives them once the popup's font is loaded. All 0,
+// the popup has no width.
+extern int popupGlyphWidths[256];
 
 // The bomb's blast picture: frame 0..13 playing, 14 clean-up, 15 idle.
 inline auto& grenadeFrame = match.grenadeFrame;

@@ -12,12 +12,11 @@
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "foundation/gameticks.h"
+#include "foundation/stepevents.h"
 #include "foundation/run.h"
 
-void (*opponentChatterHook)(unsigned char on) = nullptr;
-int (*balloonGlyphWidthHook)(unsigned char c) = nullptr;
+int balloonGlyphWidths[256];
 const char* (*keyNameHook)(int slot) = nullptr;
-void (*tutorialEndedHook)() = nullptr;
 BalloonStep balloonToShow;
 
 static constexpr AutoPattern Say(const char* message) { return {kTutorialSay, 0, 0, message}; }
@@ -348,7 +347,7 @@ void InitTutorial() {
 }
 
 void EndTutorial() {
-  if (tutorialEndedHook) tutorialEndedHook();
+  PostTutorialEndedEvent();
   showStartMenu = true;
 }
 
@@ -481,7 +480,7 @@ static void ReplaceMarker(const char* marker, const char* name) {
   at[length + restLength] = '\0';
 }
 
-static int GlyphWidth(unsigned char c) { return balloonGlyphWidthHook ? balloonGlyphWidthHook(c) : 0; }
+static int GlyphWidth(unsigned char c) { return balloonGlyphWidths[c]; }
 
 int CalculateBalloonWidth(const char* message) {
   int widest = 0, line = 0;
@@ -528,7 +527,7 @@ void StartBalloon(const char* message) {
   balloonPt.h = static_cast<short>(balloonRect.left + kBalloonMargin);
   balloonChar = balloonMsg;
   balloonTime = GameTickCount();
-  if (opponentChatterHook) opponentChatterHook(1);
+  PostChatterEvent(true);
 }
 
 void UpdateBalloon() {
@@ -543,7 +542,7 @@ void UpdateBalloon() {
 
   const unsigned char c = static_cast<unsigned char>(*balloonChar++);
   if (c == '\0') {
-    if (opponentChatterHook) opponentChatterHook(0);
+    PostChatterEvent(false);
     balloonChar = nullptr;
     balloonTime += kBalloonLinger;
   } else if (c == '\n') {

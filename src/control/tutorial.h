@@ -41,17 +41,15 @@ inline auto& balloonChar = match.balloonChar;  // next character to type, or nul
 inline auto& balloonPt = match.balloonPt;
 inline auto& balloonTime = match.balloonTime;  // tick of the next character; INT32_MAX when idle
 
-// The balloon's speaker starts (1) or stops (0) talking: the portrait follows. The
-// start-up installs it; null, nobody is told.
-extern void (*opponentChatterHook)(unsigned char on);
+// The balloon's speaker starts or stops talking (a step event: the portrait follows).
 
-// What the balloon needs of the screen: the width of a character in the balloon's
-// face (0 for one it lacks), and the name of the second key set's key in a slot;
-// and what the end of the tutorial asks of it (the fade). The start-up installs them;
-// null, every character is missing, every name empty and the tutorial ends at once.
-extern int (*balloonGlyphWidthHook)(unsigned char c);
+// What the balloon needs of the screen: the widths of the balloon's glyphs by
+// character byte (0 for one its face lacks), given by the start-up once the face is
+// loaded, and the name of the second key set's key in a slot, which the start-up
+// installs (null, every name is empty). The tutorial's end is a step event (the
+// screen fades out) before the start menu returns.
+extern int balloonGlyphWidths[256];
 extern const char* (*keyNameHook)(int slot);
-extern void (*tutorialEndedHook)();
 
 // What the balloon's step leaves for the screen, drawn after it and then forgotten: a
 // new balloon (where the old one stood), a character typed (where the pen stood), the

@@ -1,8 +1,14 @@
-# The game flow: the player cycle, levels and rounds, the start menu, dialogs,
-# high scores, preferences, the picture screens and full repaints.
-list(APPEND QUARVEL_SOURCES
+# The game flow: the player cycle, levels and rounds, the boards' show, the start menu,
+# dialogs, high scores, preferences, the picture screens and full repaints.
+# The rules' part of it: the player cycle, games and rounds, and the tick.
+list(APPEND QUARVEL_RULES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/players.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/step.cpp
+)
+list(APPEND QUARVEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/boardshow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/refresh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savenotice.cpp

@@ -15,6 +15,7 @@
 #include "flow/level.h"
 #include "flow/panel.h"
 #include "flow/pause.h"
+#include "flow/boardshow.h"
 #include "flow/players.h"
 #include "flow/refresh.h"
 #include "foundation/gameticks.h"
@@ -70,12 +71,6 @@ const char* highScoreRank = "";
 
 static char hiScoreTextLine[128];
 static char hiScoreRankLine[64];
-
-void InitPotentialCombos() {
-  memset(potentialCombo, 0, sizeof(potentialCombo));
-  potentialCombo[0].player = 0;
-  potentialCombo[1].player = 1;
-}
 
 void SubmitCombo(Combo* combo) {
   if (combo->value > best.value && combo->value > evenBetter.value) {
@@ -323,6 +318,7 @@ void ShowBestCombo() {
   nextG[0] = best.grenade;
   nextM[0] = best.magic;
   RetrieveBlobs(0);
+  ShowPulledNext(0);
   EraseSpriteBlobs(0);
   blobX[0] = best.blobX;
   blobR[0] = best.blobR;

@@ -23,7 +23,6 @@ extern char highScoreName[256];        // the name typed last
 extern const char* highScoreText;      // first line of the name-entry page
 extern const char* highScoreRank;      // third line of the name-entry page
 
-void InitPotentialCombos();
 void SubmitCombo(Combo* combo);
 // Off, a game records neither high scores nor the best combo (an online match).
 extern bool recordsKept;

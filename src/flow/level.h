@@ -1,25 +1,24 @@
-// Kinds of game, levels and the character table, rounds, and the
-// difficulty choice that opens every round of the two-player game.
+// Games and rounds as the screen shows them: the windows of each kind of game, the
+// stage's pictures and music, the difficulty pickers, the stage-number window, and
+// the screens that follow a round's end. The rules of it are in flow/rounds.
 #pragma once
 
 #include "board/state.h"
+#include "flow/rounds.h"
 #include "foundation/MTypes.h"
-
-constexpr int kCharacterRows = 15;  // levels 0..14; 0 and 13 are end markers, 14 the tutorial
-extern const Character characterTable[kCharacterRows];
 
 extern MRect stageWindowZRect, stageWindowRect;
 
-// A game starts from a fresh match that keeps only the rules' random source and the
-// difficulties, so that nothing an earlier game left behind reaches it.
-void BeginFreshMatch();
+// A new game: its windows placed, and who steers each board (flow/rounds).
 void InitGame(int control0, int control1);
-bool InitCharacter(int p, int row);
+// Deals the round and puts up its stage, its music and, in the two-player game, the
+// difficulty pickers.
 void BeginRound(bool newMusic);
-void IncrementLevel();
-int SelectRandomLevel();
+// The pickers set up and drawn.
 void InitDifficulty();
-void ChooseDifficulty(int p);
+void DrawDifficultyPicker(int p);
+// A board whose picker closed in its step gets its own face back.
+void ShowClosedPicker(int p);
 void PrepareStageGraphics(int stage);
 void InitStage();
 void DrawStage();
@@ -27,9 +26,6 @@ void ShowGameOverScreen();
 void TotalVictory();
 // What follows the end of a round, once its pictures have played.
 void HandleRoundLost(int player);
-// What a lost round takes from the match before any screen shows: a credit of the
-// player's one-player game.
-void CountLostRound(int player);
 // The lost round played again: its score taken back, the round begun afresh.
 void TakeBackTheRound();
 void HandleRoundWon(int player);

@@ -15,7 +15,7 @@
 #include "chains/victory.h"
 #include "chains/zap.h"
 #include "flow/level.h"
-#include "flow/players.h"
+#include "flow/boardshow.h"
 #include "flow/prefs.h"
 #include "flow/savenotice.h"
 #include "foundation/gameticks.h"

@@ -7,6 +7,7 @@
 #include "flow/hiscore.h"
 #include "flow/level.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/random.h"

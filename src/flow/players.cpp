@@ -1,11 +1,10 @@
-// The player cycle: each frame, every board's windows and idle effects, then one
-// step of its state machine, which reaches every layer of the game below it.
+// The player cycle: each frame, every board's idle effects, then one step of its
+// state machine, which reaches every layer of the rules below it. The screen draws
+// around each board's step through the frame's show (flow/step.h).
 #include "flow/players.h"
 
 #include <cstring>
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
 #include "board/moving.h"
 #include "board/pieces.h"
 #include "board/score.h"
@@ -20,24 +19,14 @@
 #include "control/control.h"
 #include "control/keyselect.h"
 #include "control/tutorial.h"
-#include "flow/hiscore.h"
-#include "flow/level.h"
+#include "flow/rounds.h"
+#include "flow/step.h"
 #include "foundation/gameticks.h"
-#include "show/balloon.h"
-#include "show/cells.h"
-#include "show/fallingpair.h"
-#include "show/graymonitor.h"
-#include "show/grays.h"
-#include "show/nextwindow.h"
-#include "show/opponent.h"
-#include "show/roundend.h"
-#include "show/scorewindow.h"
-#include "show/vaporize.h"
-#include "video/blitter.h"
-#include "video/graphics.h"
-#include "video/playerkeys.h"
+#include "foundation/sounds.h"
+#include "foundation/stepevents.h"
 
-MRect playerWindowZRect;
+IdleStep idleToShow[2];
+NextPull nextPulledToShow[2];
 
 // Score the one-board game needs to leave each level, by level.
 static const int kLevelUpScore[13] = {0,      2500,   7000,   14000,  35000,  50000,  70000,
@@ -71,15 +60,6 @@ static void LetControllerAct(int p) {
   }
 }
 
-void InitPlayers() {
-  playerWindowZRect.top = playerWindowZRect.left = 0;
-  playerWindowZRect.bottom = 288;
-  playerWindowZRect.right = 144;
-  playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
-  CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
-  CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
-}
-
 void Falling(int p) {
   if (role[1 - p] == kLosing) {
     BeginVictory(p);
@@ -98,7 +78,7 @@ void Falling(int p) {
       animTime[p] = blobTime[p] = now;
       role[p] = dropping[p] ? kFastJiggleBlobs : kJiggleBlobs;
       anim[p] = 0;
-      PlayStereoFrequency(p, kPlaceSound, p);
+      PostSoundEvent(p, kPlaceSound, p);
       return;
     }
   }
@@ -140,14 +120,12 @@ void LockdownBlobs(int p) {
 
 // The one-board game moves to the next stage once the score passes the mark.
 // Returns false when the last stage has been left behind.
-static bool LevelUp() {
-  FreezeGameTickCount();
-  PlayMono(kLevelUpSound);
+static bool LevelUp(int p) {
+  PostSoundEvent(-1, kLevelUpSound, 0);
 
   level++;
   if (!InitCharacter(1, level)) {
-    UnfreezeGameTickCount();
-    TotalVictory();
+    roundEndAsked = {kAllStagesWon, p};
     return false;
   }
 
@@ -156,10 +134,9 @@ static bool LevelUp() {
 
   if (level == 2 || level == 4 || level == 7 || level == 9) AddExtraPiece();
 
-  PrepareStageGraphics(character[0].picture);
-  ChooseMusic(character[0].music);
-
-  UnfreezeGameTickCount();
+  emotions[0] = emotions[1] = kEmotionNeutral;  // the new opponent starts calm
+  if (frameShow.stageChanged) frameShow.stageChanged(character[0].picture);
+  PostMusicEvent(character[0].music);
   return true;
 }
 
@@ -170,10 +147,13 @@ void RetrieveBlobs(int p) {
   }
 
   if (control[1] == kNobodyControl && level >= 0 && level <= 12 && score[p] > kLevelUpScore[level]) {
-    if (!LevelUp()) return;
+    if (!LevelUp(p)) return;
   }
 
-  PullNext(p);
+  NextPull& pulled = nextPulledToShow[p];
+  pulled.pulled = true;
+  pulled.a = nextA[p];
+  pulled.b = nextB[p];
 
   dropping[p] = 0;
   anim[p] = 0;
@@ -183,14 +163,9 @@ void RetrieveBlobs(int p) {
   chain[p] = 1;
   emotions[p] = DetermineEmotion(p);
 
-  if (players == 1 && p == 0) {
-    if (emotions[0] == 3)
-      FastMusic();
-    else
-      SlowMusic();
-  }
+  if (players == 1 && p == 0) PostMusicSpeedEvent(emotions[0] == 3);
 
-  if (magic[p] || grenade[p]) PlayStereoFrequency(p, kBonusPieceSound, p);
+  if (magic[p] || grenade[p]) PostSoundEvent(p, kBonusPieceSound, p);
 
   colorA[p] = nextA[p];
   colorB[p] = nextB[p];
@@ -273,36 +248,31 @@ static void RunRole(int p) {
   }
 }
 
-void CheckKeys() {
-  uint8_t held[2];
-  ReadHeldKeys(held);
-  CountHeldKeys(held);
+int HandlePlayersFrom(int from) {
+  roundEndAsked = {kNoRoundEnd, 0};
+  for (int p = 0; p < 2; p++) {
+    if (from <= 2 * p) {
+      UpdateScore(p);
+      IdleStep& idle = idleToShow[p];
+      idle.graysBlinked = BlinkGrays(p);
+      idle.glowed = GlowBlobs(p);
+      idle.bored = CellMask{};
+      BlinkBored(p, &idle.bored);
+      idle.faded = CellMask{};
+      FadeCharred(p, &idle.faded);
+      if (frameShow.beforeBoard) frameShow.beforeBoard(p);
+
+      RunRole(p);
+      // The game flow takes over from a round's end before anything more is played.
+      if (roundEndAsked.what != kNoRoundEnd) return 2 * p + 1;
+    }
+    if (from <= 2 * p + 1 && frameShow.afterBoard) frameShow.afterBoard(p);
+  }
+  if (frameShow.afterBoards) frameShow.afterBoards();
+  return kWholeFrame;
 }
 
 void HandlePlayers() {
-  for (int p = 0; p < 2; p++) {
-    UpdateScore(p);
-    ShowChangedScore(p);
-    UpdateNext(p);
-    if (BlinkGrays(p)) ShowBlinkingGrays(p);
-    if (GlowBlobs(p)) ShowGlowingBlobs(p);
-    CellMask changed = {};
-    BlinkBored(p, &changed);
-    ShowCells(p, changed);
-    CellMask faded = {};
-    FadeCharred(p, &faded);
-    ShowCells(p, faded);
-
-    RunRole(p);
-
-    ShowBalloonStep();  // a new balloon the tutorial's step put up
-    ShowBoardChanges(p);
-    ShowZapStep(p);
-    ShowRoundEndStep(p);
-    ShowGrayStep(p);
-    ShowChangedPair(p);
-    UpdatePlayerWindow(p);
-  }
-  // A chain on one board changes what both monitors show.
-  for (short p = 0; p < 2; p++) ShowChangedGrayMonitor(p);
+  // Nobody takes over from a round's end here: the frame plays on.
+  for (int at = HandlePlayersFrom(0); at != kWholeFrame;) at = HandlePlayersFrom(at);
 }

@@ -32,7 +32,7 @@ void RewindRecording(int32_t from);
 // Rounds begun so far.
 size_t RecordedRounds();
 
-// A round's end from inside a tick has had its screens: what ended it, for which
+// A round's end in a tick has had its screens: what ended it, for which
 // board, and how many rounds had begun before the screens opened. The game clock
 // is where the tick goes on.
 void RecordRoundEnd(uint8_t what, int board, size_t roundsBefore);

@@ -23,6 +23,15 @@ bool MPointInMRect(MPoint p, const MRect* r) {
 short min(short a, short b) { return a < b ? a : b; }
 short max(short a, short b) { return a > b ? a : b; }
 
+void PlaceWindowPair(MRect* zero, MRect pair[2], short height, short width, double leftX, double rightX, double y) {
+  zero->top = zero->left = 0;
+  zero->bottom = height;
+  zero->right = width;
+  pair[0] = pair[1] = *zero;
+  CenterRectOnScreen(&pair[0], leftX, y);
+  CenterRectOnScreen(&pair[1], rightX, y);
+}
+
 void CenterRectOnScreen(MRect* r, double fx, double fy) {
   const int width = r->right - r->left;
   const int height = r->bottom - r->top;

@@ -45,3 +45,6 @@ bool MPointInMRect(MPoint p, const MRect* r);
 short min(short a, short b);
 short max(short a, short b);
 void CenterRectOnScreen(MRect* r, double fx, double fy);
+// A pair of windows of one size (`zero`, at the origin, `height` x `width`), one for
+// each board, placed at `leftX` and `rightX` across and `y` down the screen.
+void PlaceWindowPair(MRect* zero, MRect pair[2], short height, short width, double leftX, double rightX, double y);

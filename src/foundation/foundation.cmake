@@ -1,6 +1,6 @@
 # The ground: geometry, the game clock, the random source, the match, the run's flags, file
 # naming, the desktop settings file, the replay file, the CRC-32 and the error path.
-list(APPEND QUARVEL_SOURCES
+list(APPEND QUARVEL_RULES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gameticks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp

@@ -15,13 +15,12 @@ static SDL_Surface* balloonSurface;
 
 void InitBalloon() {
   balloonFont = GetFont(picBalloonFont);
+  for (int c = 0; c < 256; c++) balloonGlyphWidths[c] = balloonFont ? balloonFont->width[c] : 0;
   if (balloonSurface == nullptr && backdropSurface != nullptr) {
     SDL_Rect size = {0, 0, static_cast<Uint16>(backdropSurface->w), static_cast<Uint16>(backdropSurface->h)};
     balloonSurface = SDLU_InitSurface(&size, 16);
   }
 }
-
-int BalloonGlyphWidth(unsigned char c) { return balloonFont ? balloonFont->width[c] : 0; }
 
 const char* KeyNameOfSlot(int slot) {
   if (slot < 0 || slot >= kKeySlots) return "";

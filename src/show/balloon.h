@@ -6,10 +6,9 @@ struct VuzodovuRove;
 
 extern VuzodovuRove* balloonFont;  // the balloon's face
 
-// Loads the balloon's face and makes its surface, once the backdrop is there.
+// Loads the balloon's face, gives the rules the widths of its glyphs, and makes its
+// surface, once the backdrop is there.
 void InitBalloon();
-// The width of a character in the balloon's face; 0 for one it lacks.
-int BalloonGlyphWidth(unsigned char c);
 // The name of the second key set's key in a slot, as the balloon says it.
 const char* KeyNameOfSlot(int slot);
 // Draws what the balloon's step left for the screen (balloonToShow), and forgets it.

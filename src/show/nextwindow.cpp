@@ -54,12 +54,7 @@ static void EndWindowFrame(int p) {
 }
 
 void InitNext() {
-  nextWindowZRect.top = nextWindowZRect.left = 0;
-  nextWindowZRect.bottom = 72;
-  nextWindowZRect.right = 32;
-  nextWindowRect[0] = nextWindowRect[1] = nextWindowZRect;
-  CenterRectOnScreen(&nextWindowRect[0], 0.46, 0.25);
-  CenterRectOnScreen(&nextWindowRect[1], 0.54, 0.25);
+  PlaceWindowPair(&nextWindowZRect, nextWindowRect, 72, 32, 0.46, 0.54, 0.25);
 
   // The background is kept in a surface of the window's own size, so a stage
   // whose picture is missing still has a window to draw on.
@@ -82,12 +77,14 @@ void RefreshNext(int p) {
   ShowNext(p);
 }
 
-void PullNext(int p) {
-  pullA[p] = nextA[p];
-  pullB[p] = nextB[p];
+void PullNext(int p, int a, int b) {
+  pullA[p] = a;
+  pullB[p] = b;
   nextStage[p][kUpper] = kSlideFirstStage;
   nextTime[p][kUpper] = GameTickCount();
 }
+
+void PullNext(int p) { PullNext(p, nextA[p], nextB[p]); }
 
 void UpdateNext(int p) {
   const int now = GameTickCount();

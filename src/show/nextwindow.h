@@ -15,6 +15,9 @@ void InitNext();
 // The window's background from the stage's picture.
 void DrawNextWindowPicture(int picture);
 void RefreshNext(int p);
+// The pair `a`, `b` taken from the window begins to slide out.
+void PullNext(int p, int a, int b);
+// The pair the window shows now begins to slide out.
 void PullNext(int p);
 void UpdateNext(int p);
 void ShowNext(int p);

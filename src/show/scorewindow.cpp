@@ -30,12 +30,7 @@ static const int kLastDigitLeft = 126;  // the rightmost digit's left edge
 static const int kMaxShownDigits = 8;
 
 void InitScore() {
-  scoreWindowZRect.top = scoreWindowZRect.left = 0;
-  scoreWindowZRect.bottom = 32;
-  scoreWindowZRect.right = 144;
-  scoreWindowRect[0] = scoreWindowRect[1] = scoreWindowZRect;
-  CenterRectOnScreen(&scoreWindowRect[0], 0.16, 0.89);
-  CenterRectOnScreen(&scoreWindowRect[1], 0.84, 0.89);
+  PlaceWindowPair(&scoreWindowZRect, scoreWindowRect, 32, 144, 0.16, 0.84, 0.89);
 
   // Loaded again, the window replaces what it had.
   SDL_Surface** const held[] = {&scoreSurface, &numberSurface, &numberMaskSurface};

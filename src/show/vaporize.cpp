@@ -73,11 +73,10 @@ static void DrawZapScore(int player, int frame) {
   SDLU_ReleaseSurface(playerSpriteSurface[player]);
 }
 
-int PopupWidth(const char* text) { return zapFont ? GetTextWidth(zapFont, text) : 0; }
-
 void InitZapStyle() {
   zapFont = GetFont(254);
   zapOutline = GetFont(255);
+  for (int c = 0; c < 256; c++) popupGlyphWidths[c] = zapFont ? zapFont->width[c] : 0;
 
   static const int angles[7] = {-30, -50, -70, 0, -110, -130, -150};
   for (int a = 0; a < 7; a++) {

@@ -13,10 +13,9 @@ extern VuzodovuRove* zapOutline;  // and its outline
 extern int zapOffsetX[7][20];
 extern int zapOffsetY[7][20];
 
-// Loads the popup's fonts and works out the fan style's offsets.
+// Loads the popup's fonts, gives the rules the widths of its glyphs, and works out the
+// fan style's offsets.
 void InitZapStyle();
-// The popup's width for a text in the popup's face.
-int PopupWidth(const char* text);
 // Where chunk k (-3..3, not 0) of a cell at rect flies at frame f in a style (0..4),
 // and its sheet column.
 void GetZapStyle(int player, MRect* rect, int* colour, int* column, int k, int f, int style);

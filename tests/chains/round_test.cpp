@@ -13,6 +13,7 @@
 #include "chains/victory.h"
 #include "chains/zap.h"
 #include "flow/level.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
@@ -447,6 +448,13 @@ TEST_F(RoundEndTest, TheLosingBoardsColumnsLeaveInTheirOrder) {
   EXPECT_EQ(loseStage, 2);
 }
 
+// A step of the losing board, and the hand-off to the game flow it asked for, as the
+// tick's player makes it once the step has stopped.
+void LoseAndHandOff() {
+  Lose(0);
+  TakeOverFromARoundsEnd();
+}
+
 // The hand-off comes at stage 240 whether the sequence reaches it on time or, late,
 // two steps at a time from an odd stage (241).
 TEST_F(RoundEndTest, TheLosersHandOffComesOnTimeOrLate) {
@@ -460,14 +468,14 @@ TEST_F(RoundEndTest, TheLosersHandOffComesOnTimeOrLate) {
     showStartMenu = false;
     EndRound(0);
     while (loseStage < 122) {
-      Lose(0);
+      LoseAndHandOff();
       AdvanceTicks(1);
     }
-    Lose(0);  // on time: stage 123
+    LoseAndHandOff();  // on time: stage 123
     ASSERT_EQ(loseStage, 123);
     for (int i = 0; i < 200 && !showStartMenu; i++) {
       for (int t = 0; t < (late ? 3 : 1); t++) AdvanceTicks(1);
-      Lose(0);
+      LoseAndHandOff();
     }
     EXPECT_TRUE(showStartMenu) << "no hand-off, stage " << loseStage;
     EXPECT_EQ(loseStage, 242);
@@ -486,7 +494,7 @@ TEST_F(RoundEndTest, TheLastCreditLostEndsTheGameWithoutTheContinuePage) {
   showStartMenu = false;
   EndRound(0);
   while (loseStage < 242) {
-    Lose(0);
+    LoseAndHandOff();
     AdvanceTicks(1);
   }
   EXPECT_EQ(credits, 0);

@@ -5,6 +5,7 @@
 #include "board/state.h"
 #include "control/keyselect.h"
 #include "controlfixture.h"
+#include "flow/boardshow.h"
 #include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"

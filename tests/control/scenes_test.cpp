@@ -15,6 +15,7 @@
 #include "control/control.h"
 #include "control/tutorial.h"
 #include "flow/level.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
 #include "show/opponent.h"

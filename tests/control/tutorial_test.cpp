@@ -11,7 +11,9 @@
 #include "control/keyselect.h"
 #include "control/tutorial.h"
 #include "controlfixture.h"
+#include "flow/boardshow.h"
 #include "foundation/gameticks.h"
+#include "foundation/stepevents.h"
 #include "show/balloon.h"
 #include "show/opponent.h"
 #include "support/scene.h"
@@ -175,7 +177,10 @@ TEST_F(Tutorial, EveryMessageOfTheScriptFitsItsBalloon) {
 
 TEST_F(Tutorial, BalloonTypesEveryTwoTicksSkipsMissingGlyphsAndLingers) {
   ASSERT_EQ(balloonFont->width[static_cast<unsigned char>('{')], 0);  // not in this font
+  // The portrait follows the speaker as the frame's show sees the step's events.
+  const int firstEvent = stepEventCount;
   StartBalloon("ab{\nc");
+  ShowFrameEvents(firstEvent);
   EXPECT_EQ(opponentMood, 5);  // talking
   const int start = balloonTime;
   UpdateBalloon();  // a
@@ -194,7 +199,9 @@ TEST_F(Tutorial, BalloonTypesEveryTwoTicksSkipsMissingGlyphsAndLingers) {
   EXPECT_EQ(balloonPt.h, balloonRect.left + 10);
   UpdateBalloon();  // c
   AdvanceTicks(2);
+  const int endEvent = stepEventCount;
   UpdateBalloon();  // the end
+  ShowFrameEvents(endEvent);
   EXPECT_EQ(balloonChar, nullptr);
   EXPECT_EQ(balloonTime, start + 6 + 120);
   EXPECT_EQ(opponentMood, 0);

@@ -12,3 +12,7 @@ quarvel_test(flow_prefs ${CMAKE_CURRENT_LIST_DIR}/prefs_test.cpp)
 quarvel_test(flow_step ${CMAKE_CURRENT_LIST_DIR}/step_test.cpp)
 quarvel_test(flow_records ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp)
 quarvel_test(flow_readable ${CMAKE_CURRENT_LIST_DIR}/readable_test.cpp)
+# The rules alone, linked with nothing of the platform: no test support, no data.
+add_executable(flow_headless ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp)
+target_link_libraries(flow_headless PRIVATE quarvel_rules GTest::gtest_main)
+gtest_discover_tests(flow_headless DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600)

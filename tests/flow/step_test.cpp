@@ -10,7 +10,10 @@
 #include "board/score.h"
 #include "board/state.h"
 #include "control/tutorial.h"
+#include "chains/victory.h"
+#include "flow/level.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/random.h"
@@ -83,13 +86,13 @@ TEST(Step, ASavedMatchPlayedAgainGivesTheSameBytesAtEveryTick) {
       if (t % 4 == 0) {
         const Match saved = match;
         Match first = saved, second = saved;
-        for (const TickInput& input : ahead) Step(first, input);
-        for (const TickInput& input : ahead) Step(second, input);
+        for (const TickInput& input : ahead) PlayTick(first, input);
+        for (const TickInput& input : ahead) PlayTick(second, input);
         ASSERT_EQ(std::memcmp(&first, &second, sizeof(Match)), 0) << "played again from tick " << t;
         ASSERT_EQ(std::memcmp(&match, &saved, sizeof(Match)), 0) << "a match played elsewhere changed this one";
         compared++;
       }
-      Step(match, hands.Next(kFirstTick + t));
+      PlayTick(match, hands.Next(kFirstTick + t));
     }
     EXPECT_GT(compared, 100) << "the game ended too soon to compare much";
     if (scene.game == kSceneTutorial) {
@@ -113,18 +116,87 @@ TEST(Step, AMatchPlayedAgainFromItsSeedWithItsKeysEndsTheSame) {
     std::vector<TickInput> played;
     for (int t = 0; t < kTicks && !EndedOrLeft(); t++) {
       played.push_back(hands.Next(kFirstTick + t));
-      Step(match, played.back());
+      PlayTick(match, played.back());
     }
     const uint64_t end = DigestMatch(match);
     const int endScore = score[0] + score[1];
 
     BeginStepScene(scene);
     ASSERT_EQ(DigestMatch(match), DigestMatch(start)) << "the same seed began another match";
-    for (const TickInput& input : played) Step(match, input);
+    for (const TickInput& input : played) PlayTick(match, input);
     EXPECT_EQ(DigestMatch(match), end);
     EXPECT_EQ(score[0] + score[1], endScore);
     if (scene.game != kSceneTutorial) EXPECT_GT(endScore, 0) << "nothing was scored to compare";
   }
+}
+
+// The screen only reads the match: a match played with each frame drawn and the same
+// match played headless, with the same keys, hold the same bytes at every tick.
+TEST(Step, AMatchDrawnAndTheSameMatchHeadlessAgreeAtEveryTick) {
+  constexpr int kTicks = 1800;
+  for (const StepScene& scene : kStepScenes) {
+    SCOPED_TRACE(scene.name);
+    BeginStepScene(scene);
+    RandomHands hands{515, {0, 0}, scene.hands};
+    std::vector<TickInput> played;
+    std::vector<uint64_t> drawn;
+    for (int t = 0; t < kTicks && !EndedOrLeft(); t++) {
+      played.push_back(hands.Next(kFirstTick + t));
+      PlayTick(match, played.back());
+      drawn.push_back(DigestMatch(match));
+    }
+    ASSERT_GT(played.size(), 600u) << "the game ended too soon to compare much";
+
+    BeginStepScene(scene);
+    const FrameShow show = frameShow;
+    frameShow = FrameShow{};
+    size_t differs = played.size();
+    for (size_t t = 0; t < played.size() && differs == played.size(); t++) {
+      PlayTick(match, played[t]);
+      if (DigestMatch(match) != drawn[t]) differs = t;
+    }
+    frameShow = show;
+    EXPECT_EQ(differs, played.size()) << "the match played headless left the drawn one at tick " << differs;
+  }
+}
+
+// What follows a lost round opens after the step has stopped, on the clock as it runs,
+// and the rest of the tick plays on at the reading it leaves: the round taken back
+// there begins at that reading.
+struct SeenAtTheRoundsEnd {
+  int calls = 0;
+  bool pinned = false;
+  bool stillAsked = false;
+  int clock = 0;
+};
+SeenAtTheRoundsEnd seenAtTheRoundsEnd;
+
+TEST(Step, WhatFollowsALostRoundOpensAfterTheStepOnTheRunningClock) {
+  BeginStepScene(kStepScenes[1]);  // one player against the computer, no key pressed
+  void (*const gameOnLoss)(int) = roundLostHook;
+  seenAtTheRoundsEnd = SeenAtTheRoundsEnd{};
+  roundLostHook = [](int player) {
+    SeenAtTheRoundsEnd& seen = seenAtTheRoundsEnd;
+    seen.calls++;
+    seen.pinned = GameTickCountIsPinned();
+    seen.stillAsked = roundEndAsked.what != kNoRoundEnd;
+    AdvanceTicks(300);  // the continue page stood a while
+    seen.clock = GameTickCount();
+    TakeBackTheRound();
+  };
+  int t = 0;
+  for (; t < 20000 && seenAtTheRoundsEnd.calls == 0; t++) {
+    SetTickCount(kFirstTick + t);
+    PlayTick(match, TickInput{kFirstTick + t, {0, 0}});
+  }
+  roundLostHook = gameOnLoss;
+  ASSERT_EQ(seenAtTheRoundsEnd.calls, 1) << "the left board lost no round in " << t << " ticks";
+  EXPECT_FALSE(seenAtTheRoundsEnd.pinned) << "the page opened inside the tick";
+  EXPECT_FALSE(seenAtTheRoundsEnd.stillAsked);
+  EXPECT_NE(seenAtTheRoundsEnd.clock, kFirstTick + t - 1) << "the page saw the tick's clock";
+  EXPECT_EQ(startTime, seenAtTheRoundsEnd.clock) << "the round taken back began elsewhere than when the page closed";
+  EXPECT_NE(role[0], kLosing);
+  EXPECT_EQ(loseStage, 242) << "the lost round's end was played on after the page";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "board/state.h"
 #include "control/keyselect.h"
 #include "flow/hiscore.h"
+#include "flow/boardshow.h"
 #include "flow/players.h"
 #include "flow/prefs.h"
 #include "foundation/files.h"

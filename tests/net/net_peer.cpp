@@ -43,6 +43,7 @@
 #include "flow/prefs.h"
 #include "flow/recorder.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
@@ -402,7 +403,7 @@ int main(int argc, char* argv[]) {
       TickInput input;
       uint32_t played = 0;
       while (NextPlaybackTick(&input)) {
-        Step(match, input);
+        PlayTick(match, input);
         played++;
       }
       const bool same = PlaybackEndedAsRecorded() && DigestMatch(match) == endDigest;

@@ -18,6 +18,7 @@
 #include "control/keyselect.h"
 #include "flow/level.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/random.h"
@@ -123,7 +124,7 @@ void FromTheRoundsStart() {}
 void ToTheNextRound() {
   for (straightTick = 1; straightTick <= 520; straightTick++) {
     TickInput input{static_cast<int32_t>(straightTick), {0, 0}};
-    Step(match, input);
+    PlayTick(match, input);
   }
   ClearStepEvents();
   LayBoard(1, {"..12..", "..34..", "1.21.3", "343434", "121212", "343434", "121212", "343434", "121212", "343434",
@@ -162,7 +163,7 @@ void PlayStraightAndLate(const LateScene& scene) {
   for (uint32_t t = first; t <= end; t++) {
     straightTick = t;
     TickInput input{static_cast<int32_t>(t), {keysOf[0][t], keysOf[1][t]}};
-    Step(match, input);
+    PlayTick(match, input);
     NoteHeard(&straightHeard, t);
     straightEvents += stepEventCount;
     ClearStepEvents();

@@ -18,6 +18,7 @@
 #include "flow/recorder.h"
 #include "flow/replayfolder.h"
 #include "flow/step.h"
+#include "flow/tick.h"
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/run.h"
@@ -125,7 +126,7 @@ TEST(Recording, EachKindOfGamePlayedBackEndsAtTheMatchItEndedWith) {
     TickInput input;
     uint32_t played = 0;
     while (NextPlaybackTick(&input)) {
-      Step(match, input);
+      PlayTick(match, input);
       played++;
     }
     EXPECT_TRUE(PlaybackEndedAsRecorded()) << "out of step after " << played << " of " << replay.TickCount();
@@ -168,7 +169,7 @@ TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
   finished = false;
   ASSERT_TRUE(BeginPlayback(replay));
   TickInput input;
-  while (NextPlaybackTick(&input)) Step(match, input);
+  while (NextPlaybackTick(&input)) PlayTick(match, input);
   EXPECT_TRUE(PlaybackOutOfStep());
   EXPECT_FALSE(PlaybackEndedAsRecorded());
   EndPlayback();

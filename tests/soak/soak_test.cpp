@@ -17,6 +17,7 @@
 #include "chains/grays.h"
 #include "control/keyselect.h"
 #include "flow/level.h"
+#include "flow/boardshow.h"
 #include "flow/players.h"
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
