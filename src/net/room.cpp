@@ -8,7 +8,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -28,7 +27,6 @@ constexpr uint8_t kRoomMade = 0x81, kPaired = 0x82, kRelayed = 0x83, kClosed = 0
 constexpr size_t kTokenSize = 8;
 constexpr size_t kRequestSize = 48;   // Make and Join are padded to this, token included
 constexpr size_t kLongestPacket = 1024;  // the longest datagram of ENet's the server passes on
-constexpr char kCodeLetters[] = "BCDFGHJKLMNPQRSTVWXZ";
 constexpr int kHeldBeforePairing = 16;  // ENet's datagrams kept until the room is paired
 }  // namespace
 
@@ -59,103 +57,10 @@ static uint32_t RoomNow() {
   return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-static bool IsCodeLetter(char c) { return c != '\0' && std::strchr(kCodeLetters, c) != nullptr; }
-
-bool ReadRoomCode(const char* typed, char code[kRoomCodeLength + 1]) {
-  int length = 0;
-  for (const char* c = typed; *c; c++) {
-    if (*c == ' ' || *c == '-') continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    if (!IsCodeLetter(letter) || length == kRoomCodeLength) return false;
-    code[length++] = letter;
-  }
-  code[length] = '\0';
-  return length == kRoomCodeLength;
-}
-
-void ShowableRoomCode(const char* code, char* out, size_t size) {
-  std::snprintf(out, size, "%.4s %.4s", code, std::strlen(code) > 4 ? code + 4 : "");
-}
-
-// The host of an address: a name, an IPv4 address or a bracketed IPv6 one; what
-// follows it is a port or nothing.
-static bool ReadHostAndPort(const char* text, size_t length, char* host, size_t hostSize, uint16_t* port) {
-  const char* end = text + length;
-  const char* hostStart = text;
-  const char* hostEnd;
-  const char* rest;
-  if (length > 0 && *text == '[') {
-    hostStart = text + 1;
-    hostEnd = static_cast<const char*>(std::memchr(hostStart, ']', length - 1));
-    if (!hostEnd) return false;
-    rest = hostEnd + 1;
-  } else {
-    hostEnd = static_cast<const char*>(std::memchr(text, ':', length));
-    if (!hostEnd) hostEnd = end;
-    rest = hostEnd;
-  }
-  const size_t hostLength = static_cast<size_t>(hostEnd - hostStart);
-  if (hostLength == 0 || hostLength >= hostSize) return false;
-  for (const char* c = hostStart; c < hostEnd; c++) {
-    const unsigned char u = static_cast<unsigned char>(*c);
-    if (u <= ' ' || u > '~' || u == '/' || u == '[' || u == ']' || u == '#' || u == '?' || u == '@') return false;
-  }
-  if (rest < end && (*rest != ':' || !ReadPortNumber(rest + 1, static_cast<size_t>(end - rest - 1), port)))
-    return false;
-  std::memcpy(host, hostStart, hostLength);
-  host[hostLength] = '\0';
-  return true;
-}
-
-bool ParseServerAddress(const char* text, char* host, size_t hostSize, uint16_t* port) {
-  if (!text || hostSize == 0) return false;
-  *port = kServerDefaultPort;
-  const char* start = text;
-  if (std::strncmp(text, "http://", 7) == 0) {
-    start = text + 7;
-    *port = 80;
-  } else if (std::strncmp(text, "https://", 8) == 0) {
-    start = text + 8;
-    *port = 443;
-  } else if (std::strncmp(text, "ws://", 5) == 0) {
-    start = text + 5;
-    *port = 80;
-  } else if (std::strstr(text, "://")) {
-    return false;
-  }
-  // A link's path (and the code after "#") say nothing of where the server is.
-  size_t length = std::strcspn(start, "/#?");
-  if (start == text && start[length] != '\0') return false;
-  return ReadHostAndPort(start, length, host, hostSize, port);
-}
-
-void RoomLink(const char* server, const char* code, char* out, size_t size) {
-  // The page is served where the server is, over https when the address says so.
-  const char* scheme = std::strstr(server, "://");
-  const char* start = scheme ? scheme + 3 : server;
-  const int length = static_cast<int>(std::strcspn(start, "/#?"));
-  const bool secure = std::strncmp(server, "https://", 8) == 0;
-  std::snprintf(out, size, "%s%.*s/#%s", secure ? "https://" : "http://", length, start, code);
-}
-
 static void Closed(const char* message) {
   if (roomStage == kRoomClosed) return;
   roomStage = kRoomClosed;
   std::snprintf(roomMessage, sizeof roomMessage, "%s", message);
-}
-
-static const char* ClosedReason(uint8_t reason) {
-  switch (reason) {
-    case 1: return "The other player left the room.";
-    case 2: return "No room waits under that code: check it with the player who made the room.";
-    case 3: return "Nobody came to the room in time, and the match server closed it.";
-    case 4: return "The match went silent, and the match server closed its room.";
-    case 5: return "The match server is stopping.";
-    case 6: return "The match server turned this game away: too much came from this address.";
-    case 8: return "The match server speaks another protocol than this game: both need to be up to date.";
-    case 9: return "The match server is full: try again later.";
-    default: return "The match server closed the room.";
-  }
 }
 
 static void SendToServer(const uint8_t* message, size_t size, size_t padTo = 0) {
@@ -234,7 +139,7 @@ static void TakeServerMessage(const uint8_t* m, size_t n) {
     case kRoomMade:
       if (!making || n != 1 + kRoomCodeLength || roomStage != kRoomAsking) return;
       for (int i = 0; i < kRoomCodeLength; i++)
-        if (!IsCodeLetter(static_cast<char>(m[1 + i]))) return;
+        if (!IsRoomCodeLetter(static_cast<char>(m[1 + i]))) return;
       std::memcpy(roomCode, m + 1, kRoomCodeLength);
       roomCode[kRoomCodeLength] = '\0';
       roomStage = kRoomWaiting;
@@ -249,7 +154,7 @@ static void TakeServerMessage(const uint8_t* m, size_t n) {
       if (roomStage == kRoomPaired) HandToEnet(m + 1, n - 1);
       return;
     case kClosed:
-      if (n == 2) Closed(ClosedReason(m[1]));
+      if (n == 2) Closed(RoomClosedReason(m[1]));
       return;
     case kPong:
     default: return;
