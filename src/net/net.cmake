@@ -6,6 +6,7 @@ list(APPEND QUARVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/roomcode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/roomstate.cpp
 )
 if(EMSCRIPTEN)
   # The page: ENet compiled for it (cmake/enet-web.cmake), its sockets the room, which

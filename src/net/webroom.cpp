@@ -18,22 +18,13 @@
 #include <cstring>
 
 #include "net/room.h"
+#include "net/roomstate.h"
 #include "net/transport.h"
 
-RoomStage roomStage = kRoomOff;
-char roomCode[kRoomCodeLength + 1] = "";
-int roomSeat = -1;
-char roomMessage[200] = "";
-
-// The server's messages, as docs/server-protocol.md gives them.
 namespace {
-constexpr uint8_t kServerProtocol = 1;
-constexpr uint8_t kMake = 0x01, kJoin = 0x02, kRelay = 0x03, kLeave = 0x04, kPing = 0x05;
-constexpr uint8_t kRoomMade = 0x81, kPaired = 0x82, kRelayed = 0x83, kClosed = 0x84;
-constexpr size_t kLongestPacket = 1024;      // the longest datagram of ENet's the server passes on
+constexpr size_t kLongestPacket = kRoomLongestPacket;
 constexpr uint16_t kPageRoomPort = 9;         // the room's own port, as ENet sees it
 constexpr int kQueued = 512;                  // messages from the server not yet looked at
-constexpr int kHeldBeforePairing = 16;        // ENet's datagrams kept until the room is paired
 constexpr unsigned long long kMostBuffered = 256 * 1024;  // a server that stops reading loses datagrams
 constexpr int kSockets = 4;                   // ENet's sockets at once (one host, and one closing)
 }  // namespace
@@ -71,23 +62,13 @@ static void Pop(Ring& ring) {
 static EMSCRIPTEN_WEBSOCKET_T webSocket = 0;
 static bool linkOpen = false, linkEverOpen = false, linkGone = false;
 static bool asked = false;
-static bool making = false;
-static char askedCode[kRoomCodeLength + 1];
 static char serverName[140];
 static uint16_t enetPort = 0;
 static double openedAt = 0, lastSentAt = 0;
-static Datagram held[kHeldBeforePairing];
-static int heldCount = 0;
 
 static double RoomNow() { return emscripten_get_now(); }
 
-static void Closed(const char* message) {
-  if (roomStage == kRoomClosed) return;
-  roomStage = kRoomClosed;
-  std::snprintf(roomMessage, sizeof roomMessage, "%s", message);
-}
-
-static void SendToServer(const uint8_t* message, size_t size) {
+void SendRoomMessage(const uint8_t* message, size_t size, size_t) {
   if (!webSocket || !linkOpen) return;
   unsigned long long buffered = 0;
   if (emscripten_websocket_get_buffered_amount(webSocket, &buffered) == EMSCRIPTEN_RESULT_SUCCESS && buffered > kMostBuffered)
@@ -96,56 +77,8 @@ static void SendToServer(const uint8_t* message, size_t size) {
   lastSentAt = RoomNow();
 }
 
-static void Ask() {
-  uint8_t message[2 + kRoomCodeLength] = {making ? kMake : kJoin, kServerProtocol};
-  size_t size = 2;
-  if (!making) {
-    std::memcpy(message + 2, askedCode, kRoomCodeLength);
-    size += kRoomCodeLength;
-  }
-  SendToServer(message, size);
-  asked = true;
-}
-
-static void Relay(const uint8_t* data, size_t size) {
-  uint8_t message[1 + kLongestPacket];
-  if (size == 0 || size > kLongestPacket) return;  // ENet's are smaller (its MTU is bounded for this)
-  message[0] = kRelay;
-  std::memcpy(message + 1, data, size);
-  SendToServer(message, size + 1);
-}
-
-static void Paired(int seat) {
-  if (roomStage != kRoomAsking && roomStage != kRoomWaiting) return;
-  roomStage = kRoomPaired;
-  roomSeat = seat;
-  for (int i = 0; i < heldCount; i++) Relay(held[i].data, held[i].size);
-  heldCount = 0;
-}
-
-// One message of the server's.
-static void TakeServerMessage(const uint8_t* m, size_t n) {
-  switch (m[0]) {
-    case kRoomMade:
-      if (!making || n != 1 + kRoomCodeLength || roomStage != kRoomAsking) return;
-      for (int i = 0; i < kRoomCodeLength; i++)
-        if (!IsRoomCodeLetter(static_cast<char>(m[1 + i]))) return;
-      std::memcpy(roomCode, m + 1, kRoomCodeLength);
-      roomCode[kRoomCodeLength] = '\0';
-      roomStage = kRoomWaiting;
-      return;
-    case kPaired:
-      if (n == 2 && m[1] == (making ? 0 : 1)) Paired(m[1]);
-      return;
-    case kRelayed:
-      if (n >= 2 && roomStage == kRoomPaired) Push(forEnet, m + 1, n - 1);  // a full queue loses it, as a webSocket would
-      return;
-    case kClosed:
-      if (n == 2) Closed(RoomClosedReason(m[1]));
-      return;
-    default: return;
-  }
-}
+// A relayed datagram waits for ENet to read it; a full queue loses it, as a link would.
+void HandRoomDatagramToEnet(const uint8_t* data, size_t size) { Push(forEnet, data, size); }
 
 // ---- The browser's WebSocket ------------------------------------------------------
 
@@ -186,27 +119,16 @@ static bool PumpRoom() { return ServiceRoom(); }
 
 bool OpenRoom(const char* server, const char* code) {
   CloseRoom();
-  roomMessage[0] = '\0';
-  roomCode[0] = '\0';
-  roomSeat = -1;
   char host[128];
   uint16_t port = 0;
-  if (!ParseServerAddress(server, host, sizeof host, &port)) {
-    std::snprintf(roomMessage, sizeof roomMessage, "The match server's address \"%.60s\" cannot be read.", server);
-    return false;
-  }
-  making = code == nullptr;
-  if (!making && !ReadRoomCode(code, askedCode)) {
-    std::snprintf(roomMessage, sizeof roomMessage, "That is not a room's code: a code is eight letters.");
-    return false;
-  }
+  if (!BeginRoom(server, code, host, sizeof host, &port)) return false;
   // A page that came over https speaks to its server over wss; an IPv6 host goes
   // back into its brackets.
   const bool secure = std::strncmp(server, "https://", 8) == 0;
   const bool v6 = std::strchr(host, ':') != nullptr;
   char url[256];
   std::snprintf(url, sizeof url, "%s://%s%s%s:%u/play%s%s", secure ? "wss" : "ws", v6 ? "[" : "", host, v6 ? "]" : "",
-                port, making ? "" : "/", making ? "" : askedCode);
+                port, roomMaking ? "" : "/", roomMaking ? "" : roomAskedCode);
   std::snprintf(serverName, sizeof serverName, "%s%s%s:%u", v6 ? "[" : "", host, v6 ? "]" : "", port);
   EmscriptenWebSocketCreateAttributes attributes;
   emscripten_websocket_init_create_attributes(&attributes);
@@ -228,7 +150,6 @@ bool OpenRoom(const char* server, const char* code) {
   forEnet.first = forEnet.count = 0;
   roomStage = kRoomAsking;
   asked = false;
-  heldCount = 0;
   enetPort = 0;
   openedAt = lastSentAt = RoomNow();
   transportPumpHook = PumpRoom;
@@ -241,10 +162,13 @@ uint16_t RoomPort() { return roomStage == kRoomOff ? 0 : kPageRoomPort; }
 
 bool ServiceRoom() {
   if (roomStage == kRoomOff || roomStage == kRoomClosed) return false;
-  if (linkOpen && !asked) Ask();
+  if (linkOpen && !asked) {
+    AskForRoom();
+    asked = true;
+  }
   // What came, in order; the room may close part way.
   while (const Datagram* d = Front(fromServer)) {
-    TakeServerMessage(d->data, d->size);
+    TakeRoomMessage(d->data, d->size);
     Pop(fromServer);
     if (roomStage == kRoomClosed) return false;
   }
@@ -254,32 +178,25 @@ bool ServiceRoom() {
                   linkEverOpen ? "The connection to the match server at %s was lost."
                                : "The match server at %s could not be reached.",
                   serverName);
-    Closed(message);
+    CloseRoomFor(message);
     return false;
   }
   const double now = RoomNow();
   if (roomStage == kRoomAsking && now - openedAt >= kRoomAnswerLimitMs) {
     char message[sizeof roomMessage];
     std::snprintf(message, sizeof message, "The match server at %s did not answer.", serverName);
-    Closed(message);
+    CloseRoomFor(message);
     return false;
   }
-  if (roomStage == kRoomWaiting && now - lastSentAt >= kRoomPingMs) {
-    const uint8_t ping[5] = {kPing, 0, 0, 0, 0};
-    SendToServer(ping, sizeof ping);
-  }
+  if (roomStage == kRoomWaiting && now - lastSentAt >= kRoomPingMs) PingRoom();
   return true;
 }
 
 void CloseRoom() {
-  if (linkOpen && (roomStage == kRoomWaiting || roomStage == kRoomPaired || roomStage == kRoomAsking)) {
-    const uint8_t leave[1] = {kLeave};
-    SendToServer(leave, 1);
-  }
+  LeaveRoom();
   DropLink();  // the server hears a closed connection as the player leaving
   if (transportPumpHook == PumpRoom) transportPumpHook = nullptr;
-  roomStage = kRoomOff;
-  heldCount = 0;
+  ForgetRoom();
   enetPort = 0;
   fromServer.first = fromServer.count = 0;
   forEnet.first = forEnet.count = 0;
@@ -304,17 +221,6 @@ static PageSocket* SocketOf(ENetSocket s) { return s >= 0 && s < kSockets && soc
 
 static bool CarriesRoom(const PageSocket* socket) {
   return socket && enetPort != 0 && socket->port == enetPort && roomStage != kRoomOff;
-}
-
-// One datagram of ENet's for the room: passed on once the room is paired, kept until then.
-static void FromEnet(const uint8_t* data, size_t size) {
-  if (roomStage == kRoomPaired) return Relay(data, size);
-  if ((roomStage == kRoomAsking || roomStage == kRoomWaiting) && heldCount < kHeldBeforePairing && size > 0 &&
-      size <= kLongestPacket) {
-    held[heldCount].size = size;
-    std::memcpy(held[heldCount].data, data, size);
-    heldCount++;
-  }
 }
 
 extern "C" {
@@ -410,7 +316,7 @@ int enet_socket_send(ENetSocket s, const ENetAddress* address, const ENetBuffer*
   // Too long for the room (ENet's MTU is bounded below it), or not for the room: lost.
   if (fits && address && address->host == htonl(INADDR_LOOPBACK) && address->port == kPageRoomPort &&
       CarriesRoom(socket))
-    FromEnet(datagram, size);
+    RelayFromEnet(datagram, size);
   return static_cast<int>(total);
 }
 

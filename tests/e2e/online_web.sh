@@ -6,18 +6,13 @@
 # desktop's screen and on the right board of the page; the match goes on in step.
 #   QUARVEL_BUILD=<build> QUARVEL_SITE=<build-web/site> QUARVEL_NODE=<node> bash online_web.sh
 source "$(dirname "$0")/lib.sh"
-server="$QUARVEL_BUILD/quarvel-server"
 site="${QUARVEL_SITE:?the site folder of the web build}"
 [[ -f $site/index.html ]] || fail "no web build in $site"
 
 # One desktop game (stop_all ends two), the server and the page's driver, whichever still run.
 trap 'kill -9 ${host_PID:-} 2>/dev/null || true; kill ${host_XVFB:-} ${SERVER_PID:-} ${PAGE_PID:-} 2>/dev/null || true; cleanup' EXIT
-"$server" --address 127.0.0.1 --port 0 --site "$site" >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
-SERVER_PID=$!
-server_says() { grep -q "$1" "$E2E_TMP/server.out"; }
-for ((i = 0; i < 100; i++)); do server_says "listening on TCP port" && break; sleep 0.1; done
-port=$(sed -n 's/.*listening on TCP port \([0-9]*\) .*/\1/p' "$E2E_TMP/server.out")
-[[ -n $port ]] || fail "the server did not say where it listens"
+start_match_server --site "$site"
+port=$SERVER_PORT
 
 start_second host --server "127.0.0.1:$port"
 use host; skip_to_menu
