@@ -23,6 +23,8 @@ struct Pair {
   ENetPeer* toServer = nullptr;  // the client's peer
   ENetPeer* toClient = nullptr;  // the server's peer
 
+  ENetAddress serverAddress;
+
   Pair() {
     EXPECT_EQ(enet_initialize(), 0);
     ENetAddress address;
@@ -37,6 +39,7 @@ struct Pair {
     socklen_t size = sizeof bound;
     if (getsockname(server->socket, reinterpret_cast<sockaddr*>(&bound), &size) != 0) return;
     address.port = ntohs(bound.sin_port);
+    serverAddress = address;
     toServer = enet_host_connect(client, &address, 2, 0);
   }
   ~Pair() {
@@ -130,6 +133,31 @@ TEST(PageEnet, NoMoreWaitsToBeReadThanTheBoundAndWhatWasRefusedComesAgain) {
   EXPECT_LE(mostWaiting, 1000u + 100u) << "more waited to be read than the bound";
   ASSERT_EQ(static_cast<int>(order.size()), kPackets) << "packets refused at the bound never came again";
   for (int i = 0; i < kPackets; i++) EXPECT_EQ(order[i], i) << "out of order at " << i;
+}
+
+// Datagrams that are not ENet's, from the address of the connected peer: each goes no
+// further than the host (npm's package handed those looking like JSON to the program).
+TEST(PageEnet, DatagramsThatAreNotEnetsMakeNoEventAndTheMatchGoesOn) {
+  Pair pair;
+  ASSERT_TRUE(pair.server && pair.client);
+  ASSERT_TRUE(pair.Connect());
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = pair.serverAddress.host;
+  to.sin_port = htons(pair.serverAddress.port);
+  const char* junk[] = {"{}", "{\"type\":\"telex\"}", "{\"a\":1}\n", "\xff\xff\xff\xff", "x"};
+  for (const char* j : junk)
+    ASSERT_GE(sendto(pair.client->socket, j, std::strlen(j), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  pair.Send(16, 7, ENET_PACKET_FLAG_RELIABLE);
+  int others = 0;
+  bool came = false;
+  pair.Run(1500, [&](const ENetEvent& e) {
+    if (e.type == ENET_EVENT_TYPE_RECEIVE) came = e.packet->dataLength == 16 && e.packet->data[0] == 7;
+    else others++;
+    return came;
+  });
+  EXPECT_EQ(others, 0) << "a datagram that is not ENet's made an event";
+  EXPECT_TRUE(came) << "the packet after the junk did not come";
 }
 
 int swallowed = 0;
