@@ -5,7 +5,8 @@
 // moves its candy on both screens, and a few seconds on, the match still runs on
 // both with neither out of step. Prints the match's round trip and still time.
 //
-//   node online.js <site> <Quarvel-Data> <screenshot folder> <quarvel-server>
+//   node online.js <site> <Quarvel-Data> <screenshot folder> <quarvel-server> [seconds]
+// (the match is watched for 5 seconds after the key, or as many as given).
 //   node online.js --join <link> <Quarvel-Data> <screenshot folder>
 // The second form only joins the room of a link and keeps the match going while the
 // desktop game across it presses its keys (tests/e2e/online_web.sh): it prints
@@ -92,7 +93,8 @@ async function StillTime(page, ms) {
   return {ticks: tick1 - tick0, stillMs: Math.max(0, Math.round(t1 - t0 - played)), wallMs: t1 - t0};
 }
 
-async function TwoBrowsers([site, data, out, serverBinary]) {
+async function TwoBrowsers([site, data, out, serverBinary, secondsArg]) {
+  const seconds = Math.max(1, +secondsArg || 5);
   const {server, port, log} = StartServer(serverBinary, site);
   const url = `http://127.0.0.1:${await port}/`;
   const maker = await h.Launch();
@@ -134,9 +136,9 @@ async function TwoBrowsers([site, data, out, serverBinary]) {
     if (joinerOther < 1) throw new Error("the maker's candy did not move on the joiner's page");
     if (joinerOwn * 3 > joinerOther) throw new Error("the joiner's own board changed as much as the maker's");
     // The match plays on: the clocks of both run, and neither went out of step.
-    const still = await Promise.all([StillTime(a.page, 5000), StillTime(b.page, 5000)]);
+    const still = await Promise.all([StillTime(a.page, seconds * 1000), StillTime(b.page, seconds * 1000)]);
     const rtt = [await Figure(a.page, 2), await Figure(b.page, 2)];
-    console.log(`over 5 s: the maker played ${still[0].ticks} ticks (still ${still[0].stillMs} ms), ` +
+    console.log(`over ${seconds} s: the maker played ${still[0].ticks} ticks (still ${still[0].stillMs} ms), ` +
                 `the joiner ${still[1].ticks} (still ${still[1].stillMs} ms); round trip ${rtt[0]} / ${rtt[1]} ms`);
     for (const [who, p] of [['maker', a.page], ['joiner', b.page]]) {
       if ((await Figure(p, 0)) !== 1) throw new Error(`the match ended on the ${who}'s page`);
