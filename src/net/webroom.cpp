@@ -6,8 +6,10 @@
 // games through a room: the server and the other game cannot tell a page from a
 // desktop game on the WebSocket.
 //
-// Nothing here waits: the browser's WebSocket hands its messages over between the
-// game's frames, and they are looked at when the transport services the room.
+// Nothing here holds the browser up: its WebSocket hands its messages over between the
+// game's frames, and they are looked at when the transport services the room; where
+// ENet waits for a datagram (the last packets of a match being flushed) it sleeps,
+// handing the page back to the browser.
 #include <arpa/inet.h>
 #include <emscripten.h>
 #include <emscripten/websocket.h>
