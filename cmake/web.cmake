@@ -12,15 +12,15 @@ endif()
 
 include(${CMAKE_SOURCE_DIR}/cmake/sdl-web.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/openmpt-web.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/enet-web.cmake)
 
 # The game's modules, as on the desktop; each folder's list picks its own web
-# variants where the browser differs. The online game's UDP transport has no way out
-# of a browser's page, so its folder stays out of the page.
+# variants where the browser differs (the online game's rooms go through the page's
+# WebSocket, src/net/net.cmake).
 set(QUARVEL_SOURCES)
 set(QUARVEL_RULES_SOURCES)
 set(QUARVEL_LIBRARIES)
 file(GLOB source_lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cmake)
-list(FILTER source_lists EXCLUDE REGEX "/src/net/")
 list(SORT source_lists)
 foreach(list_file ${source_lists})
   include(${list_file})
@@ -31,7 +31,7 @@ target_include_directories(quarvel_rules PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_
 target_compile_options(quarvel_rules PRIVATE -O2)
 add_library(quarvel_game STATIC ${QUARVEL_SOURCES})
 target_include_directories(quarvel_game PUBLIC ${CMAKE_SOURCE_DIR}/web/sdl)
-target_link_libraries(quarvel_game PUBLIC quarvel_rules sdl_web openmpt_web)
+target_link_libraries(quarvel_game PUBLIC quarvel_rules sdl_web openmpt_web ${QUARVEL_LIBRARIES})
 target_compile_options(quarvel_game PRIVATE -O2)
 add_library(sdl_image_web STATIC ${CMAKE_SOURCE_DIR}/web/sdl/IMG_web.c)
 target_link_libraries(sdl_image_web PUBLIC sdl_web)
@@ -48,7 +48,7 @@ target_link_options(quarvel PRIVATE
   -O2
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=${asyncify_imports}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -Wl,--wrap=stat -Wl,--wrap=SDL_GetKeyName
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -lwebsocket.js -Wl,--wrap=stat -Wl,--wrap=SDL_GetKeyName
   -sEXIT_RUNTIME=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
   -sENVIRONMENT=web)

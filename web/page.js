@@ -30,6 +30,18 @@ var Module = (function () {
     return (table && table.files[name]) || name;
   }
 
+  // ---- Online play ---------------------------------------------------------------
+
+  // The page plays online through the match server it came from; a link's #CODE
+  // joins that room at once.
+  function OnlineArguments() {
+    if (location.protocol !== 'http:' && location.protocol !== 'https:') return [];
+    var args = ['--server', location.protocol + '//' + location.host];
+    var code = location.hash.replace(/^#/, '').replace(/%20|[\s-]/g, '').toUpperCase();
+    if (/^[BCDFGHJKLMNPQRSTVWXZ]{8}$/.test(code)) args.push('--room', code);
+    return args;
+  }
+
   // ---- Loading screen ----------------------------------------------------------
 
   (function DrawSplash() {
@@ -861,6 +873,7 @@ var Module = (function () {
       fileSystemReady();
     }],
     onRuntimeInitialized: ShowGame,
+    arguments: OnlineArguments(),
     quarvelStarted: function () { return started; },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },

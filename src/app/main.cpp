@@ -14,6 +14,8 @@
 #include "app/hooks.h"
 #include "app/online.h"
 #include "app/onlinemenu.h"
+#include "app/rollback.h"
+#include "net/transport.h"
 #include "app/watch.h"
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
@@ -324,6 +326,13 @@ static void SavePrefsNowAndThen() {
 }
 // The page calls this as it goes away.
 extern "C" EMSCRIPTEN_KEEPALIVE void QuarvelSaveBeforeLeaving() { SavePrefs(); }
+// An online match as the page's tests read it: 0 whether one is being played, 1 the
+// last tick played, 2 the round trip to the other game in milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double QuarvelOnlineFigure(int which) {
+  if (which == 0) return onlineMatch ? 1 : 0;
+  if (which == 1) return onlineMatch ? LastTickPlayed() : 0;
+  return TransportRoundTrip();
+}
 static void HandBackToBrowserIfDue() {
   if (emscripten_get_now() - SDL_WebLastWake < 12.0) return;
   WaitForFrame();
@@ -411,7 +420,7 @@ int QuarvelMain(int argc, char* argv[]) {
   if (replayFile) {
     // Nothing to answer here.
   } else if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0 ||
-                                std::strcmp(argv[1], "--server") == 0)) {
+                                std::strcmp(argv[1], "--server") == 0 || std::strcmp(argv[1], "--room") == 0)) {
     online = ReadOnlineCommandLine(argc, argv, &port, address, sizeof address);
     if (online < 0) return 2;
   } else {
@@ -437,6 +446,7 @@ int QuarvelMain(int argc, char* argv[]) {
   }
 #ifdef __EMSCRIPTEN__
   fileReplacedHook = KeepConfigurationInPage;
+  onlineRoomsAlone = true;  // the page has no UDP: its matches go through its server's rooms
 #endif
   LoadPrefs();
   // What the player earns or sets is saved as soon as it changes, from every screen.
@@ -464,6 +474,7 @@ int QuarvelMain(int argc, char* argv[]) {
   // --host and --join go straight to the match; the start menu follows it.
   if (online == 1) showStartMenu = !HostOnlineGame(port);
   if (online == 2) showStartMenu = !JoinOnlineGame(address);
+  if (online == 3) showStartMenu = !JoinOnlineRoom(address);
   if (replayFile) {
     WatchReplay(replayFile);
     showStartMenu = true;

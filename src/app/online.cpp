@@ -62,6 +62,7 @@ void (*onlineTickHook)(uint32_t tick, uint64_t digest) = nullptr;
 void (*onlineListeningHook)(uint16_t port) = nullptr;
 void (*onlineRoomHook)(const char* code) = nullptr;
 char onlineServer[256] = "localhost:47624";  // where ./play --server runs one
+bool onlineRoomsAlone = false;
 void (*onlineShownHook)(uint32_t tick) = nullptr;
 bool (*onlineAgainHook)() = nullptr;
 uint64_t onlineTicksWaited = 0;
@@ -607,8 +608,9 @@ void RunOnlineTurn() {
   SDLU_PumpEvents();
   // What was played is shown now, not at the next tick of the tick counter.
   if (played > 0 || rollbacks != rollbacksBefore) SDLU_Delay(0);
-  // Nothing due: the network is looked at again a millisecond later.
-  if (played == 0) usleep(1000);
+  // Nothing due: the network is looked at again a millisecond later (a sleep that
+  // hands the page back to the browser, whose WebSocket brings the other's keys).
+  if (played == 0) SDL_Delay(1);
 }
 
 // ---- Hosting and joining -----------------------------------------------------------
@@ -649,7 +651,7 @@ static bool WaitForMatch(const char* title, const char* const* given, int count,
     }
     if (!onlineQuickEnd && EscapeIsHeld()) break;
     SDLU_Yield();
-    usleep(1000);
+    SDL_Delay(1);
   }
   if (failure) {
     noticeShown = nullptr;
@@ -887,6 +889,16 @@ int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address,
       std::snprintf(onlineServer, sizeof onlineServer, "%s", argv[i + 1]);
       serverKnown = true;
       i++;
+    } else if (std::strcmp(arg, "--room") == 0 && mode == 0) {
+      char code[kRoomCodeLength + 1];
+      if (i + 1 >= argc || !ReadRoomCode(argv[i + 1], code) || addressSize <= kRoomCodeLength) {
+        std::fprintf(stderr, "quarvel: --room takes a room's code of eight letters, not \"%.200s\"\n",
+                     i + 1 < argc ? argv[i + 1] : "");
+        return -1;
+      }
+      std::snprintf(address, addressSize, "%s", code);
+      mode = 3;
+      i++;
     } else if (std::strcmp(arg, "--host") == 0 && mode == 0) {
       mode = 1;
       if (i + 1 < argc && argv[i + 1][0] != '-') {
@@ -916,7 +928,7 @@ int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address,
       mode = 2;
       i++;
     } else {
-      std::fprintf(stderr, "quarvel: unknown argument \"%.200s\"\nUsage: quarvel [--version | --help | --host [PORT] | --join HOST[:PORT]] [--server URL]\n", arg);
+      std::fprintf(stderr, "quarvel: unknown argument \"%.200s\"\nUsage: quarvel [--version | --help | --host [PORT] | --join HOST[:PORT] | --room CODE] [--server URL]\n", arg);
       return -1;
     }
   }

@@ -42,6 +42,9 @@ bool JoinOnlineGame(const char* address);
 // the one --server names for this run, else the player's choice kept in the
 // configuration folder (Online.ini), else the one ./play --server runs here.
 extern char onlineServer[256];
+// The page plays online through rooms alone, on the server it came from: no hosting or
+// joining by address, and no other server to choose.
+extern bool onlineRoomsAlone;
 // Reads the player's kept choice, once, unless --server named one.
 void KnowOnlineServer();
 // The port "Host a game" listens on: the one Online.ini names ("port: NUMBER"), else
@@ -76,7 +79,8 @@ constexpr int kNoticeLines = 8, kNoticeLineLength = 160;
 int BreakNoticeIntoLines(const char* text, char lines[][kNoticeLineLength]);
 int NoticeLineWidth();
 
-// Reads --host [PORT], --join HOST[:PORT] and --server URL (the match server of "Play
-// online"); returns 1 to host, 2 to join, 0 for neither, -1 for a malformed command
-// line (with a message on standard error).
+// Reads --host [PORT], --join HOST[:PORT], --room CODE (into `address`) and --server
+// URL (the match server of "Play online"); returns 1 to host, 2 to join, 3 to join a
+// room of the match server, 0 for none, -1 for a malformed command line (with a
+// message on standard error).
 int ReadOnlineCommandLine(int argc, char* argv[], uint16_t* port, char* address, int addressSize);

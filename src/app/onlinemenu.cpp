@@ -151,7 +151,9 @@ static int PlayOnline() {
     char serverLine[300];
     std::snprintf(serverLine, sizeof serverLine, "Server: %s", onlineServer);
     const char* lines[] = {"Make a room", "Enter a code", serverLine, "Back"};
-    const int choice = ChooseFromPanel("Play online", lines, 4);
+    // The page's server is the one it came from: its line is left out.
+    if (onlineRoomsAlone) lines[2] = lines[3];
+    const int choice = ChooseFromPanel("Play online", lines, onlineRoomsAlone ? 3 : 4);
     if (choice < 0) return -1;
     if (choice == 0) return MakeOnlineRoom() ? 1 : -1;
     if (choice == 1) {
@@ -169,6 +171,11 @@ static int PlayOnline() {
 
 int ChooseTwoPlayerGame() {
   static char address[64] = "";
+  if (onlineRoomsAlone) {
+    const char* lines[] = {"Same keyboard", "Play online", "Back"};
+    const int choice = ChooseFromPanel("2 Players", lines, 3);
+    return choice < 0 ? -1 : (choice == 0 ? 0 : PlayOnline());
+  }
   const char* lines[] = {"Same keyboard", "Host a game", "Join a game", "Play online", "Back"};
   const int choice = ChooseFromPanel("2 Players", lines, 5);
   if (choice < 0) return -1;

@@ -8,28 +8,17 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "net/roomstate.h"
 #include "net/serverlink.h"
 #include "net/transport.h"
 
-RoomStage roomStage = kRoomOff;
-char roomCode[kRoomCodeLength + 1] = "";
-int roomSeat = -1;
-char roomMessage[200] = "";
-
-// The server's messages, as docs/server-protocol.md gives them.
+// The server's datagrams over UDP, as docs/server-protocol.md gives them.
 namespace {
-constexpr uint8_t kServerProtocol = 1;
-constexpr uint8_t kMake = 0x01, kJoin = 0x02, kRelay = 0x03, kLeave = 0x04, kPing = 0x05;
-constexpr uint8_t kRoomMade = 0x81, kPaired = 0x82, kRelayed = 0x83, kClosed = 0x84, kPong = 0x85;
 constexpr size_t kTokenSize = 8;
-constexpr size_t kRequestSize = 48;   // Make and Join are padded to this, token included
-constexpr size_t kLongestPacket = 1024;  // the longest datagram of ENet's the server passes on
-constexpr char kCodeLetters[] = "BCDFGHJKLMNPQRSTVWXZ";
-constexpr int kHeldBeforePairing = 16;  // ENet's datagrams kept until the room is paired
+constexpr size_t kLongestPacket = kRoomLongestPacket;
 }  // namespace
 
 static int serverSocket = -1;  // to the match server
@@ -41,17 +30,8 @@ static char serverHost[128];
 static uint16_t serverPort = 0;
 static bool overWebSocket = false;  // the room's messages go over a WebSocket, not UDP
 static uint64_t token = 0;
-static bool making = false;
-static char askedCode[kRoomCodeLength + 1];
 static uint16_t enetPort = 0;
 static uint32_t openedAt = 0, askedAt = 0, lastSentAt = 0;
-
-struct HeldDatagram {
-  size_t size;
-  uint8_t data[kLongestPacket];
-};
-static HeldDatagram held[kHeldBeforePairing];
-static int heldCount = 0;
 
 static uint32_t RoomNow() {
   struct timespec now;
@@ -59,106 +39,7 @@ static uint32_t RoomNow() {
   return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-static bool IsCodeLetter(char c) { return c != '\0' && std::strchr(kCodeLetters, c) != nullptr; }
-
-bool ReadRoomCode(const char* typed, char code[kRoomCodeLength + 1]) {
-  int length = 0;
-  for (const char* c = typed; *c; c++) {
-    if (*c == ' ' || *c == '-') continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    if (!IsCodeLetter(letter) || length == kRoomCodeLength) return false;
-    code[length++] = letter;
-  }
-  code[length] = '\0';
-  return length == kRoomCodeLength;
-}
-
-void ShowableRoomCode(const char* code, char* out, size_t size) {
-  std::snprintf(out, size, "%.4s %.4s", code, std::strlen(code) > 4 ? code + 4 : "");
-}
-
-// The host of an address: a name, an IPv4 address or a bracketed IPv6 one; what
-// follows it is a port or nothing.
-static bool ReadHostAndPort(const char* text, size_t length, char* host, size_t hostSize, uint16_t* port) {
-  const char* end = text + length;
-  const char* hostStart = text;
-  const char* hostEnd;
-  const char* rest;
-  if (length > 0 && *text == '[') {
-    hostStart = text + 1;
-    hostEnd = static_cast<const char*>(std::memchr(hostStart, ']', length - 1));
-    if (!hostEnd) return false;
-    rest = hostEnd + 1;
-  } else {
-    hostEnd = static_cast<const char*>(std::memchr(text, ':', length));
-    if (!hostEnd) hostEnd = end;
-    rest = hostEnd;
-  }
-  const size_t hostLength = static_cast<size_t>(hostEnd - hostStart);
-  if (hostLength == 0 || hostLength >= hostSize) return false;
-  for (const char* c = hostStart; c < hostEnd; c++) {
-    const unsigned char u = static_cast<unsigned char>(*c);
-    if (u <= ' ' || u > '~' || u == '/' || u == '[' || u == ']' || u == '#' || u == '?' || u == '@') return false;
-  }
-  if (rest < end && (*rest != ':' || !ReadPortNumber(rest + 1, static_cast<size_t>(end - rest - 1), port)))
-    return false;
-  std::memcpy(host, hostStart, hostLength);
-  host[hostLength] = '\0';
-  return true;
-}
-
-bool ParseServerAddress(const char* text, char* host, size_t hostSize, uint16_t* port) {
-  if (!text || hostSize == 0) return false;
-  *port = kServerDefaultPort;
-  const char* start = text;
-  if (std::strncmp(text, "http://", 7) == 0) {
-    start = text + 7;
-    *port = 80;
-  } else if (std::strncmp(text, "https://", 8) == 0) {
-    start = text + 8;
-    *port = 443;
-  } else if (std::strncmp(text, "ws://", 5) == 0) {
-    start = text + 5;
-    *port = 80;
-  } else if (std::strstr(text, "://")) {
-    return false;
-  }
-  // A link's path (and the code after "#") say nothing of where the server is.
-  size_t length = std::strcspn(start, "/#?");
-  if (start == text && start[length] != '\0') return false;
-  return ReadHostAndPort(start, length, host, hostSize, port);
-}
-
-void RoomLink(const char* server, const char* code, char* out, size_t size) {
-  // The page is served where the server is, over https when the address says so.
-  const char* scheme = std::strstr(server, "://");
-  const char* start = scheme ? scheme + 3 : server;
-  const int length = static_cast<int>(std::strcspn(start, "/#?"));
-  const bool secure = std::strncmp(server, "https://", 8) == 0;
-  std::snprintf(out, size, "%s%.*s/#%s", secure ? "https://" : "http://", length, start, code);
-}
-
-static void Closed(const char* message) {
-  if (roomStage == kRoomClosed) return;
-  roomStage = kRoomClosed;
-  std::snprintf(roomMessage, sizeof roomMessage, "%s", message);
-}
-
-static const char* ClosedReason(uint8_t reason) {
-  switch (reason) {
-    case 1: return "The other player left the room.";
-    case 2: return "No room waits under that code: check it with the player who made the room.";
-    case 3: return "Nobody came to the room in time, and the match server closed it.";
-    case 4: return "The match went silent, and the match server closed its room.";
-    case 5: return "The match server is stopping.";
-    case 6: return "The match server turned this game away: too much came from this address.";
-    case 8: return "The match server speaks another protocol than this game: both need to be up to date.";
-    case 9: return "The match server is full: try again later.";
-    default: return "The match server closed the room.";
-  }
-}
-
-static void SendToServer(const uint8_t* message, size_t size, size_t padTo = 0) {
+void SendRoomMessage(const uint8_t* message, size_t size, size_t padTo) {
   if (overWebSocket) {
     // Ordered and never lost: no token, no padding, and a server that stops reading
     // loses the room's datagrams as a bad link would.
@@ -179,33 +60,11 @@ static void SendToServer(const uint8_t* message, size_t size, size_t padTo = 0) 
 }
 
 static void Ask() {
-  uint8_t message[2 + kRoomCodeLength] = {making ? kMake : kJoin, kServerProtocol};
-  size_t size = 2;
-  if (!making) {
-    std::memcpy(message + 2, askedCode, kRoomCodeLength);
-    size += kRoomCodeLength;
-  }
-  SendToServer(message, size, kRequestSize);
+  AskForRoom();
   askedAt = RoomNow();
 }
 
-static void Relay(const uint8_t* data, size_t size) {
-  uint8_t message[1 + kLongestPacket];
-  if (size == 0 || size > kLongestPacket) return;  // ENet's are smaller (its MTU is bounded for this)
-  message[0] = kRelay;
-  std::memcpy(message + 1, data, size);
-  SendToServer(message, size + 1);
-}
-
-static void Paired(int seat) {
-  if (roomStage != kRoomAsking && roomStage != kRoomWaiting) return;
-  roomStage = kRoomPaired;
-  roomSeat = seat;
-  for (int i = 0; i < heldCount; i++) Relay(held[i].data, held[i].size);
-  heldCount = 0;
-}
-
-static void HandToEnet(const uint8_t* data, size_t size) {
+void HandRoomDatagramToEnet(const uint8_t* data, size_t size) {
   if (loopSocket < 0 || enetPort == 0) return;
   sockaddr_in to = {};
   to.sin_family = AF_INET;
@@ -213,8 +72,6 @@ static void HandToEnet(const uint8_t* data, size_t size) {
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   sendto(loopSocket, data, size, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
-
-static void TakeServerMessage(const uint8_t* m, size_t n);
 
 // One datagram of the server's: it must come from the server's address and carry our
 // token; anything else is not the room's.
@@ -224,51 +81,15 @@ static void FromServer(const uint8_t* data, size_t size, const sockaddr_storage&
   uint64_t theirs = 0;
   for (size_t i = 0; i < kTokenSize; i++) theirs |= static_cast<uint64_t>(data[i]) << (8 * i);
   if (theirs != token) return;
-  TakeServerMessage(data + kTokenSize, size - kTokenSize);
+  TakeRoomMessage(data + kTokenSize, size - kTokenSize);
 }
 
-// One message of the server's, however it came.
-static void TakeServerMessage(const uint8_t* m, size_t n) {
-  if (n == 0) return;
-  switch (m[0]) {
-    case kRoomMade:
-      if (!making || n != 1 + kRoomCodeLength || roomStage != kRoomAsking) return;
-      for (int i = 0; i < kRoomCodeLength; i++)
-        if (!IsCodeLetter(static_cast<char>(m[1 + i]))) return;
-      std::memcpy(roomCode, m + 1, kRoomCodeLength);
-      roomCode[kRoomCodeLength] = '\0';
-      roomStage = kRoomWaiting;
-      return;
-    case kPaired:
-      if (n == 2 && m[1] == (making ? 0 : 1)) Paired(m[1]);
-      return;
-    case kRelayed:
-      // A relayed datagram also says that the room is paired (its Paired may be lost).
-      if (n < 2) return;
-      if (roomStage == kRoomWaiting) Paired(making ? 0 : 1);
-      if (roomStage == kRoomPaired) HandToEnet(m + 1, n - 1);
-      return;
-    case kClosed:
-      if (n == 2) Closed(ClosedReason(m[1]));
-      return;
-    case kPong:
-    default: return;
-  }
-}
-
-// One datagram of ENet's, from the port it was told of: passed on once the room is
-// paired, kept until then.
+// One datagram of ENet's, from the port it was told of: the room's alone.
 static void FromEnet(const uint8_t* data, size_t size, const sockaddr_storage& from) {
   if (from.ss_family != AF_INET) return;
   const sockaddr_in& in = reinterpret_cast<const sockaddr_in&>(from);
   if (enetPort == 0 || ntohs(in.sin_port) != enetPort || ntohl(in.sin_addr.s_addr) != INADDR_LOOPBACK) return;
-  if (roomStage == kRoomPaired) return Relay(data, size);
-  if ((roomStage == kRoomAsking || roomStage == kRoomWaiting) && heldCount < kHeldBeforePairing &&
-      size <= kLongestPacket && size > 0) {
-    held[heldCount].size = size;
-    std::memcpy(held[heldCount].data, data, size);
-    heldCount++;
-  }
+  RelayFromEnet(data, size);
 }
 
 static bool PumpRoom() { return ServiceRoom(); }
@@ -277,19 +98,18 @@ static bool PumpRoom() { return ServiceRoom(); }
 // /play/CODE to join one (the path lets a load balancer route the code).
 static void GoOverWebSocket() {
   if (serverSocket >= 0) {
-    const uint8_t leave[1] = {kLeave};
-    SendToServer(leave, 1);  // in case an answer is on its way after all
+    LeaveRoom();  // in case an answer is on its way after all
     close(serverSocket);
     serverSocket = -1;
   }
   char path[32];
-  std::snprintf(path, sizeof path, making ? "/play" : "/play/%s", askedCode);
+  std::snprintf(path, sizeof path, roomMaking ? "/play" : "/play/%s", roomAskedCode);
   overWebSocket = true;
   openedAt = RoomNow();
   if (!OpenServerLink(serverHost, serverPort, path)) {
     char message[sizeof roomMessage];
     std::snprintf(message, sizeof message, "The match server at %s could not be reached.", serverName);
-    Closed(message);
+    CloseRoomFor(message);
     return;
   }
   Ask();
@@ -297,20 +117,9 @@ static void GoOverWebSocket() {
 
 bool OpenRoom(const char* server, const char* code) {
   CloseRoom();
-  roomMessage[0] = '\0';
-  roomCode[0] = '\0';
-  roomSeat = -1;
   char host[128];
   uint16_t port = 0;
-  if (!ParseServerAddress(server, host, sizeof host, &port)) {
-    std::snprintf(roomMessage, sizeof roomMessage, "The match server's address \"%.60s\" cannot be read.", server);
-    return false;
-  }
-  making = code == nullptr;
-  if (!making && !ReadRoomCode(code, askedCode)) {
-    std::snprintf(roomMessage, sizeof roomMessage, "That is not a room's code: a code is eight letters.");
-    return false;
-  }
+  if (!BeginRoom(server, code, host, sizeof host, &port)) return false;
   char portText[8];
   std::snprintf(portText, sizeof portText, "%u", port);
   addrinfo hints = {};
@@ -341,7 +150,6 @@ bool OpenRoom(const char* server, const char* code) {
   while (token == 0)
     if (getrandom(&token, sizeof token, 0) != sizeof token) token = (static_cast<uint64_t>(getpid()) << 32) ^ RoomNow();
   roomStage = kRoomAsking;
-  heldCount = 0;
   enetPort = 0;
   openedAt = RoomNow();
   transportPumpHook = PumpRoom;
@@ -368,12 +176,12 @@ bool ServiceRoom() {
   uint8_t data[kTokenSize + 1 + kLongestPacket + 1];
   sockaddr_storage from;
   bool everOpen = false;
-  if (overWebSocket && !ServiceServerLink(TakeServerMessage, &everOpen) && roomStage != kRoomClosed) {
+  if (overWebSocket && !ServiceServerLink(TakeRoomMessage, &everOpen) && roomStage != kRoomClosed) {
     char message[sizeof roomMessage];
     std::snprintf(message, sizeof message,
                   everOpen ? "The connection to the match server at %s was lost." : "The match server at %s could not be reached.",
                   serverName);
-    Closed(message);
+    CloseRoomFor(message);
   }
   // A bounded number a call each way, so that a flood cannot hold the game.
   for (int i = 0; i < 256 && roomStage != kRoomClosed && serverSocket >= 0; i++) {
@@ -394,7 +202,7 @@ bool ServiceRoom() {
     if (now - openedAt >= kRoomAnswerLimitMs) {
       char message[sizeof roomMessage];
       std::snprintf(message, sizeof message, "The match server at %s did not answer.", serverName);
-      Closed(message);
+      CloseRoomFor(message);
       return false;
     }
     // No answer over UDP: the datagrams do not get through (a firewall, a proxy
@@ -404,26 +212,19 @@ bool ServiceRoom() {
   }
   // The joiner asks until it hears it is paired; once paired, the match's own
   // datagrams keep the way open.
-  if (roomStage == kRoomWaiting && now - lastSentAt >= kRoomPingMs) {
-    const uint8_t ping[5] = {kPing, 0, 0, 0, 0};
-    SendToServer(ping, sizeof ping);
-  }
+  if (roomStage == kRoomWaiting && now - lastSentAt >= kRoomPingMs) PingRoom();
   return true;
 }
 
 void CloseRoom() {
-  if (serverSocket >= 0 && (roomStage == kRoomWaiting || roomStage == kRoomPaired || roomStage == kRoomAsking)) {
-    const uint8_t leave[1] = {kLeave};
-    SendToServer(leave, 1);
-  }
+  if (serverSocket >= 0) LeaveRoom();
   if (serverSocket >= 0) close(serverSocket);
   if (loopSocket >= 0) close(loopSocket);
   CloseServerLink();  // the server hears a closed connection as the player leaving
   overWebSocket = false;
   serverSocket = loopSocket = -1;
   if (transportPumpHook == PumpRoom) transportPumpHook = nullptr;
-  roomStage = kRoomOff;
+  ForgetRoom();
   token = 0;
-  heldCount = 0;
   enetPort = 0;
 }

@@ -44,6 +44,10 @@ void RoomLink(const char* server, const char* code, char* out, size_t size);
 bool ReadRoomCode(const char* typed, char code[kRoomCodeLength + 1]);
 // The code as it is shown: two groups of four.
 void ShowableRoomCode(const char* code, char* out, size_t size);
+// Whether a code may hold this letter (capitals, no vowels, none that look alike).
+bool IsRoomCodeLetter(char c);
+// What the server's reason for closing a room (its Closed message) says to the player.
+const char* RoomClosedReason(uint8_t reason);
 
 // Asks the server at `server` for a new room (code null) or to join the room of
 // `code`. False, with roomMessage set, when the address cannot be read or found.

@@ -493,3 +493,16 @@ expect_host_moves_on_both() {
   ((joinOther > 150)) || fail "the host's candy did not move on the joiner's screen"
   ((joinOwn * 3 < joinOther)) || fail "the joiner's own board changed as much as the host's"
 }
+
+# start_match_server [OPTION...]: the build's quarvel-server on the loopback, on a port the
+# system picks: SERVER_PID, SERVER_PORT (TCP) and SERVER_UDP; its log in
+# $E2E_TMP/server.out, which server_says TEXT reads.
+server_says() { grep -q "$1" "$E2E_TMP/server.out"; }
+start_match_server() {
+  "$QUARVEL_BUILD/quarvel-server" --address 127.0.0.1 --port 0 "$@" >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
+  SERVER_PID=$!
+  for ((i = 0; i < 100; i++)); do server_says "listening on TCP port" && break; sleep 0.1; done
+  SERVER_PORT=$(sed -n 's/.*listening on TCP port \([0-9]*\) .*/\1/p' "$E2E_TMP/server.out")
+  SERVER_UDP=$(sed -n 's/.* and UDP port \([0-9]*\)$/\1/p' "$E2E_TMP/server.out")
+  [[ -n $SERVER_PORT && -n $SERVER_UDP ]] || fail "the server did not say where it listens"
+}

@@ -5,15 +5,10 @@
 # the other types the code ("Enter a code"), in small letters and two groups as a
 # friend might. A key pressed on the maker's game moves its candy on both screens.
 source "$(dirname "$0")/lib.sh"
-server="$QUARVEL_BUILD/quarvel-server"
 
 trap 'stop_all; kill ${SERVER_PID:-} 2>/dev/null; cleanup' EXIT
-"$server" --address 127.0.0.1 --port 0 >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
-SERVER_PID=$!
-server_says() { grep -q "$1" "$E2E_TMP/server.out"; }
-for ((i = 0; i < 100; i++)); do server_says "listening on TCP port" && break; sleep 0.1; done
-udp=$(sed -n 's/.* and UDP port \([0-9]*\)$/\1/p' "$E2E_TMP/server.out")
-[[ -n $udp ]] || fail "the server did not say where it listens"
+start_match_server
+udp=$SERVER_UDP
 
 start_second host --server "127.0.0.1:$udp"
 use host; skip_to_menu

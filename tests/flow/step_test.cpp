@@ -199,4 +199,35 @@ TEST(Step, WhatFollowsALostRoundOpensAfterTheStepOnTheRunningClock) {
   EXPECT_EQ(loseStage, 242) << "the lost round's end was played on after the page";
 }
 
+// The page (32-bit pointers) and the desktop (64-bit) compare the digests of one match:
+// the two pointers of a match count as eight bytes each on both, so on the desktop the
+// digest stays that of the match's bytes (the one its saved replays hold).
+TEST(Step, TheDigestCountsAPointerAsEightBytesAndStillSeesEveryByte) {
+  BeginStepScene(kStepScenes[0]);
+  RandomHands hands{77, {0, 0}, kStepScenes[0].hands};
+  for (int t = 0; t < 300 && !EndedOrLeft(); t++) PlayTick(match, hands.Next(kFirstTick + t));
+  ASSERT_EQ(match.autoPattern, nullptr);
+  ASSERT_EQ(match.balloonChar, nullptr);
+  const uint64_t digest = DigestMatch(match);
+  if (sizeof(void*) == 8) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&match);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof match; i++) h = (h ^ bytes[i]) * 1099511628211ull;
+    EXPECT_EQ(digest, h) << "the desktop's digest is no longer the match's bytes";
+  }
+  // A byte before the pointers, the pointers themselves and a byte after them count.
+  Match other = match;
+  other.tutorialTime ^= 1;
+  EXPECT_NE(DigestMatch(other), digest);
+  other = match;
+  other.balloonChar = other.balloonMsg;
+  EXPECT_NE(DigestMatch(other), digest);
+  other = match;
+  other.balloonMsg[0] ^= 1;
+  EXPECT_NE(DigestMatch(other), digest);
+  other = match;
+  other.hitKey[1][3] ^= 1;
+  EXPECT_NE(DigestMatch(other), digest);
+}
+
 }  // namespace

@@ -471,7 +471,7 @@ TEST(OnlineServerChoice, TheFileMayNameThePortToHostOn) {
 TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
   struct Case {
     std::vector<const char*> args;
-    int mode;  // 1 host, 2 join, 0 neither, -1 refused
+    int mode;  // 1 host, 2 join, 3 a room, 0 none, -1 refused
     uint16_t port;
     const char* address;
   } cases[] = {
@@ -494,6 +494,14 @@ TEST(OnlineCommandLine, HostAndJoinAreReadStrictly) {
       {{"--server"}, -1, 0, ""},
       {{"--server", "ftp://play.example.org"}, -1, 0, ""},
       {{"--server", "host:0"}, -1, 0, ""},
+      // A room's code as a link brings it: read as a code is typed, kept in capitals.
+      {{"--room", "BKXMTRQP"}, 3, kNetDefaultPort, "BKXMTRQP"},
+      {{"--server", "http://127.0.0.1:8000", "--room", "bkxm-trqp"}, 3, kNetDefaultPort, "BKXMTRQP"},
+      {{"--room"}, -1, 0, ""},
+      {{"--room", "BKXMTRQ"}, -1, 0, ""},
+      {{"--room", "BKXMTRQA"}, -1, 0, ""},
+      {{"--room", "BKXMTRQP", "--join", "h"}, -1, 0, ""},
+      {{"--join", "h", "--room", "BKXMTRQP"}, -1, 0, ""},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("quarvel")};

@@ -14,4 +14,12 @@ if(NPM AND NODE)
   endforeach()
   set_tests_properties(web_toolchain web_play web_persist web_fatal web_pad web_hidden web_hide web_touch web_fit web_focus web_offline web_keys web_packs PROPERTIES
     FIXTURES_REQUIRED web_node TIMEOUT 300 LABELS web)
+  # Two browsers play a match through the match server, which serves the page.
+  add_test(NAME web_online COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/online.js
+    ${web_build}/site ${QUARVEL_DATA_DIR} ${CMAKE_BINARY_DIR} $<TARGET_FILE:quarvel-server>)
+  set_tests_properties(web_online PROPERTIES FIXTURES_REQUIRED web_node TIMEOUT 300 LABELS web)
+  # A desktop game under Xvfb makes a room; the page joins it from its link.
+  add_test(NAME web_online_desktop COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/online_web.sh)
+  set_tests_properties(web_online_desktop PROPERTIES FIXTURES_REQUIRED web_node TIMEOUT 300 LABELS web
+    ENVIRONMENT "QUARVEL_BUILD=${CMAKE_BINARY_DIR};QUARVEL_SITE=${web_build}/site;QUARVEL_NODE=${NODE}")
 endif()
