@@ -1,11 +1,13 @@
 #include "app/watch.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/main.h"
 #include "audio/fmodmusic.h"
+#include "flow/pictures.h"
 #include "flow/playback.h"
 #include "flow/refresh.h"
 #include "flow/step.h"
@@ -116,6 +118,7 @@ bool WatchReplay(const char* path) {
   ended = false;
   if (reading != kReplayPlayable || !BeginPlayback(replay)) {
     if (why.empty()) why = "This replay cannot be played by this version.";
+    std::fprintf(stderr, "Quarvel: %.200s: %s\n", path, why.c_str());
     SDL_FillRect(frontSurface, nullptr, 0);
     SDLU_SetBrightness(1.0f);
     SayOnBar(why.c_str());
@@ -177,4 +180,29 @@ bool WatchReplay(const char* path) {
   QuickFadeOut(nullptr);
   ChooseMusic(kMenuMusic);
   return true;
+}
+
+int CheckReplayFiles(int count, char* files[]) {
+  if (count < 1) {
+    std::fprintf(stderr, "quarvel: --check-replay needs one FILE or more\n");
+    return 2;
+  }
+  // Nothing is shown or heard: the game runs on SDL's drivers of no device.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Initialize();
+  ReserveMonitor();
+  RetrieveResources();
+  int wrong = 0;
+  for (int i = 0; i < count; i++) {
+    static Replay replay;
+    std::string said;
+    const ReplayReading reading = LoadReplay(files[i], &replay, &said);
+    const bool same = reading == kReplayPlayable && PlayReplayThrough(replay, &said);
+    if (said.empty()) said = "This replay cannot be played by this version.";
+    std::printf("%.300s: %s\n", files[i], said.c_str());
+    wrong += same ? 0 : 1;
+  }
+  ReleaseMonitor();
+  return wrong ? 1 : 0;
 }

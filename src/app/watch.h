@@ -16,3 +16,8 @@ constexpr uint32_t kReplayJumpTicks = 600;
 // Steps the replay being watched, without showing or sounding anything, until
 // `ticks` have been played (or it ends); only the last song asked for is chosen.
 void JumpReplayTo(uint32_t ticks);
+
+// --check-replay FILE...: plays each replay headless to its end and says, one line a
+// file, whether it ended at the match, the scores and the tick count it was recorded
+// with. 0 when every one did, 1 otherwise, 2 without a file.
+int CheckReplayFiles(int count, char* files[]);

@@ -164,8 +164,14 @@ TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
   while (moved < replay.keys.size() && (replay.keys[moved].keys & 3) != 1 && (replay.keys[moved].keys & 3) != 2)
     moved++;
   ASSERT_LT(moved, replay.keys.size());
-  replay.keys[moved].keys ^= 3;
+  // Played through whole, as --check-replay plays the end-to-end runs' replays: the
+  // replay as it was kept ends as recorded, the one with a key changed does not.
   finished = false;
+  std::string said;
+  EXPECT_TRUE(PlayReplayThrough(replay, &said)) << said;
+  EXPECT_NE(said.find("ended as recorded"), std::string::npos) << said;
+  EXPECT_FALSE(PlayingBack());
+  replay.keys[moved].keys ^= 3;
   ASSERT_TRUE(BeginPlayback(replay));
   TickInput input;
   while (NextPlaybackTick(&input)) Step(match, input);
@@ -174,6 +180,8 @@ TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
   EndPlayback();
   showStartMenu = false;
   finished = false;
+  EXPECT_FALSE(PlayReplayThrough(replay, &said));
+  EXPECT_NE(said.find("went out of step"), std::string::npos) << said;
 }
 
 }  // namespace
