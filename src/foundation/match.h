@@ -183,7 +183,9 @@ static_assert(std::is_trivially_copyable<Match>::value, "saving a match is a cop
 
 extern Match match;
 
-// A digest of the match's bytes.
+// A digest of the match's bytes, the same on every machine: its pointers are taken as
+// where they point (the balloon's character as its place in the message), not as
+// addresses.
 uint64_t DigestMatch(const Match& m);
 // Whether two matches agree in everything but the keys' hold counters.
 bool SameMatchButKeys(const Match& a, const Match& b);

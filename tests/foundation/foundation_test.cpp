@@ -1,4 +1,4 @@
-// Geometry, the game clock, the random source and file naming.
+// Geometry, the game clock, the random source, file naming and the match's digest.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "foundation/MTypes.h"
 #include "foundation/files.h"
 #include "foundation/gameticks.h"
+#include "foundation/match.h"
 #include "foundation/random.h"
 #include "support/testsupport.h"
 #include "video/SDLUSeams.h"
@@ -178,4 +179,41 @@ TEST(FileNames, FileExistsOpensForReading) {
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   EXPECT_TRUE(FileExists(path.c_str()));
+}
+
+// Two machines, or two runs of one, hold the same match at other addresses: the digest
+// takes the balloon's pointer as its place in the message and the tutorial's as
+// whether there is one, and every other field as its bytes.
+TEST(MatchDigest, PointersCountAsWhereTheyPointNotAsAddresses) {
+  static Match a, b;
+  a = Match{};
+  a.level = 3;
+  a.grid[1][2][3] = 4;
+  std::strcpy(a.balloonMsg, "Watch this");
+  a.balloonChar = a.balloonMsg + 2;
+  b = a;
+  b.balloonChar = b.balloonMsg + 2;
+  EXPECT_EQ(DigestMatch(a), DigestMatch(b)) << "the same place in another match's message";
+  b.balloonChar = b.balloonMsg + 3;
+  EXPECT_NE(DigestMatch(a), DigestMatch(b)) << "another place in the message";
+  b.balloonChar = nullptr;
+  EXPECT_NE(DigestMatch(a), DigestMatch(b)) << "no balloon being typed";
+
+  b = a;
+  b.balloonChar = b.balloonMsg + 2;
+  const int steps[2] = {0, 0};
+  a.autoPattern = reinterpret_cast<const AutoPattern*>(&steps[0]);
+  b.autoPattern = reinterpret_cast<const AutoPattern*>(&steps[1]);
+  EXPECT_EQ(DigestMatch(a), DigestMatch(b)) << "a script under way, wherever it is kept";
+  b.autoPattern = nullptr;
+  EXPECT_NE(DigestMatch(a), DigestMatch(b)) << "no script under way";
+
+  // A field on either side of the pointers still counts.
+  b = a;
+  b.balloonChar = b.balloonMsg + 2;
+  b.grid[1][2][3] = 5;
+  EXPECT_NE(DigestMatch(a), DigestMatch(b)) << "a cell before the pointers";
+  b.grid[1][2][3] = 4;
+  b.hitKey[1][3] = 1;
+  EXPECT_NE(DigestMatch(a), DigestMatch(b)) << "the last field";
 }
