@@ -184,6 +184,7 @@ Run(async ({browser, url, args}) => {
     assert.deepStrictEqual(await FolderNames(page), names, 'the Replays folder after the reload');
     await OpenReplaysPage(page);
     await page.evaluate((b64) => window.quarvelTest.picture('listed', b64), listedPicture);
+    if (args.out) await page.screenshot({path: path.join(args.out, 'web-replays-page.png')});
     const again = await h.Difference(page, 'listed', '', kRows);
     assert.ok(again <= 3, `the Replays page lists otherwise after the reload (${again} %)`);
     console.log(`replays: after the reload the rows differ in ${again} % of their pixels`);
