@@ -149,7 +149,8 @@ TEST(Recording, EachKindOfGamePlayedBackEndsAtTheMatchItEndedWith) {
   EXPECT_TRUE(outcomes.count(kReplayGameOver)) << "no game ended in play";
 }
 
-TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
+// The one-board game played through the loop; its replay is at lastReplayPath.
+void RecordTheOneBoardGame() {
   StartGameScene();
   MakeRecordsOutOfReach();
   playing = &kGames[2];
@@ -157,6 +158,10 @@ TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
   PlayThroughTheLoop(kStartTick, BeginAsTheMenuDoes, PressHands, StopWhenDue, true);
   SDLU_SetTickHook(nullptr);
   mainLoopFrameHook = nullptr;
+}
+
+TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
+  RecordTheOneBoardGame();
   Replay replay;
   std::string why;
   ASSERT_EQ(LoadReplay(lastReplayPath, &replay, &why), kReplayPlayable) << why;
@@ -216,13 +221,7 @@ void ClickTheBar() {
 }
 
 TEST(Watching, EachButtonOfTheBarDoesWhatItsKeyDoes) {
-  StartGameScene();
-  MakeRecordsOutOfReach();
-  playing = &kGames[2];
-  lastReplayPath[0] = '\0';
-  PlayThroughTheLoop(kStartTick, BeginAsTheMenuDoes, PressHands, StopWhenDue, true);
-  SDLU_SetTickHook(nullptr);
-  mainLoopFrameHook = nullptr;
+  RecordTheOneBoardGame();
   ASSERT_NE(lastReplayPath[0], '\0');
   finished = false;
   showStartMenu = false;
