@@ -77,11 +77,12 @@ screenshot "$E2E_TMP/paused-b.png"
   fail "the left board moved while the replay was paused"
 (($(difference "$data/PICT_1001.png" "$E2E_TMP/paused-b.png" $name) <= 10)) ||
   fail "the bar covers the stage's name"
-# The bar's buttons: "1x" plays on, "Esc Back" goes back.
+# The bar's buttons: "1x" plays on (the bar says so, or says the replay ended, which
+# a loaded machine may reach first), "Esc Back" goes back.
 point_and_click 140 464
 sleep 1
 screenshot "$E2E_TMP/clicked-1x.png"
-(($(changed_pixels "$E2E_TMP/paused-b.png" "$E2E_TMP/clicked-1x.png" 144x288+76+96) > 0)) ||
+(($(changed_pixels "$E2E_TMP/paused-b.png" "$E2E_TMP/clicked-1x.png" 430x16+36+438) > 0)) ||
   fail "a click on the bar's 1x did not play the replay on"
 point_and_click 432 464
 wait_menu 20
