@@ -653,6 +653,66 @@ var Module = (function () {
     });
   }
 
+  // ---- Replay files: saved by the player, dropped on the page ---------------------
+
+  // The game hands a replay over as a download the browser saves under its name.
+  function HandFileOver(name, bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'application/x-quarvel-replay'}));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    return true;
+  }
+
+  // A file dropped on the page is put among the game's files, where the game takes it
+  // from the start menu or its Replays page and plays it. Only what the game's reader
+  // looks at comes in: a replay is at most 4 MiB, and the byte beyond tells the
+  // reader that a file is larger. The reader checks the rest, as it does every file.
+  var kDroppedFile = '/Dropped.qreplay';
+  var kDroppedBytes = 4 * 1048576 + 1;
+  var droppedWaits = false;
+  function TakeDroppedFile() {
+    if (!droppedWaits) return null;
+    droppedWaits = false;
+    return kDroppedFile;
+  }
+  function ReadDroppedFile(file) {
+    var reading = file.slice(0, kDroppedBytes).arrayBuffer();
+    reading.then(function (bytes) {
+      if (!started || failed || ended) return;
+      FS.writeFile(kDroppedFile, new Uint8Array(bytes));
+      droppedWaits = true;
+      window.quarvelDrops = (window.quarvelDrops || 0) + 1;
+    }, function (err) {
+      console.warn('Quarvel: the dropped file could not be read: ' + err);
+    });
+  }
+  function CarriesFiles(e) {
+    return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types || [], 'Files') >= 0;
+  }
+  // The browser would otherwise open the file in the game's place.
+  window.addEventListener('dragover', function (e) {
+    if (!CarriesFiles(e)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = started && !failed && !ended ? 'copy' : 'none';
+  });
+  window.addEventListener('drop', function (e) {
+    if (!CarriesFiles(e)) return;
+    e.preventDefault();
+    var file = e.dataTransfer.files && e.dataTransfer.files[0];
+    if (!file || !started || failed || ended) return;
+    ReadDroppedFile(file);
+    if (!hiddenGame) canvas.focus();
+  });
+  page.handFileOver = HandFileOver;
+  page.droppedFile = function () { return droppedWaits; };
+  page.takeDroppedFile = TakeDroppedFile;
+
   // ---- The data --------------------------------------------------------------
 
   // The build's table (web/site.js): each file's name by its content's hash, and the

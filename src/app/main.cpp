@@ -417,6 +417,7 @@ int QuarvelMain(int argc, char* argv[]) {
     return 2;
   }
   if (argc >= 2 && std::strcmp(argv[1], "--compare-replays") == 0) return CompareReplayFiles(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--check-replay") == 0) return CheckReplayFiles(argc - 2, argv + 2);
   if (replayFile) {
     // Nothing to answer here.
   } else if (argc >= 2 && (std::strcmp(argv[1], "--host") == 0 || std::strcmp(argv[1], "--join") == 0 ||

@@ -11,6 +11,7 @@
 #include "flow/panel.h"
 #include "foundation/gameticks.h"
 #include "foundation/run.h"
+#include "platform/PageFiles.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
 #include "video/SDLUInput.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kRowsShown = 7;
 const char kNote[] = "Return watches, K keeps it for good, Escape goes back";
+// Where the page can hand a file over (the browser), D saves a copy of one.
+const char kNoteWithSaving[] = "Return watches, K keeps it, D saves a copy, Esc back";
 
 // The kind of game and who played the right board.
 const char* KindAndOpponent(const Replay& r) {
@@ -40,10 +43,16 @@ void DrawPage(SDL_Surface* behind, const std::vector<std::string>& rows, int fir
   if (!work) return;
   std::vector<const char*> lines;
   for (int i = first; i < static_cast<int>(rows.size()) && i < first + kRowsShown; i++) lines.push_back(rows[i].c_str());
-  DrawCandyPanel(behind, work, "Replays", lines.data(), static_cast<int>(lines.size()), lit - first, false, kNote,
-                 PanelTurn(MTickCount()), rects);
+  DrawCandyPanel(behind, work, "Replays", lines.data(), static_cast<int>(lines.size()), lit - first, false,
+                 CanHandFilesOver() ? kNoteWithSaving : kNote, PanelTurn(MTickCount()), rects);
   ShowPanelScreen(work, true);
   SDL_FreeSurface(work);
+}
+
+// The file's own name, without its folder.
+const char* NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
 }  // namespace
@@ -128,16 +137,22 @@ void ShowReplaysPage() {
         ReplayEntry& e = entries[static_cast<size_t>(focus)];
         if (MarkReplayKept(&e.path, !e.kept)) e.kept = !e.kept;
         describe();
+      } else if ((c == 'd' || c == 'D') && focus >= 0 && CanHandFilesOver()) {
+        const ReplayEntry& e = entries[static_cast<size_t>(focus)];
+        HandFileOver(e.path.c_str(), NameOf(e.path));
       }
     }
+    // A replay file the player dropped on the page plays at once.
+    char dropped[512];
+    const bool wasDropped = TakeDroppedFile(dropped, sizeof dropped);
     if (focus >= 0) {
       if (focus < first) first = focus;
       if (focus >= first + kRowsShown) first = focus - kRowsShown + 1;
     }
-    if (chosen >= 0) {
+    if (chosen >= 0 || wasDropped) {
       SDLU_StopWatchingTyping();
       QuickFadeOut(nullptr);
-      WatchReplay(entries[static_cast<size_t>(chosen)].path.c_str());
+      WatchReplay(wasDropped ? dropped : entries[static_cast<size_t>(chosen)].path.c_str());
       if (finished) break;
       entries = ListReplays();
       describe();

@@ -18,6 +18,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "platform/PageFiles.h"
 #include "show/vaporize.h"
 #include "video/SDLU.h"
 #include "video/SDLUDisplay.h"
@@ -359,6 +360,11 @@ int RunMenu() {
     char typed = 0;
     SDLKey key = SDLK_UNKNOWN;
     while (!chosenByKey && SDLU_CheckTyping(&typed, &key)) chosenByKey = MoveMenuFocus(key, &focus);
+    // A replay file dropped on the page is played from the Replays page.
+    if (!chosenByKey && DroppedFileWaits()) {
+      focus = kItemReplays;
+      chosenByKey = true;
+    }
     const int lit = focus >= 0 ? focus : hovered;
 
     glowUpdate = (glowUpdate + 1) % kMenuItems;

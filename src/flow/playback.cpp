@@ -1,6 +1,9 @@
 #include "flow/playback.h"
 
+#include <cstdio>
+
 #include "board/pieces.h"
+#include "board/score.h"
 #include "board/state.h"
 #include "chains/victory.h"
 #include "chains/zap.h"
@@ -12,6 +15,7 @@
 #include "foundation/match.h"
 #include "foundation/random.h"
 #include "foundation/run.h"
+#include "foundation/stepevents.h"
 #include "foundation/version.h"
 
 namespace {
@@ -162,4 +166,35 @@ void EndPlayback() {
   delete walk;
   walk = nullptr;
   playing = nullptr;
+}
+
+bool PlayReplayThrough(const Replay& replay, std::string* said) {
+  if (!BeginPlayback(replay)) {
+    *said = "This replay cannot be played by this version.";
+    return false;
+  }
+  TickInput input;
+  uint32_t played = 0;
+  while (NextPlaybackTick(&input)) {
+    Step(match, input);
+    ClearStepEvents();
+    played++;
+  }
+  const uint64_t digest = DigestMatch(match);
+  const bool same = PlaybackEndedAsRecorded() && played == replay.TickCount() && digest == replay.finalDigest &&
+                    score[0] == replay.finalScore[0] && score[1] == replay.finalScore[1];
+  char text[256];
+  if (same) {
+    std::snprintf(text, sizeof text, "%u ticks played, ended as recorded at %d : %d", played, score[0], score[1]);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "went out of step: %u of %u ticks played, %d : %d against %d : %d recorded, at %s", played,
+                  replay.TickCount(), score[0], score[1], replay.finalScore[0], replay.finalScore[1],
+                  digest == replay.finalDigest ? "the recorded match" : "another match");
+  }
+  *said = text;
+  EndPlayback();
+  showStartMenu = false;
+  finished = false;
+  return same;
 }

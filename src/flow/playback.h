@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/replayfile.h"
 
@@ -37,3 +38,8 @@ void EndPlayback();
 
 // True between BeginPlayback and EndPlayback.
 bool PlayingBack();
+
+// Plays a whole replay through Step, showing and sounding nothing, from BeginPlayback
+// to EndPlayback. True when it ended at the match, the scores and the tick count it
+// was recorded with; `said` has one sentence either way.
+bool PlayReplayThrough(const Replay& replay, std::string* said);

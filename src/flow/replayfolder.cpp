@@ -49,6 +49,12 @@ std::vector<std::string> ReplayNames() {
   return names;
 }
 
+// A folder written through to a store of its own (the browser's) hears of every file
+// removed or renamed as it does of every file saved.
+void TellTheStore(const std::string& path) {
+  if (fileReplacedHook) fileReplacedHook(path.c_str());
+}
+
 bool NameIsKept(const std::string& name) {
   return EndsWith(name, (std::string(kKeptMark) + kReplayExtension).c_str());
 }
@@ -85,7 +91,10 @@ void PruneReplays(int kept) {
   for (const std::string& name : names)
     if (!NameIsKept(name)) loose.push_back(name);
   const std::string folder = ReplayFolder();
-  for (size_t i = 0; i + static_cast<size_t>(kept) < loose.size(); i++) unlink((folder + loose[i]).c_str());
+  bool removed = false;
+  for (size_t i = 0; i + static_cast<size_t>(kept) < loose.size(); i++)
+    if (unlink((folder + loose[i]).c_str()) == 0) removed = true;
+  if (removed) TellTheStore(folder);
 }
 
 std::vector<ReplayEntry> ListReplays() {
@@ -117,5 +126,6 @@ bool MarkReplayKept(std::string* path, bool keep) {
   if (access(to.c_str(), F_OK) == 0) return false;
   if (rename(path->c_str(), to.c_str()) != 0) return false;
   *path = to;
+  TellTheStore(to);
   return true;
 }

@@ -42,8 +42,9 @@ bool ReplaceFile(const char* path, const std::string& text, std::string* why, in
 // Creates every missing folder of `folder`: the last one open to read (0755), the
 // ones above it private (0700). False, with `why`, when one cannot be made.
 bool CreateFolders(const std::string& folder, std::string* why);
-// Called after every file ReplaceFile saved whole (null by default): the browser
-// keeps the configuration folder in a store of its own, written through from here.
+// Called after every file ReplaceFile saved whole, and after the game removed or
+// renamed one of its configuration files (null by default): the browser keeps the
+// configuration folder in a store of its own, written through from here.
 extern void (*fileReplacedHook)(const char* path);
 
 // The width and height a PNG, JPEG or BMP file states in its header, read without

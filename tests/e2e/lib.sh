@@ -28,11 +28,41 @@ IMPORT=$(type -P import)
 xdotool() { timeout 10 "$XDOTOOL" "$@"; }
 import() { timeout 20 "$IMPORT" "$@"; }
 
+# Every replay the run's games kept (in any Replays folder of the run's) is played to
+# its end, without a window, by a private copy of the game, and must end at the match,
+# the scores and the tick count it was recorded with.
+check_recorded_replays() {
+  local replays=()
+  mapfile -d '' replays < <(find "$E2E_TMP" -path '*/Replays/*.qreplay' -type f -print0 2>/dev/null)
+  ((${#replays[@]} > 0)) || return 0
+  mkdir -p "$E2E_TMP/check"
+  cp "$QUARVEL_BUILD/quarvel" "$E2E_TMP/check/quarvel"
+  ln -sfn "$QUARVEL_BUILD/Quarvel-Data" "$E2E_TMP/check/Quarvel-Data"
+  local said status=0
+  said=$(timeout 120 "$E2E_TMP/check/quarvel" --check-replay "${replays[@]}" 2>"$E2E_TMP/check/err") || status=$?
+  sed "s|$E2E_TMP/||; s/^/  replay: /" <<<"$said"
+  if ((status != 0)); then
+    echo "FAIL: a replay the run kept did not play back as it was recorded (status $status)" >&2
+    sed 's/^/  check: /' "$E2E_TMP/check/err" >&2
+    # The replays stay beside the failure's screenshot, to be looked into.
+    local kept="$QUARVEL_BUILD/e2e-failure-$(basename "$0" .sh)-replays"
+    mkdir -p "$kept" && cp "${replays[@]}" "$kept/" 2>/dev/null || true
+    return 1
+  fi
+}
+
 cleanup() {
+  local status=$?  # the run's, when the exit trap calls this first
   # SIGKILL: the game would save its preferences on SIGTERM, into a folder about to go.
   [[ -n "$GAME_PID" ]] && kill -9 "$GAME_PID" 2>/dev/null || true
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
+  # A run that passed fails here when one of its replays does not play back; the
+  # status of one that failed stays as it was.
+  if ((status == 0)) && ! check_recorded_replays; then
+    rm -rf "$E2E_TMP"
+    exit 1
+  fi
   rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT

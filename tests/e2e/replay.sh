@@ -2,8 +2,9 @@
 # A one-player game is kept as a replay: played for a while, ended from the pause
 # dialog, its file is in the Replays folder and the menu's Replays page lists it and
 # plays it. Started with --replay, the game shows that
-# match again at once under its bar of controls; 4 plays it at four times the speed,
-# Space pauses it (the boards stand still) and Escape goes back to the start menu.
+# match again at once under its bar of controls, left of the stage's name; 4 plays it
+# at four times the speed, Space pauses it (the boards stand still), a click on the
+# bar's "1x" plays it again, and a click on its "Esc Back" goes back to the start menu.
 source "$(dirname "$0")/lib.sh"
 data="$QUARVEL_BUILD/Quarvel-Data"
 start_at_menu
@@ -37,7 +38,7 @@ press Return
 wait_screen_like "$data/PICT_1001.png" 640x30+0+0 25 20
 sleep 1
 screenshot "$E2E_TMP/watched.png"
-(($(spread "$E2E_TMP/watched.png" 420x40+110+436) > 50)) || fail "no bar of controls while watching from the page"
+(($(spread "$E2E_TMP/watched.png" 430x40+36+436) > 50)) || fail "no bar of controls while watching from the page"
 press Escape
 sleep 1.5
 screenshot "$E2E_TMP/page-again.png"
@@ -54,7 +55,9 @@ wait_window "Vossberg's Quarvel!" 40 >/dev/null
 # The first stage's backdrop, with no opening picture before it.
 wait_screen_like "$data/PICT_1001.png" 640x30+0+0 25 20
 sleep 1
-bar=420x40+110+436
+bar=430x40+36+436
+# The stage's name in the corner stays in sight.
+name=130x16+505+462
 screenshot "$E2E_TMP/watching-1x.png"
 (($(spread "$E2E_TMP/watching-1x.png" $bar) > 50)) || fail "no bar of controls at the foot of the screen"
 press 4
@@ -72,5 +75,14 @@ sleep 1
 screenshot "$E2E_TMP/paused-b.png"
 (($(changed_pixels "$E2E_TMP/paused-a.png" "$E2E_TMP/paused-b.png" 144x288+76+96) == 0)) ||
   fail "the left board moved while the replay was paused"
-press Escape
+(($(difference "$data/PICT_1001.png" "$E2E_TMP/paused-b.png" $name) <= 10)) ||
+  fail "the bar covers the stage's name"
+# The bar's buttons: "1x" plays on (the bar says so, or says the replay ended, which
+# a loaded machine may reach first), "Esc Back" goes back.
+point_and_click 140 464
+sleep 1
+screenshot "$E2E_TMP/clicked-1x.png"
+(($(changed_pixels "$E2E_TMP/paused-b.png" "$E2E_TMP/clicked-1x.png" 430x16+36+438) > 0)) ||
+  fail "a click on the bar's 1x did not play the replay on"
+point_and_click 432 464
 wait_menu 20

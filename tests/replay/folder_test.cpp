@@ -4,10 +4,12 @@
 
 #include <dirent.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "flow/replayfolder.h"
+#include "foundation/fileio.h"
 #include "foundation/files.h"
 #include "foundation/version.h"
 #include "support/testsupport.h"
@@ -35,6 +37,21 @@ int FilesIn(const std::string& folder) {
   }
   return n;
 }
+
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+// What a store written through the file hook holds, as the browser's page keeps it:
+// the folder as it was when the hook was last called.
+std::set<std::string> store;
+void CopyTheFolderToTheStore(const char*) { store = NamesIn(ReplayFolder()); }
 
 TEST(ReplayFolder, TheNewestAreKeptAndAMarkedOneIsNeverRemoved) {
   StartHeadlessSDL();
@@ -76,6 +93,33 @@ TEST(ReplayFolder, TheNewestAreKeptAndAMarkedOneIsNeverRemoved) {
   EXPECT_EQ(after.size(), before);
   EXPECT_EQ(after[0].replay.date, after[1].replay.date);
   EXPECT_NE(after[0].path, after[1].path);
+}
+
+// A store written through from the file hook (the browser's) follows every change of
+// the folder: a replay written, the oldest removed beyond the fifty, a mark put on or
+// taken off.
+TEST(ReplayFolder, AStoreWrittenThroughHearsOfEveryRemovalAndRename) {
+  StartHeadlessSDL();
+  PreferenceResource = ScratchFolder() + "folder-store-test/";
+  fileReplacedHook = CopyTheFolderToTheStore;
+  const int64_t first = 1798675200;
+  std::string why, oldest, newest;
+  for (int i = 0; i < kReplaysKept + 3; i++) {
+    ASSERT_TRUE(KeepReplay(ReplayOf(first + 60 * i, kReplayOnePlayer), &newest, &why)) << why;
+    if (i == 0) oldest = newest;
+    EXPECT_EQ(store, NamesIn(ReplayFolder())) << "after game " << i;
+  }
+  EXPECT_EQ(store.size(), static_cast<size_t>(kReplaysKept));
+  EXPECT_FALSE(FileExists(oldest.c_str()));
+
+  std::string path = newest;
+  ASSERT_TRUE(MarkReplayKept(&path, true));
+  EXPECT_EQ(store, NamesIn(ReplayFolder())) << "after the mark";
+  EXPECT_EQ(store.count(path.substr(path.rfind('/') + 1)), 1u);
+  ASSERT_TRUE(MarkReplayKept(&path, false));
+  EXPECT_EQ(store, NamesIn(ReplayFolder())) << "after the mark was taken off";
+  EXPECT_EQ(path, newest);
+  fileReplacedHook = nullptr;
 }
 
 }  // namespace

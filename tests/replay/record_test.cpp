@@ -1,6 +1,7 @@
 // Every game the menu begins is recorded as it is played through the real main loop,
 // and its replay, read back from the Replays folder, plays through Step to the very
-// match the game ended with, touching no record on the way.
+// match the game ended with, touching no record on the way. Watched, the replay's bar
+// answers clicks as its keys.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "app/watch.h"
 #include "board/score.h"
 #include "board/state.h"
 #include "chains/victory.h"
@@ -148,7 +150,8 @@ TEST(Recording, EachKindOfGamePlayedBackEndsAtTheMatchItEndedWith) {
   EXPECT_TRUE(outcomes.count(kReplayGameOver)) << "no game ended in play";
 }
 
-TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
+// The one-board game played through the loop; its replay is at lastReplayPath.
+void RecordTheOneBoardGame() {
   StartGameScene();
   MakeRecordsOutOfReach();
   playing = &kGames[2];
@@ -156,6 +159,10 @@ TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
   PlayThroughTheLoop(kStartTick, BeginAsTheMenuDoes, PressHands, StopWhenDue, true);
   SDLU_SetTickHook(nullptr);
   mainLoopFrameHook = nullptr;
+}
+
+TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
+  RecordTheOneBoardGame();
   Replay replay;
   std::string why;
   ASSERT_EQ(LoadReplay(lastReplayPath, &replay, &why), kReplayPlayable) << why;
@@ -165,8 +172,14 @@ TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
   while (moved < replay.keys.size() && (replay.keys[moved].keys & 3) != 1 && (replay.keys[moved].keys & 3) != 2)
     moved++;
   ASSERT_LT(moved, replay.keys.size());
-  replay.keys[moved].keys ^= 3;
+  // Played through whole, as --check-replay plays the end-to-end runs' replays: the
+  // replay as it was kept ends as recorded, the one with a key changed does not.
   finished = false;
+  std::string said;
+  EXPECT_TRUE(PlayReplayThrough(replay, &said)) << said;
+  EXPECT_NE(said.find("ended as recorded"), std::string::npos) << said;
+  EXPECT_FALSE(PlayingBack());
+  replay.keys[moved].keys ^= 3;
   ASSERT_TRUE(BeginPlayback(replay));
   TickInput input;
   while (NextPlaybackTick(&input)) PlayTick(match, input);
@@ -175,6 +188,72 @@ TEST(Recording, AReplayWithOneKeyOtherwiseGoesOutOfStep) {
   EndPlayback();
   showStartMenu = false;
   finished = false;
+  EXPECT_FALSE(PlayReplayThrough(replay, &said));
+  EXPECT_NE(said.find("went out of step"), std::string::npos) << said;
+}
+
+
+// The bar's buttons, clicked one after another while the replay is watched, each at a
+// tick of the clock counted from the start of the watching; what was played is noted
+// on the way.
+struct Click {
+  unsigned int at;
+  int button;
+};
+const Click kClicks[] = {{30, kBarSpeed4}, {100, kBarPause}, {170, kBarJump}, {200, kBarSpeed1}, {260, kBarBack}};
+unsigned int watchStart = 0;
+uint32_t playedAt[400] = {};
+bool leftByItself = false;
+
+void ClickTheBar() {
+  const unsigned int t = MTickCount() - watchStart;
+  if (t < 400) playedAt[t] = PlaybackTicksPlayed();
+  if (t >= 400 && !leftByItself) {
+    leftByItself = true;  // the Back button did not work: the watching is ended here
+    finished = true;
+  }
+  for (const Click& c : kClicks) {
+    if (t < c.at || t > c.at + 6) continue;
+    const MRect r = ReplayButtonArea(c.button);
+    SDLU_ScriptMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2, t < c.at + 3);
+    return;
+  }
+  SDLU_ScriptMouse(600, 20, false);
+}
+
+TEST(Watching, EachButtonOfTheBarDoesWhatItsKeyDoes) {
+  RecordTheOneBoardGame();
+  ASSERT_NE(lastReplayPath[0], '\0');
+  finished = false;
+  showStartMenu = false;
+
+  // The buttons stand in a row on the bar, apart, below the boards' score windows.
+  for (int i = 0; i < kBarButtons; i++) {
+    const MRect r = ReplayButtonArea(i);
+    EXPECT_GE(r.top, 436);
+    EXPECT_LE(r.bottom, 480);
+    EXPECT_LE(r.right, 470) << "a button over the stage's name";
+    if (i > 0) EXPECT_GT(r.left, ReplayButtonArea(i - 1).right);
+  }
+
+  SDLU_ScriptReleaseAllKeys();
+  SDLU_ScriptMouse(600, 20, false);
+  watchStart = MTickCount();
+  std::memset(playedAt, 0, sizeof playedAt);
+  leftByItself = false;
+  SDLU_SetTickHook(ClickTheBar);
+  EXPECT_TRUE(WatchReplay(lastReplayPath));
+  SDLU_SetTickHook(nullptr);
+  EXPECT_FALSE(leftByItself) << "a click on the Back button did not go back";
+  finished = false;
+  showStartMenu = false;
+
+  const auto played = [](unsigned int from, unsigned int to) { return playedAt[to] - playedAt[from]; };
+  EXPECT_NEAR(played(50, 90), 160u, 12u) << "4x after its button";
+  EXPECT_EQ(played(120, 160), 0u) << "paused after its button";
+  EXPECT_GE(played(160, 190), kReplayJumpTicks) << "+10 s after its button";
+  EXPECT_LE(played(160, 190), kReplayJumpTicks + 4 * 30);
+  EXPECT_NEAR(played(215, 250), 35u, 4u) << "1x after its button";
 }
 
 }  // namespace
