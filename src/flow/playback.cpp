@@ -176,7 +176,7 @@ bool PlayReplayThrough(const Replay& replay, std::string* said) {
   TickInput input;
   uint32_t played = 0;
   while (NextPlaybackTick(&input)) {
-    Step(match, input);
+    PlayTick(match, input);
     ClearStepEvents();
     played++;
   }

@@ -142,6 +142,10 @@ TEST(Recording, EachKindOfGamePlayedBackEndsAtTheMatchItEndedWith) {
     EXPECT_EQ(std::memcmp(&keptBetter, &evenBetter, sizeof evenBetter), 0) << "a chain of the replay was submitted";
     showStartMenu = false;
     finished = false;
+    // And as --check-replay plays it, through every round's end it holds.
+    match = Match{};
+    std::string said;
+    EXPECT_TRUE(PlayReplayThrough(replay, &said)) << said;
   }
   // Between them the games went on from every kind of round's end.
   EXPECT_TRUE(outcomes.count(kReplayPlayOn)) << "no two-player round was lost and played on";
