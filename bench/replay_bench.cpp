@@ -1,7 +1,7 @@
 // A ten-minute match of two players on one keyboard, each hand moving a pair every
 // 40 ticks as a brisk player does, recorded as the game records it; then its replay
-// played from the start to its end through Step with nothing shown and nothing heard,
-// as a jump ahead plays it.
+// played from the start to its end with nothing drawn and nothing heard, as a jump
+// ahead plays it, the boards drawn whole at the end.
 //
 // Counters: bytes (the file), bytes_per_minute, ticks, key_changes, rounds, and
 // jump_ms (the time to play the whole replay to its last tick).
@@ -80,11 +80,7 @@ void BM_TenMinuteReplay(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     BeginPlayback(replay);
-    TickInput input;
-    while (NextPlaybackTick(&input)) {
-      PlayTick(match, input);
-      ClearStepEvents();
-    }
+    PlayPlaybackUnseen(UINT32_MAX, nullptr);
     asRecorded = asRecorded && PlaybackEndedAsRecorded();
     EndPlayback();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

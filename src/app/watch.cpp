@@ -247,20 +247,19 @@ int ButtonOfKey(SDLKey key, char typed) {
 
 }  // namespace
 
+// The song the ticks jumped over last chose, or -1.
+static int songJumpedTo = -1;
+
+static void NoteSongJumpedTo() {
+  for (int i = 0; i < stepEventCount; i++)
+    if (stepEvents[i].kind == kStepMusic) songJumpedTo = stepEvents[i].which;
+}
+
 void JumpReplayTo(uint32_t ticks) {
-  int song = -1;
-  TickInput input;
-  while (PlaybackTicksPlayed() < ticks && !ended) {
-    if (!NextPlaybackTick(&input)) {
-      ended = true;
-      break;
-    }
-    PlayTick(match, input);
-    for (int i = 0; i < stepEventCount; i++)
-      if (stepEvents[i].kind == kStepMusic) song = stepEvents[i].which;
-    ClearStepEvents();
-  }
-  if (song >= 0) ChooseMusic(static_cast<short>(song));
+  if (ended) return;
+  songJumpedTo = -1;
+  if (!PlayPlaybackUnseen(ticks, NoteSongJumpedTo)) ended = true;
+  if (songJumpedTo >= 0) ChooseMusic(static_cast<short>(songJumpedTo));
   RefreshAll();
 }
 

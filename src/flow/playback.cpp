@@ -17,6 +17,7 @@
 #include "foundation/run.h"
 #include "foundation/stepevents.h"
 #include "foundation/version.h"
+#include "show/cells.h"
 
 namespace {
 
@@ -197,4 +198,24 @@ bool PlayReplayThrough(const Replay& replay, std::string* said) {
   showStartMenu = false;
   finished = false;
   return same;
+}
+
+bool PlayPlaybackUnseen(uint32_t ticks, void (*heard)()) {
+  const FrameShow shown = frameShow;
+  frameShow = FrameShow{};
+  frameShow.stageChanged = shown.stageChanged;
+  bool more = true;
+  TickInput input;
+  while (PlaybackTicksPlayed() < ticks) {
+    if (!NextPlaybackTick(&input)) {
+      more = false;
+      break;
+    }
+    PlayTick(match, input);
+    if (heard) heard();
+    ClearStepEvents();
+  }
+  frameShow = shown;
+  for (int p = 0; p < 2; p++) RedrawBoardContents(p);
+  return more;
 }

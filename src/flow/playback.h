@@ -43,3 +43,7 @@ bool PlayingBack();
 // to EndPlayback. True when it ended at the match, the scores and the tick count it
 // was recorded with; `said` has one sentence either way.
 bool PlayReplayThrough(const Replay& replay, std::string* said);
+// Plays the replay being watched on until `ticks` ticks are played, or to its end
+// (false), drawing nothing: only a new stage's pictures are made ready. The boards are
+// drawn whole from the match after. `heard` sees each tick's events before they go.
+bool PlayPlaybackUnseen(uint32_t ticks, void (*heard)());
