@@ -153,6 +153,11 @@ void ShowClosedPicker(int p) {
   if (p == 1 && PICTExists(backgroundID + picBoardRight)) face = backgroundID + picBoardRight;
   DrawPICTInSurface(boardSurface[p], face);
   RedrawBoardBackground(p);
+  // The monitor and the score window take their ground from the board's picture: one
+  // repainted while the picker stood (a lost focus, a replay watched from its start)
+  // showed the picker's, and would until it next changed.
+  ShowGrayMonitor(static_cast<short>(p));
+  ShowScore(p);
 }
 
 void PrepareStageGraphics(int stage) {
