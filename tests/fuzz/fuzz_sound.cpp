@@ -22,7 +22,7 @@ void Render(int buffers, int frames) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartHeadlessSDL();
+  StartHeadlessFuzz();
   if (!MixerOpen()) {
     std::fprintf(stderr, "the mixer does not open on the dummy device\n");
     std::abort();
