@@ -130,11 +130,22 @@ one() { # target worker runs
   # for nearly every broken preferences file; those targets run with it closed
   # (libFuzzer and the sanitizers keep their own copy of it for their reports).
   # The picture and sound readers say a word for many broken files too.
-  local longest=32768 quiet=0
+  local longest=32768 quiet=0 asan="${ASAN_OPTIONS:-}" more=()
   [[ "$1" == fuzz_prefs* ]] && longest=70000 quiet=2
   [[ "$1" == fuzz_picture || "$1" == fuzz_sound ]] && quiet=2
-  "$build/fuzz/$1" -max_total_time="$seconds" -runs="$3" -max_len="$longest" -close_fd_mask="$quiet" \
-    -timeout=30 -rss_limit_mb=4096 \
+  if [[ "$1" == fuzz_sound ]]; then
+    # A song costs eight effects: libopenmpt builds a module of 1.6 MB in blocks the
+    # sanitizer's allocator maps and unmaps each time. libFuzzer weighs the inputs it
+    # mutates by their time, so that songs get about a third of the executions
+    # rather than three fifths (and still more songs a second than before); and
+    # freed memory is held back 16 MB deep (ten modules) rather than 256, which keeps
+    # the process near 120 MB where it grew to 500, a use after free still caught
+    # within the input that made it and the next few.
+    more+=(-entropic_scale_per_exec_time=1)
+    asan="${asan:+$asan:}quarantine_size_mb=16"
+  fi
+  ASAN_OPTIONS="$asan" "$build/fuzz/$1" -max_total_time="$seconds" -runs="$3" -max_len="$longest" \
+    -close_fd_mask="$quiet" -timeout=30 -rss_limit_mb=4096 "${more[@]}" \
     -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$1-" "$corpus/$1" "$seeds/$1" \
     >"$build/$1.$2.log" 2>&1
 }
