@@ -137,12 +137,16 @@ one() { # target worker runs
     # A song costs eight effects: libopenmpt builds a module of 1.6 MB in blocks the
     # sanitizer's allocator maps and unmaps each time. libFuzzer weighs the inputs it
     # mutates by their time, so that songs get about a third of the executions
-    # rather than three fifths (and still more songs a second than before); and
-    # freed memory is held back 16 MB deep (ten modules) rather than 256, which keeps
-    # the process near 120 MB where it grew to 500, a use after free still caught
-    # within the input that made it and the next few.
+    # rather than three fifths (and still more songs a second than before). Freed
+    # memory is held back 16 MB deep (ten modules) rather than 256: a use after free
+    # is still caught within the input that made it and the next few. And no stack
+    # is kept for each block: libopenmpt keeps no frame pointers, so every stack
+    # walked through it was new and was kept, the process growing by nearly a
+    # megabyte a second and slowing to a third within five minutes; a report still shows where the bad
+    # access was, and its input, run again without these options, where the block
+    # was made and freed.
     more+=(-entropic_scale_per_exec_time=1)
-    asan="${asan:+$asan:}quarantine_size_mb=16"
+    asan="${asan:+$asan:}quarantine_size_mb=16:malloc_context_size=0"
   fi
   ASAN_OPTIONS="$asan" "$build/fuzz/$1" -max_total_time="$seconds" -runs="$3" -max_len="$longest" \
     -close_fd_mask="$quiet" -timeout=30 -rss_limit_mb=4096 "${more[@]}" \
