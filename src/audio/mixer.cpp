@@ -239,7 +239,10 @@ std::unique_ptr<std::vector<unsigned char>> ClaimsCutToTheFile(const std::vector
 uint32_t Little16(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
 
 // An extended module whose patterns, instruments or samples run past the end of the
-// file: the player plays what there is of it, with parts missing.
+// file: the player plays what there is of it, with parts missing. The walk takes
+// steps in proportion to the file, whatever its counts claim: an instrument that
+// ends where it began leaves every later one the same, and samples whose headers
+// take no room all read one length.
 bool ModuleCutShort(const std::vector<unsigned char>& b) {
   static const char kXm[] = "Extended Module: ";
   const uint64_t size = b.size();
@@ -253,22 +256,28 @@ bool ModuleCutShort(const std::vector<unsigned char>& b) {
   }
   for (uint32_t i = 0; i < instruments; i++) {
     if (!fits(at, 29)) return true;
+    const uint64_t began = at;
     const uint64_t header = Little32(b.data() + at);
     const uint32_t samples = Little16(b.data() + at + 27);
     if (samples == 0) {
       at += header;
-      continue;
+    } else {
+      if (!fits(at, 33)) return true;
+      const uint64_t sampleHeader = Little32(b.data() + at + 29);
+      at += header;
+      uint64_t data = 0;
+      if (sampleHeader == 0) {
+        if (!fits(at, 4)) return true;
+        data = (uint64_t)samples * Little32(b.data() + at);
+      }
+      for (uint32_t k = 0; sampleHeader != 0 && k < samples; k++) {
+        if (!fits(at, 4)) return true;
+        data += Little32(b.data() + at);
+        at += sampleHeader;
+      }
+      at += data;
     }
-    if (!fits(at, 33)) return true;
-    const uint64_t sampleHeader = Little32(b.data() + at + 29);
-    at += header;
-    uint64_t data = 0;
-    for (uint32_t k = 0; k < samples; k++) {
-      if (!fits(at, 4)) return true;
-      data += Little32(b.data() + at);
-      at += sampleHeader;
-    }
-    at += data;
+    if (at == began) break;
   }
   return at > size;
 }
