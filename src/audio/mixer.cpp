@@ -48,6 +48,7 @@ bool panTableReady = false;
 
 openmpt_module* music = nullptr;
 bool musicPlaying = false;
+bool musicMoved = false;  // the song has been heard since it was loaded or put back to its top
 bool musicPaused = false;
 int musicVolume = kMusicFullVolume;
 // The gain actually applied, in 1/256 of a volume step, glides to its target over
@@ -156,7 +157,10 @@ void MixChunk(Sint16* out, int frames) {
   if (music) {
     bool running = musicPlaying && !musicPaused;
     // Paused or stopped, the song runs only until it has faded, then holds its place.
-    if (running || musicGain > 0) MixSong(music, &musicGain, running ? musicVolume : 0, frames);
+    if (running || musicGain > 0) {
+      MixSong(music, &musicGain, running ? musicVolume : 0, frames);
+      musicMoved = true;
+    }
   }
   if (retiring && !retiringDone) {
     MixSong(retiring, &retiringGain, 0, frames);
@@ -505,8 +509,12 @@ bool MixerTakeMusic(const std::vector<unsigned char>& bytes, const char* path) {
     SayOnce("song", path, "is empty; the game goes on without it");
     return false;
   }
+  // The song's length is never asked for: it is worked out only when a song heard
+  // is put back to its top, not at every load (a whole play of the song, which a
+  // hostile file can make long).
+  static const openmpt_module_initial_ctl kLoad[] = {{"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
   openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), QuietLog, nullptr,
-                                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+                                                         nullptr, nullptr, nullptr, nullptr, kLoad);
   if (!m) {
     SayOnce("song", path, "is not a song the game can play; the game goes on without it");
     return false;
@@ -515,6 +523,7 @@ bool MixerTakeMusic(const std::vector<unsigned char>& bytes, const char* path) {
   openmpt_module_set_repeat_count(m, -1);
   Lock();
   music = m;
+  musicMoved = false;
   musicGain = 0;
   musicPlaying = false;
   musicPaused = false;
@@ -549,7 +558,8 @@ bool MixerHasMusic() { return music != nullptr; }
 void MixerPlayMusic() {
   Lock();
   if (music) {
-    openmpt_module_set_position_seconds(music, 0.0);
+    if (musicMoved) openmpt_module_set_position_seconds(music, 0.0);
+    musicMoved = false;
     musicPlaying = true;
     musicPaused = false;
   }
