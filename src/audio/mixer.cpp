@@ -48,6 +48,7 @@ bool panTableReady = false;
 
 openmpt_module* music = nullptr;
 bool musicPlaying = false;
+bool musicMoved = false;  // the song has been heard since it was loaded or put back to its top
 bool musicPaused = false;
 int musicVolume = kMusicFullVolume;
 // The gain actually applied, in 1/256 of a volume step, glides to its target over
@@ -156,7 +157,10 @@ void MixChunk(Sint16* out, int frames) {
   if (music) {
     bool running = musicPlaying && !musicPaused;
     // Paused or stopped, the song runs only until it has faded, then holds its place.
-    if (running || musicGain > 0) MixSong(music, &musicGain, running ? musicVolume : 0, frames);
+    if (running || musicGain > 0) {
+      MixSong(music, &musicGain, running ? musicVolume : 0, frames);
+      musicMoved = true;
+    }
   }
   if (retiring && !retiringDone) {
     MixSong(retiring, &retiringGain, 0, frames);
@@ -239,7 +243,10 @@ std::unique_ptr<std::vector<unsigned char>> ClaimsCutToTheFile(const std::vector
 uint32_t Little16(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
 
 // An extended module whose patterns, instruments or samples run past the end of the
-// file: the player plays what there is of it, with parts missing.
+// file: the player plays what there is of it, with parts missing. The walk takes
+// steps in proportion to the file, whatever its counts claim: an instrument that
+// ends where it began leaves every later one the same, and samples whose headers
+// take no room all read one length.
 bool ModuleCutShort(const std::vector<unsigned char>& b) {
   static const char kXm[] = "Extended Module: ";
   const uint64_t size = b.size();
@@ -253,22 +260,28 @@ bool ModuleCutShort(const std::vector<unsigned char>& b) {
   }
   for (uint32_t i = 0; i < instruments; i++) {
     if (!fits(at, 29)) return true;
+    const uint64_t began = at;
     const uint64_t header = Little32(b.data() + at);
     const uint32_t samples = Little16(b.data() + at + 27);
     if (samples == 0) {
       at += header;
-      continue;
+    } else {
+      if (!fits(at, 33)) return true;
+      const uint64_t sampleHeader = Little32(b.data() + at + 29);
+      at += header;
+      uint64_t data = 0;
+      if (sampleHeader == 0) {
+        if (!fits(at, 4)) return true;
+        data = (uint64_t)samples * Little32(b.data() + at);
+      }
+      for (uint32_t k = 0; sampleHeader != 0 && k < samples; k++) {
+        if (!fits(at, 4)) return true;
+        data += Little32(b.data() + at);
+        at += sampleHeader;
+      }
+      at += data;
     }
-    if (!fits(at, 33)) return true;
-    const uint64_t sampleHeader = Little32(b.data() + at + 29);
-    at += header;
-    uint64_t data = 0;
-    for (uint32_t k = 0; k < samples; k++) {
-      if (!fits(at, 4)) return true;
-      data += Little32(b.data() + at);
-      at += sampleHeader;
-    }
-    at += data;
+    if (at == began) break;
   }
   return at > size;
 }
@@ -496,8 +509,12 @@ bool MixerTakeMusic(const std::vector<unsigned char>& bytes, const char* path) {
     SayOnce("song", path, "is empty; the game goes on without it");
     return false;
   }
+  // The song's length is never asked for: it is worked out only when a song heard
+  // is put back to its top, not at every load (a whole play of the song, which a
+  // hostile file can make long).
+  static const openmpt_module_initial_ctl kLoad[] = {{"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
   openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), QuietLog, nullptr,
-                                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+                                                         nullptr, nullptr, nullptr, nullptr, kLoad);
   if (!m) {
     SayOnce("song", path, "is not a song the game can play; the game goes on without it");
     return false;
@@ -506,6 +523,7 @@ bool MixerTakeMusic(const std::vector<unsigned char>& bytes, const char* path) {
   openmpt_module_set_repeat_count(m, -1);
   Lock();
   music = m;
+  musicMoved = false;
   musicGain = 0;
   musicPlaying = false;
   musicPaused = false;
@@ -540,7 +558,8 @@ bool MixerHasMusic() { return music != nullptr; }
 void MixerPlayMusic() {
   Lock();
   if (music) {
-    openmpt_module_set_position_seconds(music, 0.0);
+    if (musicMoved) openmpt_module_set_position_seconds(music, 0.0);
+    musicMoved = false;
     musicPlaying = true;
     musicPaused = false;
   }

@@ -2,6 +2,8 @@
 // mixer: the device's own callback is held, and each test pulls the mix itself.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -510,4 +512,43 @@ TEST_F(Sound, EveryDamagedEffectAndSongIsNamed) {
       std::remove(flipped.c_str());
     }
   }
+}
+
+// A song whose header claims 65,535 instruments where it holds 18, the rest one empty
+// record of 65,535 samples whose headers take no room. The game takes it at once and
+// says nothing of it (nothing is missing: every claimed instrument is that empty
+// one). A walk of the structure by its counts took 4.3 billion steps here, the game
+// frozen at the start of a stage for seconds (16 s in the sanitized build, where the
+// load takes a tenth of a second now). The load runs in a child, which must be done
+// within 5 s; no device is open, so the child takes no lock.
+TEST(Songs, ASongClaimingEveryInstrumentIsReadAtOnce) {
+  StartHeadlessSDL();
+  ASSERT_FALSE(MixerIsOpen());
+  std::vector<unsigned char> song = Bytes(QuickResourceName("mod", 128, ""));
+  ASSERT_GT(song.size(), 80u);
+  song[72] = song[73] = 0xFF;                     // instruments: 65,535
+  std::vector<unsigned char> empty(40, 0);        // header and sample headers of no size
+  empty[27] = empty[28] = 0xFF;                   // 65,535 samples
+  song.insert(song.end(), empty.begin(), empty.end());
+  std::fflush(stderr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool loaded = false;
+    const std::string said = StandardErrorOf([&] { loaded = MixerTakeMusic(song, "every-instrument"); });
+    _exit(!loaded ? 1 : !said.empty() ? 2 : 0);
+  }
+  int status = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 500 && !ended; waited++) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) usleep(10000);
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the song was still being read after 5 s";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the song was refused; 2: it was called damaged";
 }

@@ -121,7 +121,7 @@ void DrawWith(const Slot& slot, SDL_Surface* picture) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartHeadlessSDL();
+  StartHeadlessFuzz();
   const char* data = std::getenv("QUARVEL_TEST_DATA");
   QuarvelResources = data ? data : "";
   if (QuarvelResources.empty() || QuarvelResources.back() != '/') QuarvelResources += '/';
@@ -133,13 +133,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   SDL_Rect r = {0, 0, 640, 480};
   screen = SDLU_InitSurface(&r, 16);
-  char dir[] = "/tmp/quarvel-fuzz-splash-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  splashFile = std::string(dir) + "/Splash.bmp";
-  std::atexit([] {
-    unlink(splashFile.c_str());
-    rmdir(splashFile.substr(0, splashFile.rfind('/')).c_str());
-  });
+  const std::string dir = MakeRunFolder();
+  if (dir.empty()) std::abort();
+  splashFile = dir + "Splash.bmp";
   return 0;
 }
 

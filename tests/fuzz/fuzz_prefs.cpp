@@ -66,12 +66,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzStartGame();
   std::memcpy(factoryScores, scores, sizeof scores);
   for (std::string& f : folders) {
-    char dir[] = "/dev/shm/quarvel-prefs-XXXXXX";
-    char disk[] = "/tmp/quarvel-prefs-XXXXXX";
-    const char* made = mkdtemp(dir);
-    if (!made) made = mkdtemp(disk);
-    FuzzCheck(made != nullptr, "a scratch configuration folder");
-    f = std::string(made) + "/";
+    f = MakeRunFolder("/dev/shm");
+    if (f.empty()) f = MakeRunFolder();
+    FuzzCheck(!f.empty(), "a scratch configuration folder");
   }
   // With QUARVEL_FUZZ_SEEDS set, writes the file a first run saves into that folder.
   if (const char* seeds = std::getenv("QUARVEL_FUZZ_SEEDS")) {

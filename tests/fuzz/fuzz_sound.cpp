@@ -22,7 +22,7 @@ void Render(int buffers, int frames) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartHeadlessSDL();
+  StartHeadlessFuzz();
   if (!MixerOpen()) {
     std::fprintf(stderr, "the mixer does not open on the dummy device\n");
     std::abort();
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// Input: a byte choosing an effect (even) or a song (odd), then the file's bytes.
+// Input: a byte choosing an effect (even) or a song (odd), a song with its top bit
+// also put back to its top once heard; then the file's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool song = data[0] & 1;
@@ -51,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Render(1, 256);
       MixerSetMusicPaused(false);
       Render(1, 512);
+      if (data[0] & 0x80) {
+        // Chosen again, as the menu's song is: back to its top.
+        MixerPlayMusic();
+        Render(1, 256);
+      }
       int order = -1, row = -1;
       FuzzCheck(MixerMusicPlace(&order, &row), "a playing song has a place");
       MixerStopMusic();

@@ -1,6 +1,7 @@
 #include "fuzzsupport.h"
 
 #include <dirent.h>
+#include <ftw.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,22 @@ void CopyAll() {
   closedir(d);
 }
 
+std::vector<std::string> runFolders;  // removed when the process ends
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  remove(path);
+  return 0;
+}
+
+void RemoveRunFolders() {
+  for (const std::string& f : runFolders) nftw(f.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void RemoveAtExit(const std::string& folder) {
+  if (runFolders.empty()) std::atexit(RemoveRunFolders);
+  runFolders.push_back(folder);
+}
+
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
@@ -70,18 +87,40 @@ void FuzzCheck(bool ok, const char* what) {
   std::abort();
 }
 
-void FuzzStartGame() {
+void StartHeadlessFuzz() {
   static bool started = false;
   if (started) return;
   started = true;
   StartHeadlessSDL();
+  if (!ScratchFolder().empty()) RemoveAtExit(ScratchFolder());
+}
+
+std::string MakeRunFolder(const std::string& parent) {
+  std::string where = parent;
+  if (where.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    where = tmp && *tmp ? tmp : "/tmp";
+  }
+  std::vector<char> name(where.begin(), where.end());
+  const char kName[] = "/quarvel-fuzz-XXXXXX";
+  name.insert(name.end(), kName, kName + sizeof kName);
+  if (!mkdtemp(name.data())) return "";
+  RemoveAtExit(name.data());
+  return runFolders.back() + "/";
+}
+
+void FuzzStartGame() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  StartHeadlessFuzz();
   const char* data = std::getenv("QUARVEL_TEST_DATA");
   generated = data ? data : "";
   if (generated.empty() || generated.back() != '/') generated += '/';
-  char dir[] = "/tmp/quarvel-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  folder = std::string(dir) + "/game/";
-  pristine = std::string(dir) + "/data/";
+  const std::string dir = MakeRunFolder();
+  if (dir.empty()) std::abort();
+  folder = dir + "game/";
+  pristine = dir + "data/";
   mkdir(folder.c_str(), 0755);
   mkdir(pristine.c_str(), 0755);
   CopyAll();

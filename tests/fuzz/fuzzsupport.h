@@ -13,6 +13,15 @@ struct FatalError {
   std::string message;
 };
 
+// Starts SDL on the dummy drivers as the tests do; the scratch configuration
+// folder that makes goes, with everything in it, when the process ends.
+void StartHeadlessFuzz();
+
+// Makes a folder of this process's own under `parent` (TMPDIR, or /tmp, when
+// empty); it goes, with everything in it, when the process ends. Empty when it
+// cannot be made.
+std::string MakeRunFolder(const std::string& parent = "");
+
 // Starts SDL on the dummy drivers, points the data prefix at a private copy of
 // the generated data, and loads every resource once.
 void FuzzStartGame();

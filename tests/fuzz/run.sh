@@ -11,13 +11,16 @@
 #   tests/fuzz/run.sh 0 10000000      ten million executions per target, however long
 #   FUZZ_JOBS=4 tests/fuzz/run.sh ... that many targets at once
 #   FUZZ_WORKERS=3 tests/fuzz/run.sh ... each target in that many processes sharing its corpus
+#   FUZZ_WORKERS="fuzz_sound=3 fuzz_picture=2" ... those in that many, the others in one
+#                                     (the executions asked for are shared among a target's processes)
+#   QUARVEL_FUZZ_BUILD=dir tests/fuzz/run.sh ... another build folder (and its own corpus and crashes)
 #   FUZZ_TARGETS="fuzz_font fuzz_sound" tests/fuzz/run.sh ... only those targets
 #
 # A crash, a sanitizer report or a failed check stops the run with a non-zero
 # status; the input that did it is left in build-fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$root/build-fuzz"
+build="${QUARVEL_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${1:-8}"
 runs="${2:--1}"
 jobs="${FUZZ_JOBS:-1}"
@@ -32,16 +35,23 @@ flock 9  # one run at a time shares the build and the corpus
 coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$root/tests/fuzz/coverage-ignore.txt"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEL_SANITIZE=ON \
   -DQUARVEL_FUZZ=ON -DQUARVEL_BENCH=OFF -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
-cmake --build "$build" --target quarvel_fuzzers -j"$(nproc)" >/dev/null
+cmake --build "$build" --target quarvel_fuzzers -j"${FUZZ_BUILD_JOBS:-3}" >/dev/null
 
 data="$build/Quarvel-Data"
 seeds="$root/tests/fuzz/corpus"  # kept in the repository
 corpus="$build/corpus"           # what long runs add to it
+# The targets' scratch folders go in a folder of this run's own, removed at its end
+# (a target removes its own as it ends, but not when it crashes).
+scratch="$build/tmp/run-$$"
+mkdir -p "$scratch"
+export TMPDIR="$scratch"
+cleanup="rm -rf '$scratch'"
 if ((seconds > 0 && seconds < 60)); then
   # A short run starts from the kept corpus alone, so its length does not grow.
-  corpus="$(mktemp -d /tmp/quarvel-fuzz-corpus-XXXXXX)"
-  trap 'rm -rf "$corpus"' EXIT
+  corpus="$scratch/corpus"
+  mkdir -p "$corpus"
 fi
+trap "$cleanup" EXIT
 mkdir -p "$build/crashes"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARVEL_TEST_DATA="$data/"
 
@@ -106,35 +116,61 @@ srvseed match '\x00\x02\x01\x01\x01\x0a\x02\x01BBBBBBBB\x00\x04\x03\x04\x00\x01\
 srvseed udp '\x06\x30\x01\x02\x03\x04\x05\x06\x07\x08\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07\x0b\x02\x02\x02\x02\x02\x02\x02\x02\x03\x04\x05'
 
 status=0
-one() { # target worker
+workers_of() { # target: how many processes run it
+  local w
+  for w in $workers; do
+    [[ "$w" == "$1="* ]] && { echo "${w#*=}"; return; }
+    [[ "$w" != *=* ]] && { echo "$w"; return; }
+  done
+  echo 1
+}
+one() { # target worker runs
   # The preferences reader takes 65,536 bytes: its inputs may be longer, so that
   # entries at and past that edge are tried. The game says a word on standard error
   # for nearly every broken preferences file; those targets run with it closed
   # (libFuzzer and the sanitizers keep their own copy of it for their reports).
   # The picture and sound readers say a word for many broken files too.
-  local longest=32768 quiet=0
+  local longest=32768 quiet=0 asan="${ASAN_OPTIONS:-}" more=()
   [[ "$1" == fuzz_prefs* ]] && longest=70000 quiet=2
   [[ "$1" == fuzz_picture || "$1" == fuzz_sound ]] && quiet=2
-  "$build/fuzz/$1" -max_total_time="$seconds" -runs="$runs" -max_len="$longest" -close_fd_mask="$quiet" \
-    -timeout=30 -rss_limit_mb=4096 \
+  if [[ "$1" == fuzz_sound ]]; then
+    # A song costs eight effects: libopenmpt builds a module of 1.6 MB in blocks the
+    # sanitizer's allocator maps and unmaps each time. libFuzzer weighs the inputs it
+    # mutates by their time, so that songs get about a third of the executions
+    # rather than three fifths (and still more songs a second than before). Freed
+    # memory is held back 16 MB deep (ten modules) rather than 256: a use after free
+    # is still caught within the input that made it and the next few. And no stack
+    # is kept for each block: libopenmpt keeps no frame pointers, so every stack
+    # walked through it was new and was kept, the process growing by nearly a
+    # megabyte a second and slowing to a third within five minutes; a report still shows where the bad
+    # access was, and its input, run again without these options, where the block
+    # was made and freed.
+    more+=(-entropic_scale_per_exec_time=1)
+    asan="${asan:+$asan:}quarantine_size_mb=16:malloc_context_size=0"
+  fi
+  ASAN_OPTIONS="$asan" "$build/fuzz/$1" -max_total_time="$seconds" -runs="$3" -max_len="$longest" \
+    -close_fd_mask="$quiet" -timeout=30 -rss_limit_mb=4096 "${more[@]}" \
     -report_slow_units=120 -print_final_stats=1 -artifact_prefix="$build/crashes/$1-" "$corpus/$1" "$seeds/$1" \
     >"$build/$1.$2.log" 2>&1
 }
 run() {
-  local t="$1" w pids=() failed=0 total=0 n
+  local t="$1" w pids=() failed=0 total=0 n count share="$runs"
+  count="$(workers_of "$t")"
+  ((runs > 0)) && share=$(((runs + count - 1) / count))
   mkdir -p "$corpus/$t"
-  for ((w = 0; w < workers; w++)); do one "$t" "$w" & pids+=($!); done
+  rm -f "$build/$t".[0-9]*.log
+  for ((w = 0; w < count; w++)); do one "$t" "$w" "$share" & pids+=($!); done
   for w in "${pids[@]}"; do wait "$w" || failed=1; done
-  for ((w = 0; w < workers; w++)); do
+  for ((w = 0; w < count; w++)); do
     n="$(grep -o 'number_of_executed_units: [0-9]*' "$build/$t.$w.log" | cut -d' ' -f2)"
     total=$((total + ${n:-0}))
   done
   if ((failed)); then
     echo "$t: FAULT after $total executions"
-    for ((w = 0; w < workers; w++)); do grep -q "ERROR\|fuzz check\|runtime error" "$build/$t.$w.log" && tail -n 40 "$build/$t.$w.log"; done
+    for ((w = 0; w < count; w++)); do grep -q "ERROR\|fuzz check\|runtime error" "$build/$t.$w.log" && tail -n 40 "$build/$t.$w.log"; done
     return 1
   fi
-  echo "$t: $total executions in $workers process(es), no fault"
+  echo "$t: $total executions in $count process(es), no fault"
 }
 if ((jobs > 1)); then
   pids=()
