@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
 #include <dirent.h>
+#include <ftw.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,9 +25,17 @@ std::string scratchFolder;
 
 // As the game does on its way out: the sound goes first, while everything it uses
 // is still there, then SDL.
+pid_t scratchOwner = 0;  // the process that made the scratch folder
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
 void StopHeadlessSDL() {
   ShutDownSound();
   SDL_Quit();
+  // The scratch folder goes with the test program; a forked child that ends through
+  // exit() leaves it to its parent.
+  if (!scratchFolder.empty() && getpid() == scratchOwner)
+    nftw(scratchFolder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 }  // namespace
@@ -62,7 +71,10 @@ void StartHeadlessSDL() {
   QuarvelResources = data ? data : "";
 
   char folder[] = "/tmp/quarvel-test-XXXXXX";
-  if (mkdtemp(folder)) scratchFolder = std::string(folder) + "/";
+  if (mkdtemp(folder)) {
+    scratchFolder = std::string(folder) + "/";
+    scratchOwner = getpid();
+  }
   PreferenceResource = scratchFolder;
 
   SDLU_UseVirtualClock(true);
