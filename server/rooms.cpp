@@ -64,6 +64,7 @@ static std::unordered_map<std::string, Room> rooms;
 static std::unordered_map<AddressKey, AddressState, AddressHash> addresses;
 static PlayerId lastPlayer = 0;
 static size_t playingRooms = 0;
+static size_t keptSeats = 0;
 static size_t playersOver[kTransportCount] = {};
 
 bool operator==(const AddressKey& a, const AddressKey& b) {
@@ -163,6 +164,7 @@ static void CloseRoom(const std::string code, uint8_t reasonMaker, uint8_t reaso
   const Room room = found->second;
   const bool paired = room.paired;
   if (paired) playingRooms--;
+  if (paired) keptSeats -= size_t(room.seats[0] == 0) + size_t(room.seats[1] == 0);
   rooms.erase(found);
   serverCounters.roomsClosed[why < kCloseReasonCount ? why : 0]++;
   DropPlayer(room.seats[0], reasonMaker);
@@ -322,7 +324,10 @@ static void RetakeSeat(PlayerId id, Player& p, const ClientMessage& message, uin
     return;
   }
   Room& room = found->second;
-  if (room.seats[seat] != 0) DropPlayer(room.seats[seat], kCloseNone);
+  if (room.seats[seat] != 0)
+    DropPlayer(room.seats[seat], kCloseNone);
+  else
+    keptSeats--;
   room.seats[seat] = id;
   room.transports[seat] = p.transport;
   room.keptUntil[seat] = 0;
@@ -432,6 +437,7 @@ void RemovePlayer(PlayerId id, uint8_t reason, uint64_t nowMs) {
     room.seats[seat] = 0;
     room.keptUntil[seat] = nowMs + serverLimits.seatKeptMs;
     serverCounters.seatsKept++;
+    keptSeats++;
     DropPlayer(id, kCloseNone);
     return;
   }
@@ -491,6 +497,7 @@ void CloseEveryRoom(uint8_t reason, uint64_t nowMs) {
 
 size_t WaitingRoomCount() { return rooms.size() - playingRooms; }
 size_t PlayingRoomCount() { return playingRooms; }
+size_t KeptSeatCount() { return keptSeats; }
 size_t PlayerCount(Transport transport) { return transport < kTransportCount ? playersOver[transport] : 0; }
 size_t AddressCount() { return addresses.size(); }
 bool PlayerExists(PlayerId player) { return players.count(player) != 0; }

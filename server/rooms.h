@@ -91,6 +91,7 @@ void CloseEveryRoom(uint8_t reason, uint64_t nowMs);
 
 size_t WaitingRoomCount();
 size_t PlayingRoomCount();
+size_t KeptSeatCount();  // seats of playing rooms waiting for their player's new connection
 size_t PlayerCount(Transport transport);
 size_t AddressCount();  // addresses the limits remember
 bool PlayerExists(PlayerId player);

@@ -159,6 +159,7 @@ TEST_F(Rooms, ALostConnectionsSeatWaitsTenSecondsForItsTokenAndThenTheRoomCloses
   EXPECT_FALSE(PlayerExists(joiner));
   EXPECT_EQ(Last(maker), (Bytes{kMsgPaired, 0}));
   EXPECT_EQ(PlayingRoomCount(), 1u);
+  EXPECT_EQ(KeptSeatCount(), 1u);
   const size_t toMaker = sent[maker].size();
   Take(maker, Relay({4, 1}));
   EXPECT_EQ(sent.count(0), 0u) << "nothing is sent to an empty seat";
@@ -188,6 +189,7 @@ TEST_F(Rooms, ALostConnectionsSeatWaitsTenSecondsForItsTokenAndThenTheRoomCloses
   EXPECT_EQ(SeatTokenSentTo(back), joinerToken);
   EXPECT_EQ(Last(back), (Bytes{kMsgPaired, 1}));
   EXPECT_EQ(serverCounters.seatsRetaken, 1u);
+  EXPECT_EQ(KeptSeatCount(), 0u);
   Take(maker, Relay({4, 2}));
   EXPECT_EQ(Last(back), (Bytes{kMsgRelayed, 4, 2})) << "relayed to the seat's new connection";
   Take(back, Relay({5}));
@@ -206,7 +208,7 @@ TEST_F(Rooms, ALostConnectionsSeatWaitsTenSecondsForItsTokenAndThenTheRoomCloses
   SweepRooms(now);
   EXPECT_EQ(Last(maker), Closed(kCloseLeft));
   EXPECT_EQ(dropped.at(maker), kCloseLeft);
-  EXPECT_EQ(WaitingRoomCount() + PlayingRoomCount(), 0u);
+  EXPECT_EQ(WaitingRoomCount() + PlayingRoomCount() + KeptSeatCount(), 0u);
   EXPECT_NE(logged.back().find("room " + code + " closed: left"), std::string::npos);
   const PlayerId late = Connect(2);
   Take(late, Retake(code, joinerToken));
