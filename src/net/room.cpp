@@ -101,6 +101,14 @@ static void FromEnet(const uint8_t* data, size_t size, const sockaddr_storage& f
 
 static bool PumpRoom() { return ServiceRoom(); }
 
+// The room's end, told in words that name the server (`format` has one %s for it).
+static bool CloseRoomNamingServer(const char* format) {
+  char message[sizeof roomMessage];
+  std::snprintf(message, sizeof message, format, serverName);
+  CloseRoomFor(message);
+  return false;
+}
+
 // The server's WebSocket, at the same address and port: /play to make a room,
 // /play/CODE to join one (the path lets a load balancer route the code).
 static void GoOverWebSocket() {
@@ -240,24 +248,14 @@ bool ServiceRoom() {
   if (roomStage == kRoomClosed) return false;
   const uint32_t now = RoomNow();
   if (roomStage == kRoomAsking) {
-    if (now - openedAt >= kRoomAnswerLimitMs) {
-      char message[sizeof roomMessage];
-      std::snprintf(message, sizeof message, "The match server at %s did not answer.", serverName);
-      CloseRoomFor(message);
-      return false;
-    }
+    if (now - openedAt >= kRoomAnswerLimitMs) return CloseRoomNamingServer("The match server at %s did not answer.");
     // No answer over UDP: the datagrams do not get through (a firewall, a proxy
     // in front of the server), and the server's WebSocket is tried.
     if (!overWebSocket && now - openedAt >= kRoomUdpTriesMs) GoOverWebSocket();
     else if (!overWebSocket && now - askedAt >= kRoomAskAgainMs) Ask();
   }
   if (roomStage == kRoomRegaining) {
-    if (now - regainFrom >= kRoomSeatKeptMs) {
-      char message[sizeof roomMessage];
-      std::snprintf(message, sizeof message, "The connection to the match server at %s was lost.", serverName);
-      CloseRoomFor(message);
-      return false;
-    }
+    if (now - regainFrom >= kRoomSeatKeptMs) return CloseRoomNamingServer("The connection to the match server at %s was lost.");
     // A new way that went too, or that has not brought the seat back in the time a
     // server answers in, is made anew.
     if ((linkDown && now - regainTriedAt >= kRoomAskAgainMs) || now - regainTriedAt >= kRoomUdpTriesMs)
