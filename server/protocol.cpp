@@ -38,6 +38,7 @@ static size_t FixedSizeOf(uint8_t kind) {
     case kMsgJoin: return 2 + kRoomCodeLength;
     case kMsgLeave: return 1;
     case kMsgPing: return 5;
+    case kMsgRetake: return 2 + kRoomCodeLength + kSeatTokenSize;
     default: return 0;
   }
 }
@@ -54,6 +55,12 @@ static bool ReadFixed(const uint8_t* data, size_t size, ClientMessage* message) 
       message->protocol = data[1];
       std::memcpy(message->code, data + 2, kRoomCodeLength);
       message->code[kRoomCodeLength] = 0;
+      return IsRoomCode(message->code, kRoomCodeLength);
+    case kMsgRetake:
+      message->protocol = data[1];
+      std::memcpy(message->code, data + 2, kRoomCodeLength);
+      message->code[kRoomCodeLength] = 0;
+      for (size_t i = 0; i < kSeatTokenSize; i++) message->seatToken |= uint64_t(data[2 + kRoomCodeLength + i]) << (8 * i);
       return IsRoomCode(message->code, kRoomCodeLength);
     case kMsgLeave:
       return true;
@@ -84,7 +91,7 @@ bool ReadClientDatagram(const uint8_t* data, size_t size, uint64_t* token, Clien
   const uint8_t* body = data + kUdpTokenSize;
   const size_t bodySize = size - kUdpTokenSize;
   const uint8_t kind = body[0];
-  if (kind == kMsgMake || kind == kMsgJoin) {
+  if (kind == kMsgMake || kind == kMsgJoin || kind == kMsgRetake) {
     // Padded with zeros: an answer never outgrows its request, so a forged sender
     // address gains nothing.
     const size_t fixed = FixedSizeOf(kind);
@@ -132,6 +139,13 @@ size_t WritePongMessage(uint32_t stamp, uint8_t* out, size_t size) {
   out[0] = kMsgPong;
   for (int i = 0; i < 4; i++) out[1 + i] = uint8_t(stamp >> (8 * i));
   return 5;
+}
+
+size_t WriteSeatMessage(uint64_t seatToken, uint8_t* out, size_t size) {
+  if (size < 1 + kSeatTokenSize) return 0;
+  out[0] = kMsgSeat;
+  for (size_t i = 0; i < kSeatTokenSize; i++) out[1 + i] = uint8_t(seatToken >> (8 * i));
+  return 1 + kSeatTokenSize;
 }
 
 const char* CloseReasonName(uint8_t reason) {

@@ -16,8 +16,9 @@ constexpr size_t kMaxRelayPayload = 1024;   // the longest game packet the serve
 constexpr size_t kMaxClientMessage = 1 + kMaxRelayPayload;
 constexpr size_t kMaxServerMessage = 1 + kMaxRelayPayload;
 constexpr size_t kUdpTokenSize = 8;         // the sender's token in front of every datagram
-constexpr size_t kUdpMinRequest = 48;       // Make and Join datagrams are padded with zeros to this
+constexpr size_t kUdpMinRequest = 48;       // Make, Join and Retake datagrams are padded with zeros to this
 constexpr size_t kMaxDatagram = kUdpTokenSize + kMaxClientMessage;
+constexpr size_t kSeatTokenSize = 8;        // a seat's token, drawn from the system's random source
 
 // What a player sends.
 enum ClientKind : uint8_t {
@@ -25,7 +26,8 @@ enum ClientKind : uint8_t {
   kMsgJoin = 0x02,   // protocol, code: join that room as its second player
   kMsgRelay = 0x03,  // a game packet for the other player
   kMsgLeave = 0x04,  // I leave; the room closes
-  kMsgPing = 0x05    // a 4-byte stamp to send back (keeps a UDP path open while waiting)
+  kMsgPing = 0x05,   // a 4-byte stamp to send back (keeps a UDP path open while waiting)
+  kMsgRetake = 0x06  // protocol, code, seat token: take my seat of that room back
 };
 
 // What the server sends.
@@ -34,7 +36,8 @@ enum ServerKind : uint8_t {
   kMsgPaired = 0x82,   // seat (0 the maker, 1 the joiner): both are here, relaying starts
   kMsgRelayed = 0x83,  // a game packet from the other player
   kMsgClosed = 0x84,   // reason: the room is closed (or never was); nothing follows
-  kMsgPong = 0x85      // the stamp of a ping
+  kMsgPong = 0x85,     // the stamp of a ping
+  kMsgSeat = 0x86      // seat token: what takes this player's seat back if its connection goes
 };
 
 enum CloseReason : uint8_t {
@@ -55,7 +58,8 @@ enum CloseReason : uint8_t {
 struct ClientMessage {
   uint8_t kind = 0;
   uint8_t protocol = 0;                   // Make, Join
-  char code[kRoomCodeLength + 1] = {};    // Join, NUL terminated
+  char code[kRoomCodeLength + 1] = {};    // Join, Retake, NUL terminated
+  uint64_t seatToken = 0;                 // Retake
   const uint8_t* payload = nullptr;       // Relay: points into the bytes read
   size_t payloadSize = 0;                 // Relay: 1..kMaxRelayPayload
   uint32_t stamp = 0;                     // Ping
@@ -65,7 +69,7 @@ struct ClientMessage {
 // well formed. A Make or Join of another protocol number reads well: the server
 // answers it with kCloseProtocol.
 bool ReadClientMessage(const uint8_t* data, size_t size, ClientMessage* message);
-// Reads one datagram: the token, then the message; Make and Join must be padded with
+// Reads one datagram: the token, then the message; Make, Join and Retake must be padded with
 // zeros to at least kUdpMinRequest bytes, so that no answer is longer than its request.
 bool ReadClientDatagram(const uint8_t* data, size_t size, uint64_t* token, ClientMessage* message);
 
@@ -75,6 +79,7 @@ size_t WritePairedMessage(uint8_t seat, uint8_t* out, size_t size);
 size_t WriteRelayedMessage(const uint8_t* payload, size_t payloadSize, uint8_t* out, size_t size);
 size_t WriteClosedMessage(uint8_t reason, uint8_t* out, size_t size);
 size_t WritePongMessage(uint32_t stamp, uint8_t* out, size_t size);
+size_t WriteSeatMessage(uint64_t seatToken, uint8_t* out, size_t size);
 
 // True for kRoomCodeLength letters of kRoomCodeLetters.
 bool IsRoomCode(const char* text, size_t length);

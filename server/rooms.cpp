@@ -30,7 +30,10 @@ struct Player {
 };
 
 struct Room {
-  PlayerId seats[2] = {0, 0};
+  PlayerId seats[2] = {0, 0};  // 0 in a paired room: that seat is kept for its player
+  bool paired = false;
+  uint64_t seatTokens[2] = {0, 0};  // what takes each seat back, known only to its player
+  uint64_t keptUntil[2] = {0, 0};   // while a seat is kept
   Transport transports[2] = {kOverWebSocket, kOverWebSocket};
   uint64_t opened = 0;
   uint64_t lastRelay = 0;
@@ -61,6 +64,7 @@ static std::unordered_map<std::string, Room> rooms;
 static std::unordered_map<AddressKey, AddressState, AddressHash> addresses;
 static PlayerId lastPlayer = 0;
 static size_t playingRooms = 0;
+static size_t keptSeats = 0;
 static size_t playersOver[kTransportCount] = {};
 
 bool operator==(const AddressKey& a, const AddressKey& b) {
@@ -158,8 +162,9 @@ static void CloseRoom(const std::string code, uint8_t reasonMaker, uint8_t reaso
   auto found = rooms.find(code);
   if (found == rooms.end()) return;
   const Room room = found->second;
-  const bool paired = room.seats[1] != 0;
-  if (room.seats[0] && room.seats[1]) playingRooms--;
+  const bool paired = room.paired;
+  if (paired) playingRooms--;
+  if (paired) keptSeats -= size_t(room.seats[0] == 0) + size_t(room.seats[1] == 0);
   rooms.erase(found);
   serverCounters.roomsClosed[why < kCloseReasonCount ? why : 0]++;
   DropPlayer(room.seats[0], reasonMaker);
@@ -212,8 +217,17 @@ PlayerId AddPlayer(Transport transport, const AddressKey& address, uint64_t nowM
   return lastPlayer;
 }
 
+// A seat's token: never 0, which no client takes for one.
+static uint64_t DrawSeatToken() {
+  uint64_t token = 0;
+  while (token == 0) token = serverRandom();
+  return token;
+}
+
+// The seat's token, then the room's code or that the room is paired.
 static void SendWhereItStands(PlayerId id, const Player& p) {
-  uint8_t out[1 + kRoomCodeLength];
+  uint8_t out[1 + kRoomCodeLength + kSeatTokenSize];
+  Send(id, out, WriteSeatMessage(p.in->seatTokens[p.seat], out, sizeof out));
   if (p.state == kPlayerPlaying)
     Send(id, out, WritePairedMessage(p.seat, out, sizeof out));
   else
@@ -238,6 +252,7 @@ static void MakeRoom(PlayerId id, Player& p, uint64_t nowMs) {
   Room room;
   room.seats[0] = id;
   room.transports[0] = p.transport;
+  room.seatTokens[0] = DrawSeatToken();
   room.opened = nowMs;
   room.lastRelay = nowMs;
   p.in = &rooms.emplace(code, room).first->second;
@@ -252,7 +267,7 @@ static void MakeRoom(PlayerId id, Player& p, uint64_t nowMs) {
 static void JoinRoom(PlayerId id, Player& p, const char* code, uint64_t nowMs) {
   AddressState& s = StateOf(p.address, nowMs);
   auto found = rooms.find(code);
-  const bool free = found != rooms.end() && found->second.seats[1] == 0;
+  const bool free = found != rooms.end() && !found->second.paired;
   // An address out of tries is refused even a right code, so guessing gains nothing.
   if (s.codes < 1000) {
     serverCounters.joinsRefused++;
@@ -269,6 +284,8 @@ static void JoinRoom(PlayerId id, Player& p, const char* code, uint64_t nowMs) {
   Room& room = found->second;
   room.seats[1] = id;
   room.transports[1] = p.transport;
+  room.seatTokens[1] = DrawSeatToken();
+  room.paired = true;
   room.lastRelay = nowMs;
   playingRooms++;
   serverCounters.roomsPaired++;
@@ -284,13 +301,52 @@ static void JoinRoom(PlayerId id, Player& p, const char* code, uint64_t nowMs) {
   SendWhereItStands(id, p);
 }
 
+// A new connection of a playing player whose connection went: the seat's token proves
+// it. A wrong token or code costs the address a try, as a wrong code does. A seat still
+// held by a connection the server has not yet seen go is taken from it.
+static void RetakeSeat(PlayerId id, Player& p, const ClientMessage& message, uint64_t nowMs) {
+  AddressState& s = StateOf(p.address, nowMs);
+  if (s.codes < 1000) {
+    serverCounters.joinsRefused++;
+    serverCounters.playersCut[kCloseLimit]++;
+    DropPlayer(id, kCloseLimit);
+    return;
+  }
+  auto found = rooms.find(message.code);
+  int seat = -1;
+  if (found != rooms.end() && found->second.paired)
+    for (int i = 0; i < 2; i++)
+      if (message.seatToken == found->second.seatTokens[i]) seat = i;
+  if (seat < 0) {
+    s.codes -= 1000;
+    serverCounters.joinsRefused++;
+    DropPlayer(id, kCloseNoRoom);
+    return;
+  }
+  Room& room = found->second;
+  if (room.seats[seat] != 0)
+    DropPlayer(room.seats[seat], kCloseNone);
+  else
+    keptSeats--;
+  room.seats[seat] = id;
+  room.transports[seat] = p.transport;
+  room.keptUntil[seat] = 0;
+  p.state = kPlayerPlaying;
+  p.seat = uint8_t(seat);
+  p.room = message.code;
+  p.in = &room;
+  serverCounters.seatsRetaken++;
+  SendWhereItStands(id, p);
+}
+
 static void Relay(PlayerId id, Player& p, const ClientMessage& message, uint64_t nowMs) {
   // A playing player's room is open: closing it drops both its players.
   Room& room = *p.in;
   const PlayerId other = room.seats[1 - p.seat];
+  room.lastRelay = nowMs;
+  if (other == 0) return;  // its seat is kept: the game sends again what it needs
   uint8_t out[kMaxServerMessage];
   const size_t n = WriteRelayedMessage(message.payload, message.payloadSize, out, sizeof out);
-  room.lastRelay = nowMs;
   room.messages++;
   room.bytes += message.payloadSize;
   serverCounters.relayedMessages[p.transport]++;
@@ -331,6 +387,18 @@ void TakeClientMessage(PlayerId id, const ClientMessage* message, size_t wireByt
         CutPlayer(id, kCloseBadMessage, nowMs);
       }
       return;
+    case kMsgRetake:
+      if (message->protocol != kServerProtocol) {
+        CutPlayer(id, kCloseProtocol, nowMs);
+      } else if (p.state == kPlayerIdle) {
+        RetakeSeat(id, p, *message, nowMs);
+      } else if (p.state == kPlayerPlaying && p.room == message->code &&
+                 p.in->seatTokens[p.seat] == message->seatToken) {
+        SendWhereItStands(id, p);  // asked again, or the seat was never lost
+      } else {
+        CutPlayer(id, kCloseBadMessage, nowMs);
+      }
+      return;
     case kMsgRelay:
       if (p.state != kPlayerPlaying)
         CutPlayer(id, kCloseBadMessage, nowMs);
@@ -362,6 +430,17 @@ void RemovePlayer(PlayerId id, uint8_t reason, uint64_t nowMs) {
     DropPlayer(id, kCloseNone);
     return;
   }
+  if (reason == kCloseNone && found->second.state == kPlayerPlaying) {
+    // Gone without a word (a dropped WebSocket, a UDP player silent): its seat waits.
+    Room& room = *found->second.in;
+    const uint8_t seat = found->second.seat;
+    room.seats[seat] = 0;
+    room.keptUntil[seat] = nowMs + serverLimits.seatKeptMs;
+    serverCounters.seatsKept++;
+    keptSeats++;
+    DropPlayer(id, kCloseNone);
+    return;
+  }
   const std::string code = found->second.room;
   const bool maker = found->second.seat == 0;
   CloseRoom(code, maker ? kCloseNone : kCloseLeft, maker ? kCloseLeft : kCloseNone,
@@ -371,9 +450,13 @@ void RemovePlayer(PlayerId id, uint8_t reason, uint64_t nowMs) {
 void SweepRooms(uint64_t nowMs) {
   std::vector<std::pair<std::string, uint8_t>> closing;
   for (const auto& [code, room] : rooms) {
-    if (room.seats[1] == 0 && nowMs - room.opened >= serverLimits.waitingRoomMs)
+    const bool seatLost = room.paired && ((room.seats[0] == 0 && nowMs >= room.keptUntil[0]) ||
+                                          (room.seats[1] == 0 && nowMs >= room.keptUntil[1]));
+    if (!room.paired && nowMs - room.opened >= serverLimits.waitingRoomMs)
       closing.emplace_back(code, kCloseNobodyCame);
-    else if (room.seats[1] != 0 && nowMs - room.lastRelay >= serverLimits.silentRoomMs)
+    else if (seatLost)
+      closing.emplace_back(code, kCloseLeft);
+    else if (room.paired && nowMs - room.lastRelay >= serverLimits.silentRoomMs)
       closing.emplace_back(code, kCloseSilent);
   }
   for (const auto& [code, why] : closing) CloseRoom(code, why, why, why, nowMs);
@@ -414,6 +497,7 @@ void CloseEveryRoom(uint8_t reason, uint64_t nowMs) {
 
 size_t WaitingRoomCount() { return rooms.size() - playingRooms; }
 size_t PlayingRoomCount() { return playingRooms; }
+size_t KeptSeatCount() { return keptSeats; }
 size_t PlayerCount(Transport transport) { return transport < kTransportCount ? playersOver[transport] : 0; }
 size_t AddressCount() { return addresses.size(); }
 bool PlayerExists(PlayerId player) { return players.count(player) != 0; }

@@ -31,6 +31,7 @@ struct ServerLimits {
   uint32_t waitingRoomMs = 15 * 60000;    // a room that nobody joins closes
   uint32_t silentRoomMs = 60000;          // a match that relays nothing this long closes
   uint32_t udpSilentMs = 30000;           // a UDP player heard of no more (no datagram) leaves
+  uint32_t seatKeptMs = 10000;            // a playing player whose connection went may take its seat back this long
 };
 extern ServerLimits serverLimits;
 extern char serverProcessLetter;  // the first letter of every code this process makes
@@ -58,7 +59,9 @@ struct ServerCounters {
   uint64_t bytesIn[kTransportCount] = {};
   uint64_t relayedMessages[kTransportCount] = {};  // by the transport they arrived on
   uint64_t relayedBytes[kTransportCount] = {};     // game packet bytes
-  uint64_t joinsRefused = 0;                       // codes that led to no room
+  uint64_t joinsRefused = 0;                       // codes (and seat tokens) that led to no room
+  uint64_t seatsKept = 0;                          // playing players whose connection went
+  uint64_t seatsRetaken = 0;                       // ... and who took their seat back in time
 };
 extern ServerCounters serverCounters;
 
@@ -74,10 +77,13 @@ PlayerId AddPlayer(Transport transport, const AddressKey& address, uint64_t nowM
 // One message as it arrived (`wireBytes` long), read or not: a message that does
 // not read (`message` null) cuts the player off.
 void TakeClientMessage(PlayerId player, const ClientMessage* message, size_t wireBytes, uint64_t nowMs);
-// The player's connection is gone (or cut by the transport for `reason`): its room
-// closes and the other player is told it left.
+// The player's connection is gone (or cut by the transport for `reason`). A playing
+// player's seat is kept for serverLimits.seatKeptMs, for a Retake with the seat's token
+// from a new connection (what the other player relays to it meanwhile is dropped);
+// otherwise, and for any `reason`, its room closes and the other player is told it left.
 void RemovePlayer(PlayerId player, uint8_t reason, uint64_t nowMs);
-// Closes the rooms nobody joined, the silent ones, and drops the connections that
+// Closes the rooms nobody joined, the silent ones, those whose kept seat was not taken
+// back in time, and drops the connections that
 // never asked for a room and the UDP players heard of no more. Call about once a second.
 void SweepRooms(uint64_t nowMs);
 // Closes every room and drops every player, telling each why (the server stops).
@@ -85,6 +91,7 @@ void CloseEveryRoom(uint8_t reason, uint64_t nowMs);
 
 size_t WaitingRoomCount();
 size_t PlayingRoomCount();
+size_t KeptSeatCount();  // seats of playing rooms waiting for their player's new connection
 size_t PlayerCount(Transport transport);
 size_t AddressCount();  // addresses the limits remember
 bool PlayerExists(PlayerId player);

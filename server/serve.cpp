@@ -436,7 +436,7 @@ static void TakeDatagram(size_t size, uint64_t now) {
     return;
   }
   if (!ChargeAddress(address, size, now) || !ok) return;
-  if (message.kind != kMsgMake && message.kind != kMsgJoin) {
+  if (message.kind != kMsgMake && message.kind != kMsgJoin && message.kind != kMsgRetake) {
     uint8_t out[2];
     SendDatagram(token, udpFrom, out, WriteClosedMessage(kCloseNoRoom, out, sizeof out));
     return;
@@ -683,6 +683,12 @@ std::string MetricsText() {
         (unsigned long long)serverCounters.playersCut[r]);
   out += "# HELP quarvel_joins_refused_total Codes brought that led to no room.\n# TYPE quarvel_joins_refused_total counter\n";
   add("quarvel_joins_refused_total %llu\n", (unsigned long long)serverCounters.joinsRefused);
+  out += "# HELP quarvel_seats_kept_total Seats kept for a playing player whose connection went.\n"
+         "# TYPE quarvel_seats_kept_total counter\n";
+  add("quarvel_seats_kept_total %llu\n", (unsigned long long)serverCounters.seatsKept);
+  out += "# HELP quarvel_seats_retaken_total Kept seats taken back by their player.\n"
+         "# TYPE quarvel_seats_retaken_total counter\n";
+  add("quarvel_seats_retaken_total %llu\n", (unsigned long long)serverCounters.seatsRetaken);
   out += "# HELP quarvel_received_bytes_total Bytes of players' messages.\n# TYPE quarvel_received_bytes_total counter\n";
   for (int t = 0; t < kTransportCount; t++)
     add("quarvel_received_bytes_total{transport=\"%s\"} %llu\n", transports[t],

@@ -32,6 +32,13 @@ static bool overWebSocket = false;  // the room's messages go over a WebSocket, 
 static uint64_t token = 0;
 static uint16_t enetPort = 0;
 static uint32_t openedAt = 0, askedAt = 0, lastSentAt = 0;
+// Taking the seat back: when the way went (kRoomRegaining), when its newest try began;
+// a Retake asked on the way in use, and the answers heard before it.
+static uint32_t regainFrom = 0, regainTriedAt = 0;
+static bool seatAsked = false;
+static uint32_t seatAskedAt = 0, seatAskedAgainAt = 0, pairingsWhenAsked = 0;
+static bool wayBroken = false;  // a test's network is down until then
+static uint32_t wayBrokenUntil = 0;
 
 static uint32_t RoomNow() {
   struct timespec now;
@@ -94,6 +101,14 @@ static void FromEnet(const uint8_t* data, size_t size, const sockaddr_storage& f
 
 static bool PumpRoom() { return ServiceRoom(); }
 
+// The room's end, told in words that name the server (`format` has one %s for it).
+static bool CloseRoomNamingServer(const char* format) {
+  char message[sizeof roomMessage];
+  std::snprintf(message, sizeof message, format, serverName);
+  CloseRoomFor(message);
+  return false;
+}
+
 // The server's WebSocket, at the same address and port: /play to make a room,
 // /play/CODE to join one (the path lets a load balancer route the code).
 static void GoOverWebSocket() {
@@ -113,6 +128,35 @@ static void GoOverWebSocket() {
     return;
   }
   Ask();
+}
+
+// A new WebSocket to the server, on which this game takes its seat back.
+static void RetakeOverNewWebSocket(uint32_t now) {
+  regainTriedAt = now;
+  CloseServerLink();
+  if (wayBroken && static_cast<int32_t>(now - wayBrokenUntil) < 0) return;
+  wayBroken = false;
+  char path[32];
+  std::snprintf(path, sizeof path, "/play/%s", roomMaking ? roomCode : roomAskedCode);
+  if (OpenServerLink(serverHost, serverPort, path)) AskForSeatAgain();
+}
+
+// The way to the server went under a paired room: the server keeps the seat a while.
+static void LoseWayToServer(uint32_t since, uint32_t now) {
+  roomStage = kRoomRegaining;
+  regainFrom = since;
+  seatAsked = false;
+  RetakeOverNewWebSocket(now);
+}
+
+// The match's connection is being made again: the seat is asked for on the way in use,
+// which answers at once if it still holds.
+static void RenewRoomWay() {
+  if (roomStage != kRoomPaired || roomSeatToken == 0 || seatAsked) return;
+  seatAsked = true;
+  seatAskedAt = seatAskedAgainAt = RoomNow();
+  pairingsWhenAsked = roomPairings;
+  AskForSeatAgain();
 }
 
 bool OpenRoom(const char* server, const char* code) {
@@ -153,6 +197,8 @@ bool OpenRoom(const char* server, const char* code) {
   enetPort = 0;
   openedAt = RoomNow();
   transportPumpHook = PumpRoom;
+  transportRenewHook = RenewRoomWay;
+  seatAsked = wayBroken = false;
   // A link of the ws:// kind goes over WebSocket at once; any other tries UDP first.
   if (std::strncmp(server, "ws://", 5) == 0) {
     GoOverWebSocket();
@@ -176,7 +222,10 @@ bool ServiceRoom() {
   uint8_t data[kTokenSize + 1 + kLongestPacket + 1];
   sockaddr_storage from;
   bool everOpen = false;
-  if (overWebSocket && !ServiceServerLink(TakeRoomMessage, &everOpen) && roomStage != kRoomClosed) {
+  const bool linkDown = overWebSocket && !ServiceServerLink(TakeRoomMessage, &everOpen);
+  if (linkDown && roomStage == kRoomPaired && roomSeatToken != 0) {
+    LoseWayToServer(RoomNow(), RoomNow());
+  } else if (linkDown && roomStage != kRoomClosed && roomStage != kRoomRegaining) {
     char message[sizeof roomMessage];
     std::snprintf(message, sizeof message,
                   everOpen ? "The connection to the match server at %s was lost." : "The match server at %s could not be reached.",
@@ -199,16 +248,30 @@ bool ServiceRoom() {
   if (roomStage == kRoomClosed) return false;
   const uint32_t now = RoomNow();
   if (roomStage == kRoomAsking) {
-    if (now - openedAt >= kRoomAnswerLimitMs) {
-      char message[sizeof roomMessage];
-      std::snprintf(message, sizeof message, "The match server at %s did not answer.", serverName);
-      CloseRoomFor(message);
-      return false;
-    }
+    if (now - openedAt >= kRoomAnswerLimitMs) return CloseRoomNamingServer("The match server at %s did not answer.");
     // No answer over UDP: the datagrams do not get through (a firewall, a proxy
     // in front of the server), and the server's WebSocket is tried.
     if (!overWebSocket && now - openedAt >= kRoomUdpTriesMs) GoOverWebSocket();
     else if (!overWebSocket && now - askedAt >= kRoomAskAgainMs) Ask();
+  }
+  if (roomStage == kRoomRegaining) {
+    if (now - regainFrom >= kRoomSeatKeptMs) return CloseRoomNamingServer("The connection to the match server at %s was lost.");
+    // A new way that went too, or that has not brought the seat back in the time a
+    // server answers in, is made anew.
+    if ((linkDown && now - regainTriedAt >= kRoomAskAgainMs) || now - regainTriedAt >= kRoomUdpTriesMs)
+      RetakeOverNewWebSocket(now);
+  }
+  if (seatAsked && roomStage == kRoomPaired) {
+    if (roomPairings != pairingsWhenAsked) {
+      seatAsked = false;  // the way holds
+    } else if (overWebSocket && now - seatAskedAt >= kRoomUdpTriesMs) {
+      LoseWayToServer(seatAskedAt, now);  // a WebSocket that answers nothing is made anew
+    } else if (!overWebSocket && now - seatAskedAt >= kRoomSeatKeptMs) {
+      seatAsked = false;  // over UDP the server holds the seat by the datagrams' token meanwhile
+    } else if (!overWebSocket && now - seatAskedAgainAt >= kRoomAskAgainMs) {
+      seatAskedAgainAt = now;
+      AskForSeatAgain();
+    }
   }
   // The joiner asks until it hears it is paired; once paired, the match's own
   // datagrams keep the way open.
@@ -224,7 +287,16 @@ void CloseRoom() {
   overWebSocket = false;
   serverSocket = loopSocket = -1;
   if (transportPumpHook == PumpRoom) transportPumpHook = nullptr;
+  if (transportRenewHook == RenewRoomWay) transportRenewHook = nullptr;
+  seatAsked = wayBroken = false;
   ForgetRoom();
   token = 0;
   enetPort = 0;
+}
+
+void BreakRoomWayFor(uint32_t ms) {
+  if (!overWebSocket) return;
+  wayBroken = true;
+  wayBrokenUntil = RoomNow() + ms;
+  CloseServerLink();
 }

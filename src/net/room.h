@@ -12,6 +12,12 @@
 // directly. The transport services the room on every poll (transportPumpHook), and
 // hears from it when the room has closed under the match.
 //
+// The server keeps a paired game's seat for kRoomSeatKeptMs when its connection goes:
+// a room whose WebSocket drops opens another at once and takes its seat back by the
+// token the server gave it. When the match's connection is lost and made again
+// (transportRenewHook), the room asks for its seat on the way it has: a WebSocket that
+// does not answer is made anew; over UDP it asks again until the way comes back.
+//
 // The server's messages are in docs/server-protocol.md (protocol 1).
 #pragma once
 
@@ -24,8 +30,11 @@ constexpr uint32_t kRoomAnswerLimitMs = 5000;   // a server that has not answere
 constexpr uint32_t kRoomAskAgainMs = 500;       // a Make or Join not yet answered goes again this often
 constexpr uint32_t kRoomUdpTriesMs = 1500;      // unanswered over UDP this long, the server's WebSocket is tried
 constexpr uint32_t kRoomPingMs = 5000;          // a waiting room is kept open by a ping this often
+constexpr uint32_t kRoomSeatKeptMs = 10000;     // the server keeps a seat whose connection went this long
 
-enum RoomStage { kRoomOff = 0, kRoomAsking, kRoomWaiting, kRoomPaired, kRoomClosed };
+// kRoomRegaining: paired, but the way to the server went; a new one is being made, on
+// which the game takes its seat back by the seat's token.
+enum RoomStage { kRoomOff = 0, kRoomAsking, kRoomWaiting, kRoomPaired, kRoomClosed, kRoomRegaining };
 
 extern RoomStage roomStage;
 extern char roomCode[kRoomCodeLength + 1];  // the room's code, once known
@@ -62,3 +71,6 @@ uint16_t RoomPort();
 bool ServiceRoom();
 // Leaves the room (the server tells the other player) and closes the sockets.
 void CloseRoom();
+// For tests: the room's WebSocket to the server is closed at once, as when a player's
+// network drops, and no new one opens for `ms`.
+void BreakRoomWayFor(uint32_t ms);

@@ -9,11 +9,14 @@ int roomSeat = -1;
 char roomMessage[200] = "";
 bool roomMaking = false;
 char roomAskedCode[kRoomCodeLength + 1];
+uint64_t roomSeatToken = 0;
+uint32_t roomPairings = 0;
 
 namespace {
 constexpr uint8_t kServerProtocol = 1;
-constexpr uint8_t kMake = 0x01, kJoin = 0x02, kRelay = 0x03, kLeave = 0x04, kPing = 0x05;
-constexpr uint8_t kRoomMade = 0x81, kPaired = 0x82, kRelayed = 0x83, kClosed = 0x84;
+constexpr uint8_t kMake = 0x01, kJoin = 0x02, kRelay = 0x03, kLeave = 0x04, kPing = 0x05, kRetake = 0x06;
+constexpr uint8_t kRoomMade = 0x81, kPaired = 0x82, kRelayed = 0x83, kClosed = 0x84, kSeat = 0x86;
+constexpr size_t kSeatTokenSize = 8;
 constexpr int kHeldBeforePairing = 16;  // ENet's datagrams kept until the room is paired
 }  // namespace
 
@@ -28,6 +31,8 @@ bool BeginRoom(const char* server, const char* code, char* host, size_t hostSize
   roomMessage[0] = '\0';
   roomCode[0] = '\0';
   roomSeat = -1;
+  roomSeatToken = 0;
+  roomPairings = 0;
   heldCount = 0;
   if (!ParseServerAddress(server, host, hostSize, port)) {
     std::snprintf(roomMessage, sizeof roomMessage, "The match server's address \"%.60s\" cannot be read.", server);
@@ -57,8 +62,16 @@ void AskForRoom() {
   SendRoomMessage(message, size, kRoomRequestSize);
 }
 
+void AskForSeatAgain() {
+  uint8_t message[2 + kRoomCodeLength + kSeatTokenSize] = {kRetake, kServerProtocol};
+  std::memcpy(message + 2, roomMaking ? roomCode : roomAskedCode, kRoomCodeLength);
+  for (size_t i = 0; i < kSeatTokenSize; i++) message[2 + kRoomCodeLength + i] = static_cast<uint8_t>(roomSeatToken >> (8 * i));
+  SendRoomMessage(message, sizeof message, kRoomRequestSize);
+}
+
 void LeaveRoom() {
-  if (roomStage != kRoomAsking && roomStage != kRoomWaiting && roomStage != kRoomPaired) return;
+  if (roomStage != kRoomAsking && roomStage != kRoomWaiting && roomStage != kRoomPaired && roomStage != kRoomRegaining)
+    return;
   const uint8_t leave[1] = {kLeave};
   SendRoomMessage(leave, 1, 0);
 }
@@ -77,7 +90,8 @@ static void Relay(const uint8_t* data, size_t size) {
 }
 
 static void Paired(int seat) {
-  if (roomStage != kRoomAsking && roomStage != kRoomWaiting) return;
+  roomPairings++;
+  if (roomStage != kRoomAsking && roomStage != kRoomWaiting && roomStage != kRoomRegaining) return;
   roomStage = kRoomPaired;
   roomSeat = seat;
   for (int i = 0; i < heldCount; i++) Relay(held[i].data, held[i].size);
@@ -101,8 +115,13 @@ void TakeRoomMessage(const uint8_t* m, size_t n) {
     case kRelayed:
       // A relayed datagram also says that the room is paired (its Paired may be lost).
       if (n < 2) return;
-      if (roomStage == kRoomWaiting) Paired(roomMaking ? 0 : 1);
+      if (roomStage == kRoomWaiting || roomStage == kRoomRegaining) Paired(roomMaking ? 0 : 1);
       if (roomStage == kRoomPaired) HandRoomDatagramToEnet(m + 1, n - 1);
+      return;
+    case kSeat:
+      if (n != 1 + kSeatTokenSize || roomStage == kRoomOff || roomStage == kRoomClosed) return;
+      roomSeatToken = 0;
+      for (size_t i = 0; i < kSeatTokenSize; i++) roomSeatToken |= static_cast<uint64_t>(m[1 + i]) << (8 * i);
       return;
     case kClosed:
       if (n == 2) CloseRoomFor(RoomClosedReason(m[1]));
@@ -123,5 +142,6 @@ void RelayFromEnet(const uint8_t* data, size_t size) {
 
 void ForgetRoom() {
   roomStage = kRoomOff;
+  roomSeatToken = 0;
   heldCount = 0;
 }

@@ -16,6 +16,8 @@ constexpr size_t kRoomRequestSize = 48;      // over UDP, Make and Join are padd
 
 extern bool roomMaking;                        // this game asked for a new room (it is the host)
 extern char roomAskedCode[kRoomCodeLength + 1];  // the code a joiner asked for
+extern uint64_t roomSeatToken;                 // what takes this game's seat back; 0 until the server gives it
+extern uint32_t roomPairings;                  // the server's answers that this game holds its seat
 
 // The way's own: one message to the server (padded to `padTo` bytes where it pads),
 // and one relayed datagram for ENet.
@@ -30,6 +32,8 @@ bool BeginRoom(const char* server, const char* code, char* host, size_t hostSize
 void CloseRoomFor(const char* message);
 // Sends Make or Join.
 void AskForRoom();
+// Asks for this game's seat of the paired room again (Retake, with the seat's token).
+void AskForSeatAgain();
 // Leave, when the room is open at the server.
 void LeaveRoom();
 // Keeps a waiting room open with a ping.

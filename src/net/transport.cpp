@@ -18,6 +18,7 @@ static uint16_t boundPort = 0;  // the port listened on, as the system gave it
 static ENetAddress joinedAddress;  // where the joiner connected, to connect there again
 static bool wayGone = false;       // the room's way of the datagrams went away
 bool (*transportPumpHook)() = nullptr;
+void (*transportRenewHook)() = nullptr;
 // Channel 0 carries the match in order; channel 1 what may be lost, unsequenced, so
 // that it still gets through while a lost packet holds channel 0 up.
 constexpr size_t kChannels = 2;
@@ -164,6 +165,7 @@ static void PurgeSlot(int slot) {
 }
 
 void ForgetPeer() {
+  if (transportRenewHook) transportRenewHook();
   ENetPeer* peer = ChosenPeer();
   if (!peer) return;
   const int slot = chosen;

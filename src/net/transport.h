@@ -35,6 +35,9 @@ uint16_t TransportPort();
 // match server's room): called on every poll, before ENet is serviced, to move
 // them; false once that way is gone, and the match's peer is then lost.
 extern bool (*transportPumpHook)();
+// Where the match's connection is given up to be made again (ForgetPeer, and each
+// ReconnectToPeer): a match server's room makes sure its way there still holds.
+extern void (*transportRenewHook)();
 // ENet's datagrams stay this small, so that each fits in one message of a match
 // server (which passes on at most 1,024 bytes).
 constexpr uint32_t kNetLargestDatagram = 1000;

@@ -44,7 +44,10 @@
 #             same room and the match goes on in step), fallback (the server's UDP
 #             on another port than its TCP: the maker's datagrams go unanswered and it
 #             goes over the WebSocket, while the joiner reaches the UDP port; one match
-#             across both ways)
+#             across both ways), seat (both over the WebSocket, 16 s on the clock; 7 s in,
+#             the joiner's WebSocket is closed under it and none opens for 3 s: the server
+#             keeps its seat, the joiner takes it back by its token, and the match goes on
+#             in step)
 set -uo pipefail
 peer="$(realpath "$1")" kind="$2"
 dir="$(mktemp -d /tmp/quarvel-net-XXXXXX)"
@@ -295,7 +298,7 @@ case "$kind" in
     [[ -n $udp ]] || fail "the server did not say where it listens: $(cat server.out server.err)"
     tcp=$(sed -n 's/.*listening on TCP port \([0-9]*\) .*/\1/p' server.out)
     at="127.0.0.1:$udp" makerAt="127.0.0.1:$udp"
-    [[ $how == websocket ]] && at="ws://127.0.0.1:$tcp/" makerAt="ws://127.0.0.1:$tcp/"
+    [[ $how == websocket || $how == seat ]] && at="ws://127.0.0.1:$tcp/" makerAt="ws://127.0.0.1:$tcp/"
     [[ $how == fallback ]] && makerAt="127.0.0.1:$tcp"
     if [[ $how == rejoin ]]; then
       # The joiner reaches the server's UDP port through the relay, which passes nothing
@@ -342,6 +345,17 @@ case "$kind" in
         done
         rejoin_figures
         ;;
+      seat)
+        room "--realtime 16 --player 41" "--realtime 16 --player 42 --cut-server-at 7000 --cut-server-for 3000"
+        in_step 0 400
+        grep -q "^cut the way to the match server" join.out || fail "the joiner's WebSocket was not cut"
+        grep -q "^seat back" join.out || fail "the joiner did not take its seat back"
+        for side in host join; do
+          grep -q "^rejoined [1-9] times" $side.out || fail "the $side's connection was not made again in the room"
+        done
+        echo "$(grep -h '^cut the way\|^seat back\|^match going on' join.out | paste -sd ';')"
+        rejoin_figures
+        ;;
       nocode)
         "$peer" --server "$at" --join-room BCDFGHJK --log join >join.out 2>join.err
         joinStatus=$?
@@ -362,7 +376,7 @@ case "$kind" in
     kill -TERM "$serverPid"; wait "$serverPid"
     case "$how" in
       nocode) ;;
-      websocket | fallback)
+      websocket | fallback | seat)
         grep -q "room [A-Z]* opened (websocket)" server.out || fail "the server logged no room opened over WebSocket"
         ;;
       *) grep -q "room [A-Z]* opened (udp)" server.out || fail "the server logged no room opened over UDP" ;;

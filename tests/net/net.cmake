@@ -31,7 +31,7 @@ foreach(corner "0;0" "150;5" "250;10")
 endforeach()
 
 # Through a match server on the loopback: the two games meet by a room's code.
-foreach(kind steps clock nocode left websocket fallback rematch rejoin)
+foreach(kind steps clock nocode left websocket fallback rematch rejoin seat)
   add_test(NAME net_room_${kind}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/match.sh $<TARGET_FILE:net_peer> room $<TARGET_FILE:quarvel-server> ${kind})
   set_tests_properties(net_room_${kind} PROPERTIES TIMEOUT 600 LABELS net)

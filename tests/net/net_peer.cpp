@@ -5,6 +5,7 @@
 //            --log FILE [--server URL] [--rounds N] [--loss PERCENT]
 //            [--delay MS] [--protocol N] [--die-at TICK] [--corrupt-at TICK] [--realtime SECONDS]
 //            [--player SEED] [--port-file FILE] [--ticks N] [--end-match-after N] [--again N]
+//            [--cut-server-at MS --cut-server-for MS]
 //
 // A host given port 0 listens on one the system picks and writes it into the port
 // file. --make-room makes a room on the match server (--server) and writes its code
@@ -13,6 +14,9 @@
 // match after that many rounds as "End Game" does; between matches the side answers
 // "Play again" --again times (0 unless given), then goes back to the menu. Each match
 // after the first logs into FILE.N.ticks and FILE.N.rounds (N from 2).
+// --cut-server-at closes this side's WebSocket to the match server that many ms into
+// the match, as a dropped network would, and lets no new one open for --cut-server-for
+// ms; the side then says how long after the cut its seat was back and the match went on.
 // Paced by the clock (--realtime), a side also counts how long its game stood
 // still: every gap of more than 50 ms between two ticks played, and the freezes
 // among them of 100 ms or more.
@@ -64,6 +68,7 @@ FILE* roundsLog = nullptr;
 int roundsWanted = 20;
 int roundsSeen = 0;
 uint32_t dieAt = 0;
+uint32_t cutServerAt = 0, cutServerFor = 0;
 uint32_t corruptAt = 0;
 uint32_t lastTick = 0;
 uint32_t lastTickMs = 0;
@@ -277,6 +282,8 @@ int main(int argc, char* argv[]) {
     else if (a == "--delay") delay = std::atoi(v);
     else if (a == "--protocol") netProtocol = std::atoi(v);
     else if (a == "--corrupt-at") corruptAt = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--cut-server-at") cutServerAt = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--cut-server-for") cutServerFor = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--die-at") dieAt = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--realtime") realtime = std::atoi(v);
     else if (a == "--player") playerRandom = static_cast<uint32_t>(std::atoi(v));
@@ -336,7 +343,22 @@ int main(int argc, char* argv[]) {
 
   const uint32_t start = Now();
   unsigned int startTicks = MTickCount();
+  uint32_t cutAt = 0;
+  bool seatBackTold = false, goingOnTold = false;
   while (onlineMatch && !finished) {
+    if (cutServerAt && !cutAt && Now() - start >= cutServerAt) {
+      cutAt = Now();
+      BreakRoomWayFor(cutServerFor);
+      std::printf("cut the way to the match server at tick %u\n", LastTickPlayed());
+    }
+    if (cutAt && !seatBackTold && roomStage == kRoomPaired && Now() - cutAt > cutServerFor) {
+      seatBackTold = true;
+      std::printf("seat back %u ms after the cut\n", Now() - cutAt);
+    }
+    if (cutAt && !goingOnTold && netReconnects > 0) {
+      goingOnTold = true;
+      std::printf("match going on %u ms after the cut, from tick %u\n", Now() - cutAt, netLastRejoinTick);
+    }
     if (realtime) {
       if (Now() - start >= static_cast<uint32_t>(realtime) * 1000) break;
     } else if (ticksWanted ? lastTick >= ticksWanted : roundsSeen >= roundsWanted) {

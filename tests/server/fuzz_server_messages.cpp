@@ -19,7 +19,7 @@ static size_t relayedSize = 0;
 static void CheckSend(PlayerId p, const uint8_t* data, size_t size) {
   FuzzCheck(gone.count(p) == 0, "a message to a player that was dropped");
   FuzzCheck(size >= 1 && size <= kMaxServerMessage, "a server message of no length or too long");
-  FuzzCheck(data[0] >= kMsgRoom && data[0] <= kMsgPong, "a server message of a client's kind");
+  FuzzCheck(data[0] >= kMsgRoom && data[0] <= kMsgSeat, "a server message of a client's kind");
   if (data[0] == kMsgRelayed) {
     FuzzCheck(p != sender, "a packet relayed back to its sender");
     FuzzCheck(relayed != nullptr && size == relayedSize + 1 && std::memcmp(data + 1, relayed, relayedSize) == 0,
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FuzzCheck(message.payloadSize >= 1 && message.payloadSize <= kMaxRelayPayload, "a relay's length");
       FuzzCheck(message.payload + message.payloadSize == bytes + take, "a relay that is not the rest of the message");
     }
-    if (ok && message.kind == kMsgJoin) FuzzCheck(IsRoomCode(message.code, std::strlen(message.code)), "a code read");
+    if (ok && (message.kind == kMsgJoin || message.kind == kMsgRetake)) FuzzCheck(IsRoomCode(message.code, std::strlen(message.code)), "a code read");
     sender = players[who];
     relayed = ok ? message.payload : nullptr;
     relayedSize = ok ? message.payloadSize : 0;
@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     relayed = nullptr;
     size_t alive = 0;
     for (PlayerId p : players) alive += p != 0 && PlayerExists(p);
-    FuzzCheck(WaitingRoomCount() + 2 * PlayingRoomCount() <= alive, "more rooms than players in them");
+    FuzzCheck(WaitingRoomCount() + 2 * PlayingRoomCount() <= alive + KeptSeatCount(), "more rooms than players in them");
+    FuzzCheck(KeptSeatCount() <= 2 * PlayingRoomCount(), "more seats kept than playing rooms have");
   }
   CloseEveryRoom(kCloseShutdown, now);
   for (int who = 0; who < 4; who++)
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   now += 3600000;
   SweepRooms(now);
   FuzzCheck(AddressCount() == 0, "an address remembered after every player left");
+  FuzzCheck(KeptSeatCount() == 0 && PlayingRoomCount() == 0, "a seat kept after every room closed");
   gone.clear();
   return 0;
 }

@@ -51,6 +51,10 @@ TEST(ServerProtocol, MessagesReadOnlyInTheirExactShape) {
       {"join short code", {kMsgJoin, 1, 'B', 'C', 'D', 'F', 'G', 'H', 'J'}, false},
       {"join NUL in code", {kMsgJoin, 1, 'B', 'C', 'D', 'F', 0, 'H', 'J', 'K'}, false},
       {"join vowel", {kMsgJoin, 1, 'B', 'C', 'D', 'F', 'E', 'H', 'J', 'K'}, false},
+      {"retake", {kMsgRetake, 1, 'B', 'C', 'D', 'F', 'G', 'H', 'J', 'K', 1, 2, 3, 4, 5, 6, 7, 8}, true},
+      {"retake short token", {kMsgRetake, 1, 'B', 'C', 'D', 'F', 'G', 'H', 'J', 'K', 1, 2, 3, 4, 5, 6, 7}, false},
+      {"retake long", {kMsgRetake, 1, 'B', 'C', 'D', 'F', 'G', 'H', 'J', 'K', 1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
+      {"retake vowel", {kMsgRetake, 1, 'B', 'C', 'D', 'F', 'A', 'H', 'J', 'K', 1, 2, 3, 4, 5, 6, 7, 8}, false},
       {"relay one byte", {kMsgRelay, 0}, true},
       {"relay empty", {kMsgRelay}, false},
       {"leave", {kMsgLeave}, true},
@@ -76,6 +80,14 @@ TEST(ServerProtocol, MessagesReadOnlyInTheirExactShape) {
   const Bytes ping = {kMsgPing, 0x78, 0x56, 0x34, 0x12};
   ASSERT_TRUE(ReadClientMessage(ping.data(), ping.size(), &m));
   EXPECT_EQ(m.stamp, 0x12345678u);
+  const Bytes retake = {kMsgRetake, 1, 'Z', 'C', 'D', 'F', 'G', 'H', 'J', 'X', 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x81};
+  ASSERT_TRUE(ReadClientMessage(retake.data(), retake.size(), &m));
+  EXPECT_EQ(m.seatToken, 0x8102030405060708ull);
+  EXPECT_STREQ(m.code, "ZCDFGHJX");
+  uint8_t seat[1 + kSeatTokenSize];
+  ASSERT_EQ(WriteSeatMessage(0x8102030405060708ull, seat, sizeof seat), sizeof seat);
+  EXPECT_EQ(Bytes(seat, seat + sizeof seat), (Bytes{kMsgSeat, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x81}));
+  EXPECT_EQ(WriteSeatMessage(1, seat, sizeof seat - 1), 0u);
 }
 
 static Bytes Datagram(uint64_t token, Bytes body, size_t padTo = 0) {
@@ -98,6 +110,8 @@ TEST(ServerProtocol, DatagramsCarryATokenAndRequestsArePaddedSoNoAnswerOutgrowsT
       {"make unpadded", Datagram(5, {kMsgMake, 1}), false},
       {"make padded with junk", [] { Bytes d = Datagram(5, {kMsgMake, 1}, kUdpMinRequest); d.back() = 1; return d; }(), false},
       {"join padded", Datagram(5, {kMsgJoin, 1, 'B', 'C', 'D', 'F', 'G', 'H', 'J', 'K'}, kUdpMinRequest), true},
+      {"retake padded", Datagram(5, {kMsgRetake, 1, 'B', 'C', 'D', 'F', 'G', 'H', 'J', 'K', 1, 2, 3, 4, 5, 6, 7, 8}, kUdpMinRequest), true},
+      {"retake unpadded", Datagram(5, {kMsgRetake, 1, 'B', 'C', 'D', 'F', 'G', 'H', 'J', 'K', 1, 2, 3, 4, 5, 6, 7, 8}), false},
       {"token zero", Datagram(0, {kMsgMake, 1}, kUdpMinRequest), false},
       {"relay", Datagram(5, {kMsgRelay, 1, 2, 3}), true},
       {"ping", Datagram(5, {kMsgPing, 1, 2, 3, 4}), true},
@@ -118,6 +132,9 @@ TEST(ServerProtocol, DatagramsCarryATokenAndRequestsArePaddedSoNoAnswerOutgrowsT
     EXPECT_GT(n, 0u);
     EXPECT_LE(kUdpTokenSize + n, kUdpMinRequest);
   }
+  // A request is answered with the seat's token and then the room or the pairing: both fit.
+  const size_t seat = WriteSeatMessage(1, out, sizeof out);
+  EXPECT_LE(2 * kUdpTokenSize + seat + WriteRoomMessage("BCDFGHJK", out, sizeof out), kUdpMinRequest);
   EXPECT_LE(kUdpTokenSize + WritePongMessage(1, out, sizeof out), kUdpTokenSize + 5) << "a pong is as long as its ping";
   EXPECT_EQ(WriteClosedMessage(kCloseNone, out, sizeof out), 0u);
   EXPECT_EQ(WriteRelayedMessage(out, kMaxRelayPayload + 1, out, sizeof out), 0u);

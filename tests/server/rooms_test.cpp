@@ -71,6 +71,22 @@ class Rooms : public ::testing::Test {
       if (m.size() == 1 + kRoomCodeLength && m[0] == kMsgRoom) return std::string(m.begin() + 1, m.end());
     return "";
   }
+  static Bytes Retake(const std::string& code, uint64_t token) {
+    Bytes m = {kMsgRetake, kServerProtocol};
+    m.insert(m.end(), code.begin(), code.end());
+    for (size_t i = 0; i < kSeatTokenSize; i++) m.push_back(uint8_t(token >> (8 * i)));
+    return m;
+  }
+  // The seat token the player was given last (0 for none).
+  static uint64_t SeatTokenSentTo(PlayerId p) {
+    uint64_t token = 0;
+    for (const Bytes& m : sent[p]) {
+      if (m.size() != 1 + kSeatTokenSize || m[0] != kMsgSeat) continue;
+      token = 0;
+      for (size_t i = 0; i < kSeatTokenSize; i++) token |= uint64_t(m[1 + i]) << (8 * i);
+    }
+    return token;
+  }
   static Bytes Last(PlayerId p) { return sent[p].empty() ? Bytes() : sent[p].back(); }
   static Bytes Closed(uint8_t reason) { return {kMsgClosed, reason}; }
   // A match: a maker and a joiner, paired.
@@ -126,15 +142,130 @@ TEST_F(Rooms, AMatchRelaysEachPacketUnchangedBothWaysAndEndsWhenOneLeaves) {
   ForgetConnection(Address(3));
 }
 
-TEST_F(Rooms, AConnectionLostTellsTheOtherPlayer) {
+TEST_F(Rooms, ALostConnectionsSeatWaitsTenSecondsForItsTokenAndThenTheRoomCloses) {
   PlayerId maker, joiner;
   Pair(1, 2, &maker, &joiner);
-  RemovePlayer(maker, kCloseNone, now);
-  EXPECT_EQ(Last(joiner), Closed(kCloseLeft));
-  EXPECT_EQ(dropped.at(joiner), kCloseLeft);
+  const std::string code = CodeSentTo(maker);
+  const uint64_t makerToken = SeatTokenSentTo(maker), joinerToken = SeatTokenSentTo(joiner);
+  ASSERT_NE(joinerToken, 0u);
+  ASSERT_NE(makerToken, 0u);
+  EXPECT_NE(makerToken, joinerToken);
+  EXPECT_EQ(sent[joiner].size(), 2u) << "the joiner hears its seat's token, then that it is paired";
+  EXPECT_EQ(Last(joiner), (Bytes{kMsgPaired, 1}));
+
+  // The joiner's WebSocket drops: the maker is told nothing and its packets go nowhere.
+  RemovePlayer(joiner, kCloseNone, now);
+  EXPECT_EQ(dropped.at(joiner), kCloseNone);
+  EXPECT_FALSE(PlayerExists(joiner));
+  EXPECT_EQ(Last(maker), (Bytes{kMsgPaired, 0}));
+  EXPECT_EQ(PlayingRoomCount(), 1u);
+  EXPECT_EQ(KeptSeatCount(), 1u);
+  const size_t toMaker = sent[maker].size();
+  Take(maker, Relay({4, 1}));
+  EXPECT_EQ(sent.count(0), 0u) << "nothing is sent to an empty seat";
+  EXPECT_TRUE(PlayerExists(maker));
+
+  // Only the seat's own token takes it back; every wrong try costs the address one of its codes.
+  now += 3000;
+  struct Try {
+    const char* what;
+    Bytes message;
+  } wrong[] = {
+      {"a token one bit off", Retake(code, joinerToken ^ 1)},
+      {"the right token for another code", Retake(code == "BBBBBBBB" ? "CCCCCCCC" : "BBBBBBBB", joinerToken)},
+      {"a Join of the code: a kept seat is not free", Join(code)},
+  };
+  for (const Try& t : wrong) {
+    const PlayerId stranger = Connect(3);
+    Take(stranger, t.message);
+    EXPECT_EQ(Last(stranger), Closed(kCloseNoRoom)) << t.what;
+    EXPECT_FALSE(PlayerExists(stranger)) << t.what;
+  }
+  EXPECT_EQ(serverCounters.joinsRefused, 3u);
+  EXPECT_EQ(sent[maker].size(), toMaker) << "the maker heard nothing of the tries";
+
+  const PlayerId back = Connect(2);
+  Take(back, Retake(code, joinerToken));
+  EXPECT_EQ(SeatTokenSentTo(back), joinerToken);
+  EXPECT_EQ(Last(back), (Bytes{kMsgPaired, 1}));
+  EXPECT_EQ(serverCounters.seatsRetaken, 1u);
+  EXPECT_EQ(KeptSeatCount(), 0u);
+  Take(maker, Relay({4, 2}));
+  EXPECT_EQ(Last(back), (Bytes{kMsgRelayed, 4, 2})) << "relayed to the seat's new connection";
+  Take(back, Relay({5}));
+  EXPECT_EQ(Last(maker), (Bytes{kMsgRelayed, 5}));
+  // Asked again on the connection that holds the seat: the same answer.
+  Take(back, Retake(code, joinerToken));
+  EXPECT_EQ(Last(back), (Bytes{kMsgPaired, 1}));
+  EXPECT_TRUE(PlayerExists(back));
+
+  // Gone again, and not back within ten seconds: the room closes as it did before seats were kept.
+  RemovePlayer(back, kCloseNone, now);
+  now += serverLimits.seatKeptMs - 1;
+  SweepRooms(now);
+  EXPECT_TRUE(PlayerExists(maker));
+  now += 1;
+  SweepRooms(now);
+  EXPECT_EQ(Last(maker), Closed(kCloseLeft));
+  EXPECT_EQ(dropped.at(maker), kCloseLeft);
+  EXPECT_EQ(WaitingRoomCount() + PlayingRoomCount() + KeptSeatCount(), 0u);
+  EXPECT_NE(logged.back().find("room " + code + " closed: left"), std::string::npos);
+  const PlayerId late = Connect(2);
+  Take(late, Retake(code, joinerToken));
+  EXPECT_EQ(Last(late), Closed(kCloseNoRoom)) << "a closed room keeps no seat";
+  for (uint8_t a : {1, 2, 2, 2, 3, 3, 3}) ForgetConnection(Address(a));
+}
+
+TEST_F(Rooms, ASeatIsTakenFromAConnectionTheServerHasNotSeenGoAndNoSeatIsKeptForWhatIsNoDrop) {
+  PlayerId maker, joiner;
+  Pair(1, 2, &maker, &joiner);
+  const std::string code = CodeSentTo(maker);
+  // The maker's network went away without a word; its game comes back on a new connection.
+  const PlayerId again = Connect(1);
+  Take(again, Retake(code, SeatTokenSentTo(maker)));
+  EXPECT_EQ(Last(again), (Bytes{kMsgPaired, 0}));
+  EXPECT_EQ(dropped.at(maker), kCloseNone) << "the old connection is let go without a word";
+  EXPECT_FALSE(PlayerExists(maker));
+  Take(joiner, Relay({7}));
+  EXPECT_EQ(Last(again), (Bytes{kMsgRelayed, 7}));
+  // A player cut off by the server keeps no seat: the room closes at once.
+  RemovePlayer(joiner, kCloseTooSlow, now);
+  EXPECT_EQ(Last(again), Closed(kCloseLeft));
   EXPECT_EQ(PlayingRoomCount(), 0u);
-  ForgetConnection(Address(1));
-  ForgetConnection(Address(2));
+  // Nor does the maker of a room nobody joined yet.
+  const PlayerId waiting = Connect(3);
+  Take(waiting, Make());
+  const std::string waitingCode = CodeSentTo(waiting);
+  const uint64_t waitingToken = SeatTokenSentTo(waiting);
+  RemovePlayer(waiting, kCloseNone, now);
+  EXPECT_EQ(WaitingRoomCount(), 0u);
+  const PlayerId back = Connect(3);
+  Take(back, Retake(waitingCode, waitingToken));
+  EXPECT_EQ(Last(back), Closed(kCloseNoRoom));
+  for (uint8_t a : {1, 1, 2, 3, 3}) ForgetConnection(Address(a));
+}
+
+TEST_F(Rooms, SeatTokensGuessedInBulkAreRefusedEvenTheRightOne) {
+  serverLimits.codesPerMinute = 3;
+  PlayerId maker, joiner;
+  Pair(1, 2, &maker, &joiner);
+  const std::string code = CodeSentTo(maker);
+  const uint64_t token = SeatTokenSentTo(joiner);
+  RemovePlayer(joiner, kCloseNone, now);
+  for (uint64_t guess = 1; guess <= 3; guess++) {
+    const PlayerId p = Connect(9);
+    Take(p, Retake(code, token + guess));
+    EXPECT_EQ(Last(p), Closed(kCloseNoRoom));
+  }
+  const PlayerId p = Connect(9);
+  Take(p, Retake(code, token));
+  EXPECT_EQ(Last(p), Closed(kCloseLimit)) << "out of tries, even the right token";
+  EXPECT_TRUE(PlayerExists(maker));
+  // Another address's player is not touched by the guesser's limit.
+  const PlayerId back = Connect(2);
+  Take(back, Retake(code, token));
+  EXPECT_EQ(Last(back), (Bytes{kMsgPaired, 1}));
+  for (uint8_t a : {1, 2, 2, 9, 9, 9, 9}) ForgetConnection(Address(a));
 }
 
 TEST_F(Rooms, OutOfTurnAndUnreadableMessagesCutTheSenderOffAlone) {
@@ -317,6 +448,7 @@ TEST_F(Rooms, RoomsNeverPlayedSilentMatchesAndQuietConnectionsAreSweptAway) {
   serverLimits.silentRoomMs = 10000;
   serverLimits.firstMessageMs = 5000;
   serverLimits.udpSilentMs = 8000;
+  serverLimits.seatKeptMs = 1000;
   const PlayerId lonely = Connect(1);
   Take(lonely, Make());
   PlayerId maker, joiner;
@@ -338,9 +470,11 @@ TEST_F(Rooms, RoomsNeverPlayedSilentMatchesAndQuietConnectionsAreSweptAway) {
       EXPECT_EQ(Last(idle), Closed(kCloseBadMessage));
     }
     if (s == 14) {
-      EXPECT_EQ(Last(udpMaker), Closed(kCloseLeft)) << "the UDP joiner fell silent 8 s ago";
+      EXPECT_FALSE(PlayerExists(udpJoiner)) << "the UDP joiner fell silent 8 s ago";
+      EXPECT_TRUE(PlayerExists(udpMaker)) << "its seat is kept a second";
       EXPECT_TRUE(PlayerExists(maker)) << "a match that relayed 6 s ago goes on";
     }
+    if (s == 15) EXPECT_EQ(Last(udpMaker), Closed(kCloseLeft)) << "the UDP joiner did not come back";
     if (s == 18) {
       EXPECT_EQ(Last(maker), Closed(kCloseSilent));
       EXPECT_EQ(Last(joiner), Closed(kCloseSilent));

@@ -192,6 +192,46 @@ TEST_F(Server, ServesThePageAndItsMetricsAndNothingOutsideThePage) {
   rmdir(folder);
 }
 
+TEST_F(Server, APlayerWhoseConnectionDropsTakesItsSeatBackOverEitherWay) {
+  Start();
+  auto maker = NewPlayer(false), joiner = NewPlayer(false);
+  const std::string code = MakeRoom(maker.get());
+  SendMessage(joiner.get(), JoinMessage(code));
+  Bytes answer;
+  ASSERT_TRUE(Receive(joiner.get(), &answer));
+  ASSERT_TRUE(Receive(maker.get(), &answer));
+  const uint64_t joinerToken = joiner->seatToken;
+  ASSERT_NE(joinerToken, 0u);
+  ASSERT_NE(maker->seatToken, 0u);
+  // The joiner's WebSocket drops without a word; the maker is not told, and what it
+  // sends meanwhile goes nowhere.
+  Close(joiner.get());
+  RunFor(io, 200);
+  SendMessage(maker.get(), RelayMessage({4, 1}));
+  // Its game comes back over UDP; then over a new WebSocket while the server still
+  // holds the UDP one, which is let go.
+  const std::string path = "/play/" + code;
+  for (bool overUdp : {true, false}) {
+    SCOPED_TRACE(overUdp ? "over udp" : "over websocket");
+    auto back = NewPlayer(overUdp, "127.0.0.1", path.c_str());
+    SendMessage(back.get(), RetakeMessage(code, joinerToken));
+    ASSERT_TRUE(Receive(back.get(), &answer));
+    EXPECT_EQ(answer, (Bytes{kMsgPaired, 1}));
+    EXPECT_EQ(back->seatToken, joinerToken);
+    ExpectRelaying(maker.get(), back.get(), overUdp ? 1 : 2);
+    joiner = std::move(back);
+  }
+  EXPECT_EQ(Metric("quarvel_seats_kept_total"), 1);
+  EXPECT_EQ(Metric("quarvel_seats_retaken_total"), 2);
+  EXPECT_EQ(Metric("quarvel_rooms{state=\"playing\"}"), 1);
+  EXPECT_EQ(Metric("quarvel_players{transport=\"udp\"}"), 0);
+  // A wrong token is refused and the match goes on.
+  auto stranger = NewPlayer(false);
+  SendMessage(stranger.get(), RetakeMessage(code, joinerToken + 1));
+  ExpectClosed(stranger.get(), kCloseNoRoom);
+  ExpectRelaying(maker.get(), joiner.get(), 3);
+}
+
 TEST_F(Server, StoppingTellsEveryPlayerWhyAndEndsCleanly) {
   Start();
   auto maker = NewPlayer(false), joiner = NewPlayer(true), waiting = NewPlayer(false);

@@ -199,7 +199,7 @@ void SendMessage(Player* p, const Bytes& message, bool text) {
     Bytes datagram(kUdpTokenSize);
     for (size_t i = 0; i < kUdpTokenSize; i++) datagram[i] = uint8_t(p->token >> (8 * i));
     datagram.insert(datagram.end(), message.begin(), message.end());
-    if ((message[0] == kMsgMake || message[0] == kMsgJoin) && datagram.size() < kUdpMinRequest)
+    if ((message[0] == kMsgMake || message[0] == kMsgJoin || message[0] == kMsgRetake) && datagram.size() < kUdpMinRequest)
       datagram.resize(kUdpMinRequest, 0);
     SendRaw(p, datagram);
     return;
@@ -223,11 +223,16 @@ static void RunUntil(asio::io_context& io, int timeoutMs, const std::function<bo
 }
 
 bool Receive(Player* p, Bytes* message, int timeoutMs) {
-  RunUntil(*p->io, timeoutMs, [p] { return !p->inbox.empty() || p->closed; });
-  if (p->inbox.empty()) return false;
-  *message = std::move(p->inbox.front());
-  p->inbox.pop_front();
-  return true;
+  for (;;) {
+    RunUntil(*p->io, timeoutMs, [p] { return !p->inbox.empty() || p->closed; });
+    if (p->inbox.empty()) return false;
+    *message = std::move(p->inbox.front());
+    p->inbox.pop_front();
+    // A client of before seats were kept would not know it: it is noted, not handed on.
+    if (message->size() != 1 + kSeatTokenSize || (*message)[0] != kMsgSeat) return true;
+    p->seatToken = 0;
+    for (size_t i = 0; i < kSeatTokenSize; i++) p->seatToken |= uint64_t((*message)[1 + i]) << (8 * i);
+  }
 }
 
 bool WaitClosed(Player* p, int timeoutMs) {
@@ -256,6 +261,13 @@ Bytes MakeMessage() { return {kMsgMake, uint8_t(kServerProtocol)}; }
 Bytes JoinMessage(const std::string& code) {
   Bytes m = {kMsgJoin, uint8_t(kServerProtocol)};
   m.insert(m.end(), code.begin(), code.end());
+  return m;
+}
+
+Bytes RetakeMessage(const std::string& code, uint64_t seatToken) {
+  Bytes m = {kMsgRetake, uint8_t(kServerProtocol)};
+  m.insert(m.end(), code.begin(), code.end());
+  for (size_t i = 0; i < kSeatTokenSize; i++) m.push_back(uint8_t(seatToken >> (8 * i)));
   return m;
 }
 

@@ -42,7 +42,8 @@ struct Player {
   std::unique_ptr<boost::asio::ip::udp::socket> udp;
   boost::asio::ip::udp::endpoint server;
   uint64_t token = 0;
-  std::deque<Bytes> inbox;      // the server's messages (over UDP without the token)
+  std::deque<Bytes> inbox;      // the server's messages (over UDP without the token), Seat aside
+  uint64_t seatToken = 0;       // the seat's token of the last Seat message
   bool closed = false;          // the connection is gone (over UDP: never)
   boost::beast::flat_buffer buffer;
   uint8_t datagram[2048];
@@ -76,6 +77,7 @@ void Close(Player* p);
 
 Bytes MakeMessage();
 Bytes JoinMessage(const std::string& code);
+Bytes RetakeMessage(const std::string& code, uint64_t seatToken);
 Bytes RelayMessage(const Bytes& payload);
 Bytes PingMessage(uint32_t stamp);
 // The code of a Room message, or "".
