@@ -26,6 +26,7 @@ int32_t lastClock = 0;    // the clock of the tick recorded last
 uint8_t held[2] = {0, 0};
 bool roundPending = false;  // the round begun last has not yet told its level and stages
 uint64_t lastDigest = 0;
+bool lastTickUnplayed = false;  // the newest tick recorded was begun and not played to its end
 int32_t (*seedSource)() = nullptr;  // the piece seeds, as the game draws them
 
 // Each round's piece seed is drawn as the round begins, with the clock where it begins.
@@ -64,6 +65,15 @@ void FinishTheRecording(uint8_t ending, size_t roundsKept, const char* alsoAs) {
   if (pieceSeedHook == RecordingPieceSeed) pieceSeedHook = seedSource;
   lastReplayPath[0] = '\0';
   if (roundsKept < replay.rounds.size()) replay.rounds.resize(roundsKept);
+  // A game left from inside a tick (its pause dialog, a quit) never played that tick
+  // to its end: the replay ends with the tick before, whose match it holds.
+  if (lastTickUnplayed && ticks > 0) {
+    lastTickUnplayed = false;
+    ticks--;
+    while (!replay.keys.empty() && replay.keys.back().tick >= ticks) replay.keys.pop_back();
+    while (!replay.breaks.empty() && replay.breaks.back().tick >= ticks) replay.breaks.pop_back();
+    if (ticks > 0 && !replay.clock.empty() && --replay.clock.back().count == 0) replay.clock.pop_back();
+  }
   if (ticks == 0 || replay.rounds.empty()) return;
   replay.ending = ending;
   replay.finalDigest = lastDigest;
@@ -85,6 +95,7 @@ size_t RecordedRounds() { return replay.rounds.size(); }
 
 void BeginRecording(uint8_t kind) {
   replay = Replay{};
+  lastTickUnplayed = false;
   replay.gameVersion = kQuarvelVersion;
   replay.kind = kind;
   replay.control[0] = control[0];
@@ -126,6 +137,7 @@ void RecordTick(const TickInput& input) {
     held[set] = keys;
   }
   ticks++;
+  lastTickUnplayed = true;
 }
 
 void RewindRecording(int32_t from) {
@@ -147,6 +159,7 @@ void RewindRecording(int32_t from) {
   }
   if (keep == ticks) return;
   ticks = keep;
+  lastTickUnplayed = false;  // the ticks kept were all played
   // The clock runs cover the ticks after the first of those kept.
   uint32_t steps = keep > 0 ? keep - 1 : 0;
   size_t runs = 0;
@@ -170,6 +183,7 @@ void RewindRecording(int32_t from) {
 void RecordTickPlayed() {
   if (!recording) return;
   NoteRoundItBegan();
+  lastTickUnplayed = false;
   lastDigest = DigestMatch(match);
   for (int p = 0; p < 2; p++) {
     // A chain of n links has counted up to n + 1.

@@ -24,6 +24,7 @@
 #include "foundation/gameticks.h"
 #include "foundation/match.h"
 #include "foundation/run.h"
+#include "foundation/stepevents.h"
 #include "support/scene.h"
 #include "support/testsupport.h"
 #include "video/SDLUSeams.h"
@@ -258,6 +259,47 @@ TEST(Watching, EachButtonOfTheBarDoesWhatItsKeyDoes) {
   EXPECT_GE(played(160, 190), kReplayJumpTicks) << "+10 s after its button";
   EXPECT_LE(played(160, 190), kReplayJumpTicks + 4 * 30);
   EXPECT_NEAR(played(215, 250), 35u, 4u) << "1x after its button";
+}
+
+// A game left from inside a tick (the pause dialog opened part way through its frames,
+// then a quit) never played that tick to its end: the replay ends with the tick before
+// and plays back to the match it holds.
+TEST(Recording, AGameLeftInsideATickEndsItsReplayWithTheTickBefore) {
+  StartGameScene();
+  MakeRecordsOutOfReach();
+  recordsKept = false;
+  match = Match{};
+  PinGameTickCount(kStartTick);
+  BeginFreshMatch();
+  InitGame(kPlayerControl, kAIControl);
+  BeginRecording(kReplayOnePlayer);
+  BeginRound(false);
+  showStartMenu = false;
+  finished = false;
+  TickInput input;
+  for (int t = 0; t < 300; t++) {
+    input.tick = static_cast<int32_t>(kStartTick) + t;
+    input.keys[0] = static_cast<uint8_t>((t / 7) % 3 == 0 ? 1 : (t % 40 > 34 ? 4 : 0));
+    input.keys[1] = 0;
+    RecordTick(input);
+    PlayTick(match, input);
+    RecordTickPlayed();
+    ClearStepEvents();
+  }
+  input.tick++;
+  input.keys[0] = 2;  // a key of the tick that is left part way
+  lastReplayPath[0] = '\0';
+  RecordTick(input);
+  UnpinGameTickCount();
+  FinishRecording(kReplayEndedFromPause);
+  ASSERT_NE(lastReplayPath[0], '\0') << "no replay was kept";
+  Replay replay;
+  std::string why;
+  ASSERT_EQ(LoadReplay(lastReplayPath, &replay, &why), kReplayPlayable) << why;
+  EXPECT_EQ(replay.TickCount(), 300u);
+  match = Match{};
+  std::string said;
+  EXPECT_TRUE(PlayReplayThrough(replay, &said)) << said;
 }
 
 }  // namespace
