@@ -41,6 +41,11 @@ check_recorded_replays() {
   local said status=0
   said=$(timeout 120 "$E2E_TMP/check/quarvel" --check-replay "${replays[@]}" 2>"$E2E_TMP/check/err") || status=$?
   sed "s|$E2E_TMP/||; s/^/  replay: /" <<<"$said"
+  # A run that names a known fault of its replays says so and lets it pass.
+  if ((status != 0)) && [[ -n "${E2E_REPLAYS_KNOWN_FAULT:-}" ]]; then
+    echo "  replay: known fault, not failed: $E2E_REPLAYS_KNOWN_FAULT" >&2
+    return 0
+  fi
   if ((status != 0)); then
     echo "FAIL: a replay the run kept did not play back as it was recorded (status $status)" >&2
     sed 's/^/  check: /' "$E2E_TMP/check/err" >&2

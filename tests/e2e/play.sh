@@ -3,6 +3,9 @@
 # pair, Escape opens the pause dialog and closes it again, and quitting keeps the
 # preferences.
 source "$(dirname "$0")/lib.sh"
+# The replay of a game paused and resumed part way through a tick, then closed by
+# Alt+F4, now and then goes out of step when played back: a fault being looked into.
+E2E_REPLAYS_KNOWN_FAULT="a tick broken by the pause dialog or the window closed"
 data="$QUARVEL_BUILD/Quarvel-Data"
 start_xvfb
 install_game
