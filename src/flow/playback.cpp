@@ -174,13 +174,8 @@ bool PlayReplayThrough(const Replay& replay, std::string* said) {
     *said = "This replay cannot be played by this version.";
     return false;
   }
-  TickInput input;
-  uint32_t played = 0;
-  while (NextPlaybackTick(&input)) {
-    PlayTick(match, input);
-    ClearStepEvents();
-    played++;
-  }
+  PlayPlaybackUnseen(UINT32_MAX, nullptr);
+  const uint32_t played = PlaybackTicksPlayed();
   const uint64_t digest = DigestMatch(match);
   const bool same = PlaybackEndedAsRecorded() && played == replay.TickCount() && digest == replay.finalDigest &&
                     score[0] == replay.finalScore[0] && score[1] == replay.finalScore[1];
